@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/credential_store.hpp"
+#include "platform/opener.hpp"
+#include "platform/pasteboard.hpp"
+#include "platform/script_host.hpp"
+
+#include <memory>
+
+namespace tessaryn {
+
+// The platform facilities the core reaches through the application handle. Registered
+// once as managed state: the Linux implementations in the program, doubles in tests.
+struct PlatformServices {
+    std::shared_ptr<platform::CredentialStore> credentials;
+    std::shared_ptr<platform::ScriptHost> scripts;
+    std::shared_ptr<platform::Pasteboard> pasteboard;
+    std::shared_ptr<platform::Opener> opener;
+};
+
+}
