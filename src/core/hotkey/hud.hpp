@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/app_handle.hpp"
+
+namespace tessaryn {
+
+// Start-up styling of the "hud" window; each failing step is logged and skipped.
+void style_hud_window(shell::AppHandle& app);
+// Closures for the main thread: place the HUD at the bottom centre of the monitor that
+// holds the pointer and show it; hide it.
+void show_hud(shell::AppHandle& app);
+void hide_hud(shell::AppHandle& app);
+Result<void> position_hud(shell::Window& hud, shell::AppHandle& app);
+
+}
