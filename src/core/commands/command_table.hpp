@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/error/error.hpp"
+#include "shell/app_handle.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace tessaryn {
+
+// How the dispatcher runs a body: inside the dispatcher, or as a task on the runtime
+// (the two long-running commands).
+enum class CommandKind {
+    Sync,
+    Async,
+};
+
+// A command body: the page's arguments (a JSON object) in, the JSON result or an error
+// out. Only the error's outermost message reaches the page.
+using CommandBody = std::function<Result<nlohmann::json>(shell::AppHandle& app, nlohmann::json const& args)>;
+
+struct CommandEntry {
+    CommandKind kind { CommandKind::Sync };
+    CommandBody body;
+};
+
+// The program's page commands by exact name.
+//
+//     table.add("get_settings", CommandKind::Sync, get_settings_command);
+class CommandTable {
+public:
+    // Fails when the name is taken already.
+    Result<void> add(std::string name, CommandKind kind, CommandBody body)
+    {
+        if (m_entries.contains(name))
+            return fail("Command " + name + " registered twice");
+        m_entries.emplace(std::move(name), CommandEntry { kind, std::move(body) });
+        return {};
+    }
+
+    [[nodiscard]] CommandEntry const* find(std::string_view name) const
+    {
+        auto found = m_entries.find(name);
+        return found == m_entries.end() ? nullptr : &found->second;
+    }
+
+    [[nodiscard]] size_t size() const { return m_entries.size(); }
+
+private:
+    std::map<std::string, CommandEntry, std::less<>> m_entries;
+};
+
+// Each area adds its own commands to the table (see all_commands.cpp).
+void register_settings_commands(CommandTable& table);
+void register_dictionary_commands(CommandTable& table);
+void register_managed_cloud_commands(CommandTable& table);
+void register_whisper_model_commands(CommandTable& table);
+void register_hotkey_commands(CommandTable& table);
+
+}
