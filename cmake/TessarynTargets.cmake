@@ -43,11 +43,13 @@ endfunction()
 
 # add_subdirectory for every direct child of the calling folder that has a CMakeLists.txt,
 # so a new area joins the build without editing its parent.
+# Names passed as arguments are skipped (the caller added them already).
 function(tessaryn_add_child_folders)
   file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT children)
   foreach(child IN LISTS children)
-    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+    get_filename_component(child_name "${child}" NAME)
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt" AND NOT child_name IN_LIST ARGN)
       add_subdirectory("${child}")
     endif()
   endforeach()

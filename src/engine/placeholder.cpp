@@ -1,0 +1,1 @@
+// The speech engine library; its sources join this folder.
