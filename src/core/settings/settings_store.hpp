@@ -19,8 +19,8 @@ namespace tessaryn {
 
 // The read-modify-write every settings writer goes through; failures carry
 // `error_message` as their outermost message.
-Result<void> update_settings(platform::CredentialStore& secrets, std::string_view error_message,
-    std::function<void(Config&)> const& change);
+Result<void> update_settings(
+    platform::CredentialStore& secrets, std::string_view error_message, std::function<void(Config&)> const& change);
 
 // Writes a whole record that the caller has built.
 Result<void> save_config(platform::CredentialStore& secrets, Config const& config);
