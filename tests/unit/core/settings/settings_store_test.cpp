@@ -228,22 +228,19 @@ namespace {
         EXPECT_EQ(load_settings(secrets).default_mode, "clean-text");
     }
 
-    TEST(UpdateSettings, UnwritableFileFailsWithTheWritersMessage)
-    {
-        if (geteuid() == 0)
-            GTEST_SKIP() << "root writes through folder permissions";
-        TempSettingsHome home;
-        InMemoryCredentialStore secrets;
-        home.write_config(MINIMAL);
-        std::filesystem::permissions(
-            home.root() / "tessaryn", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        auto result = persist_mode(secrets, "x");
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().message(), "Failed to write mode to config");
-        EXPECT_EQ(home.read_config(), MINIMAL);
-    }
+    TEST(UpdateSettings, FailedFileWriteReturnsTheWritersMessageAndLeavesNoTemporaryFile)
+{
+    TempSettingsHome home;
+    InMemoryCredentialStore secrets;
+    // A folder where config.json should be: the rename over it fails, for root too.
+    std::filesystem::create_directories(home.config_file());
+    auto result = persist_mode(secrets, "x");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "Failed to write mode to config");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root() / "tessaryn"), {}), 1);
+}
 
-    TEST(UpdateSettings, ConcurrentWritersLoseNoChangeAndReadersNeverSeeAPartialFile)
+TEST(UpdateSettings, ConcurrentWritersLoseNoChangeAndReadersNeverSeeAPartialFile)
     {
         TempSettingsHome home;
         InMemoryCredentialStore secrets;
