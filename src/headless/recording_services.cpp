@@ -4,24 +4,24 @@ namespace tessaryn::headless {
 
 namespace {
 
-class RecordedScript final : public platform::InProcessScript {
-public:
-    RecordedScript(RecordingScriptHost& host, std::string source)
-        : m_host(host)
-        , m_source(std::move(source))
-    {
-    }
+    class RecordedScript final : public platform::InProcessScript {
+    public:
+        RecordedScript(RecordingScriptHost& host, std::string source)
+            : m_host(host)
+            , m_source(std::move(source))
+        {
+        }
 
-    platform::InProcessScriptOutcome execute() override
-    {
-        m_host.record(m_source, true);
-        return platform::InProcessScriptOutcome { true, std::nullopt };
-    }
+        platform::InProcessScriptOutcome execute() override
+        {
+            m_host.record(m_source, true);
+            return platform::InProcessScriptOutcome { true, std::nullopt };
+        }
 
-private:
-    RecordingScriptHost& m_host;
-    std::string m_source;
-};
+    private:
+        RecordingScriptHost& m_host;
+        std::string m_source;
+    };
 
 }
 

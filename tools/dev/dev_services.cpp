@@ -30,7 +30,8 @@ DevApp::DevApp()
     });
     auto credentials = std::make_shared<platform::linux_impl::SecretServiceStore>();
     auto opener = std::make_shared<platform::linux_impl::XdgOpener>();
-    app.managed_state().manage(std::make_shared<PlatformServices>(PlatformServices { credentials, scripts, pasteboard, opener }));
+    app.managed_state().manage(
+        std::make_shared<PlatformServices>(PlatformServices { credentials, scripts, pasteboard, opener }));
     auto state = std::make_shared<AppState>();
     write_current_mode(*state->current_mode, load_settings(*credentials).default_mode);
     app.managed_state().manage(state);

@@ -10,18 +10,18 @@ namespace tessaryn::dev {
 
 namespace {
 
-std::string dump(nlohmann::ordered_json const& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
+    std::string dump(nlohmann::ordered_json const& value)
+    {
+        return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
 
-void print_outcome(CommandResponse const& response)
-{
-    if (response)
-        print_line(dump(nlohmann::ordered_json { { "ok", true }, { "value", *response } }));
-    else
-        print_line(dump(nlohmann::ordered_json { { "ok", false }, { "error", response.error() } }));
-}
+    void print_outcome(CommandResponse const& response)
+    {
+        if (response)
+            print_line(dump(nlohmann::ordered_json { { "ok", true }, { "value", *response } }));
+        else
+            print_line(dump(nlohmann::ordered_json { { "ok", false }, { "error", response.error() } }));
+    }
 
 }
 

@@ -4,10 +4,10 @@ namespace tessaryn {
 
 namespace {
 
-bool is_continuation_byte(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+    bool is_continuation_byte(char byte)
+    {
+        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    }
 
 }
 

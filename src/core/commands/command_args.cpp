@@ -10,13 +10,12 @@ namespace tessaryn {
 
 namespace {
 
-template<typename T>
-Result<T> converted(Result<T> value, std::string_view command, std::string_view key)
-{
-    if (!value)
-        return std::unexpected(invalid_args(command, key, value.error().message()));
-    return value;
-}
+    template<typename T> Result<T> converted(Result<T> value, std::string_view command, std::string_view key)
+    {
+        if (!value)
+            return std::unexpected(invalid_args(command, key, value.error().message()));
+        return value;
+    }
 
 }
 
@@ -51,7 +50,8 @@ Result<bool> bool_arg(nlohmann::json const& args, std::string_view command, std:
     return converted(settings::read_bool(settings::json_tree_from(**value)), command, key);
 }
 
-Result<std::optional<std::string>> optional_string_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
+Result<std::optional<std::string>> optional_string_arg(
+    nlohmann::json const& args, std::string_view command, std::string_view key)
 {
     if (!args.is_object())
         return std::optional<std::string> {};

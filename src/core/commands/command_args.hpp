@@ -24,13 +24,17 @@ namespace tessaryn {
 [[nodiscard]] Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);
 
 // A required argument, converted by `convert`, whose error message is the mismatch reason.
-[[nodiscard]] Result<nlohmann::json const*> required_arg(nlohmann::json const& args, std::string_view command, std::string_view key);
+[[nodiscard]] Result<nlohmann::json const*> required_arg(
+    nlohmann::json const& args, std::string_view command, std::string_view key);
 
-[[nodiscard]] Result<std::string> string_arg(nlohmann::json const& args, std::string_view command, std::string_view key);
+[[nodiscard]] Result<std::string> string_arg(
+    nlohmann::json const& args, std::string_view command, std::string_view key);
 [[nodiscard]] Result<bool> bool_arg(nlohmann::json const& args, std::string_view command, std::string_view key);
 // Absent or null: none.
-[[nodiscard]] Result<std::optional<std::string>> optional_string_arg(nlohmann::json const& args, std::string_view command, std::string_view key);
+[[nodiscard]] Result<std::optional<std::string>> optional_string_arg(
+    nlohmann::json const& args, std::string_view command, std::string_view key);
 // With the settings file's HotkeyConfig rules ("newHotkey" of "set_hotkey").
-[[nodiscard]] Result<HotkeyConfig> hotkey_arg(nlohmann::json const& args, std::string_view command, std::string_view key);
+[[nodiscard]] Result<HotkeyConfig> hotkey_arg(
+    nlohmann::json const& args, std::string_view command, std::string_view key);
 
 }

@@ -11,10 +11,12 @@ namespace tessaryn {
 
 namespace {
 
-Error not_managed(std::string_view command)
-{
-    return Error(fmt::format("state not managed for field `services` on command `{}`. You must call `.manage()` before using this command", command));
-}
+    Error not_managed(std::string_view command)
+    {
+        return Error(fmt::format("state not managed for field `services` on command `{}`. You must call `.manage()` "
+                                 "before using this command",
+            command));
+    }
 
 }
 

@@ -10,22 +10,22 @@ namespace tessaryn {
 
 namespace {
 
-CommandResponse run_body(CommandBody const& body, shell::AppHandle& app, nlohmann::json const& args)
-{
-    try {
-        auto result = body(app, args);
-        if (!result)
-            return std::unexpected(result.error().message());
-        return std::move(*result);
-    } catch (std::exception const& error) {
-        return std::unexpected(std::string(error.what()));
+    CommandResponse run_body(CommandBody const& body, shell::AppHandle& app, nlohmann::json const& args)
+    {
+        try {
+            auto result = body(app, args);
+            if (!result)
+                return std::unexpected(result.error().message());
+            return std::move(*result);
+        } catch (std::exception const& error) {
+            return std::unexpected(std::string(error.what()));
+        }
     }
-}
 
 }
 
-bool invoke_handler(CommandTable const& table, shell::AppHandle& app, std::string_view command,
-    nlohmann::json args, CommandReply reply)
+bool invoke_handler(
+    CommandTable const& table, shell::AppHandle& app, std::string_view command, nlohmann::json args, CommandReply reply)
 {
     auto const* entry = table.find(command);
     if (!entry)

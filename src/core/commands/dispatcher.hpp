@@ -22,8 +22,8 @@ using CommandReply = std::function<void(CommandResponse)>;
 // asynchronous one. A body that throws is answered with the exception's text.
 //
 //     bool handled = invoke_handler(table, app, "get_settings", nlohmann::json::object(), reply);
-bool invoke_handler(CommandTable const& table, shell::AppHandle& app, std::string_view command,
-    nlohmann::json args, CommandReply reply);
+bool invoke_handler(CommandTable const& table, shell::AppHandle& app, std::string_view command, nlohmann::json args,
+    CommandReply reply);
 
 // The shell's own answer for a name the dispatcher does not handle.
 [[nodiscard]] std::string command_not_found(std::string_view command);

@@ -26,7 +26,9 @@ Result<std::shared_ptr<AppState>> extract_app_state(shell::AppHandle& app, std::
 {
     auto state = lookup_app_state(app);
     if (!state)
-        return fail(fmt::format("state not managed for field `state` on command `{}`. You must call `.manage()` before using this command", command));
+        return fail(fmt::format(
+            "state not managed for field `state` on command `{}`. You must call `.manage()` before using this command",
+            command));
     return state;
 }
 

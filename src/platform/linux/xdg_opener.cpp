@@ -33,45 +33,45 @@ Result<void> spawn_detached(std::vector<std::string> const& argv)
 
 namespace {
 
-// The file manager's ShowItems, only when a file manager owns the name (asking an
-// absent one could start a service and hang).
-bool show_in_file_manager(std::filesystem::path const& path)
-{
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
-        return false;
-    }
-    bool shown = false;
-    GVariant* owner = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.FileManager1"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
-        nullptr, &error);
-    gboolean has_owner = FALSE;
-    if (owner) {
-        g_variant_get(owner, "(b)", &has_owner);
-        g_variant_unref(owner);
-    }
-    g_clear_error(&error);
-    if (has_owner) {
-        gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-        if (uri) {
-            GVariantBuilder items;
-            g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
-            g_variant_builder_add(&items, "s", uri);
-            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-                nullptr, &error);
-            shown = reply != nullptr;
-            if (reply)
-                g_variant_unref(reply);
+    // The file manager's ShowItems, only when a file manager owns the name (asking an
+    // absent one could start a service and hang).
+    bool show_in_file_manager(std::filesystem::path const& path)
+    {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!bus) {
             g_clear_error(&error);
-            g_free(uri);
+            return false;
         }
+        bool shown = false;
+        GVariant* owner = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "org.freedesktop.FileManager1"),
+            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+        gboolean has_owner = FALSE;
+        if (owner) {
+            g_variant_get(owner, "(b)", &has_owner);
+            g_variant_unref(owner);
+        }
+        g_clear_error(&error);
+        if (has_owner) {
+            gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+            if (uri) {
+                GVariantBuilder items;
+                g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+                g_variant_builder_add(&items, "s", uri);
+                GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1",
+                    "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
+                    g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+                shown = reply != nullptr;
+                if (reply)
+                    g_variant_unref(reply);
+                g_clear_error(&error);
+                g_free(uri);
+            }
+        }
+        g_object_unref(bus);
+        return shown;
     }
-    g_object_unref(bus);
-    return shown;
-}
 
 }
 
