@@ -6,6 +6,7 @@
 #include "core/error/error.hpp"
 #include "shell/managed_state.hpp"
 #include "shell/native_window.hpp"
+#include "shell/tray.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -67,10 +68,10 @@ public:
     // The window-system object for styling; null in a headless shell.
     [[nodiscard]] virtual NativeWindow* native() = 0;
     // Background of the window itself and of its web view.
-    virtual Result<void> set_background_color(Color color) = 0;
-    virtual Result<void> set_webview_background_color(Color color) = 0;
+    virtual Result<void> set_background_color(Color) { return fail("Window backgrounds are not supported here"); }
+    virtual Result<void> set_webview_background_color(Color) { return fail("Web view backgrounds are not supported here"); }
     // Removes a blur effect view; succeeds when there is none.
-    virtual Result<void> clear_vibrancy() = 0;
+    virtual Result<void> clear_vibrancy() { return {}; }
 };
 
 class TrayIcon {
@@ -80,8 +81,6 @@ public:
     virtual Result<void> set_tooltip(std::string_view text) = 0;
 };
 
-struct TrayConfig;
-class CheckMenuItem;
 
 class AppHandle {
 public:
@@ -96,9 +95,12 @@ public:
     [[nodiscard]] virtual std::shared_ptr<TrayIcon> tray_by_id(std::string_view id) = 0;
     // Tray building blocks (shell/tray.hpp): a check item shared by a menu and its owner,
     // and the icon itself.
-    [[nodiscard]] virtual Result<std::shared_ptr<CheckMenuItem>> create_check_item(std::string id, std::string label,
-        bool enabled, bool checked) = 0;
-    [[nodiscard]] virtual Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig config) = 0;
+    // (Defaults for shells without a tray.)
+    [[nodiscard]] virtual Result<std::shared_ptr<CheckMenuItem>> create_check_item(std::string, std::string, bool, bool)
+    {
+        return fail("This shell has no tray");
+    }
+    [[nodiscard]] virtual Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig) { return fail("This shell has no tray"); }
 
     // Runs the closure on the main thread; inline when already on it.
     virtual void run_on_main_thread(std::function<void()> closure) = 0;

@@ -1,6 +1,6 @@
 #include "shell/ipc.hpp"
 #include "shell/plugins/event_plugin.hpp"
-#include "support/fake_app_handle.hpp"
+#include "support/recording_app_handle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ struct Bridge {
         return replies.empty() ? IpcReply {} : replies.front();
     }
 
-    test_support::FakeAppHandle app;
+    test_support::RecordingAppHandle app;
     PermissionSet permissions;
     PluginRegistry plugins;
     EventPlugin* events { nullptr };

@@ -1,4 +1,4 @@
-#include "support/fake_app_handle.hpp"
+#include "support/recording_app_handle.hpp"
 
 #include <fmt/format.h>
 
@@ -18,9 +18,9 @@ Result<void> maybe_fail(std::optional<std::string> const& failure)
     return {};
 }
 
-class FakeLayer final : public shell::NativeLayer {
+class RecordingLayer final : public shell::NativeLayer {
 public:
-    FakeLayer(std::vector<std::string>& calls, std::string name)
+    RecordingLayer(std::vector<std::string>& calls, std::string name)
         : m_calls(calls)
         , m_name(std::move(name))
     {
@@ -40,7 +40,7 @@ private:
 
 }
 
-struct FakeNativeWindow::View final : public shell::NativeView {
+struct RecordingNativeWindow::View final : public shell::NativeView {
     View(std::vector<std::string>& calls, std::string name, std::optional<std::string> class_name, bool has_layer)
         : calls(calls)
         , name(std::move(name))
@@ -53,7 +53,7 @@ struct FakeNativeWindow::View final : public shell::NativeView {
     {
         calls.push_back(fmt::format("{}.set_wants_layer({})", name, wants));
         if (wants && has_layer && !layer_object)
-            layer_object = std::make_unique<FakeLayer>(calls, name + ".layer");
+            layer_object = std::make_unique<RecordingLayer>(calls, name + ".layer");
     }
     shell::NativeLayer* layer() override { return layer_object.get(); }
     std::vector<shell::NativeView*> subviews() override
@@ -72,29 +72,29 @@ struct FakeNativeWindow::View final : public shell::NativeView {
     std::string name;
     std::optional<std::string> class_name_value;
     bool has_layer;
-    std::unique_ptr<FakeLayer> layer_object;
+    std::unique_ptr<RecordingLayer> layer_object;
     std::vector<std::unique_ptr<View>> children;
 };
 
-FakeNativeWindow::FakeNativeWindow() = default;
-FakeNativeWindow::~FakeNativeWindow() = default;
+RecordingNativeWindow::RecordingNativeWindow() = default;
+RecordingNativeWindow::~RecordingNativeWindow() = default;
 
-void FakeNativeWindow::set_opaque(bool opaque)
+void RecordingNativeWindow::set_opaque(bool opaque)
 {
     calls.push_back(fmt::format("window.set_opaque({})", opaque));
 }
 
-void FakeNativeWindow::set_has_shadow(bool shadow)
+void RecordingNativeWindow::set_has_shadow(bool shadow)
 {
     calls.push_back(fmt::format("window.set_has_shadow({})", shadow));
 }
 
-void FakeNativeWindow::set_window_background_color(shell::Color color)
+void RecordingNativeWindow::set_window_background_color(shell::Color color)
 {
     calls.push_back("window.set_background_color(" + color_text(color) + ")");
 }
 
-shell::NativeView* FakeNativeWindow::content_view()
+shell::NativeView* RecordingNativeWindow::content_view()
 {
     if (!has_content_view)
         return nullptr;
@@ -104,26 +104,26 @@ shell::NativeView* FakeNativeWindow::content_view()
             auto child = std::make_unique<View>(calls, fmt::format("subview{}", i), subview_classes[i], true);
             // Web views come layer-backed.
             if (subview_classes[i] && subview_classes[i]->find("WebView") != std::string::npos)
-                child->layer_object = std::make_unique<FakeLayer>(calls, child->name + ".layer");
+                child->layer_object = std::make_unique<RecordingLayer>(calls, child->name + ".layer");
             m_content->children.push_back(std::move(child));
         }
     }
     return m_content.get();
 }
 
-bool FakeNativeWindow::create_device_rgb_color_space()
+bool RecordingNativeWindow::create_device_rgb_color_space()
 {
     calls.push_back("create_device_rgb_color_space()");
     return color_space_available;
 }
 
-FakeWindow::FakeWindow(std::string label, bool visible)
+RecordingWindow::RecordingWindow(std::string label, bool visible)
     : visible(visible)
     , m_label(std::move(label))
 {
 }
 
-Result<void> FakeWindow::show()
+Result<void> RecordingWindow::show()
 {
     calls.push_back("show");
     if (auto failed = maybe_fail(fail_show); !failed)
@@ -132,7 +132,7 @@ Result<void> FakeWindow::show()
     return {};
 }
 
-Result<void> FakeWindow::hide()
+Result<void> RecordingWindow::hide()
 {
     calls.push_back("hide");
     if (auto failed = maybe_fail(fail_hide); !failed)
@@ -141,7 +141,7 @@ Result<void> FakeWindow::hide()
     return {};
 }
 
-Result<void> FakeWindow::set_focus()
+Result<void> RecordingWindow::set_focus()
 {
     calls.push_back("set_focus");
     if (auto failed = maybe_fail(fail_focus); !failed)
@@ -150,7 +150,7 @@ Result<void> FakeWindow::set_focus()
     return {};
 }
 
-Result<void> FakeWindow::set_position(shell::LogicalPosition at)
+Result<void> RecordingWindow::set_position(shell::LogicalPosition at)
 {
     calls.push_back(fmt::format("set_position({}, {})", at.x, at.y));
     if (auto failed = maybe_fail(fail_position); !failed)
@@ -159,7 +159,7 @@ Result<void> FakeWindow::set_position(shell::LogicalPosition at)
     return {};
 }
 
-Result<void> FakeWindow::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> RecordingWindow::emit(std::string_view event, nlohmann::json const& payload)
 {
     calls.push_back("emit " + std::string(event));
     if (app)
@@ -167,25 +167,25 @@ Result<void> FakeWindow::emit(std::string_view event, nlohmann::json const& payl
     return {};
 }
 
-Result<void> FakeWindow::set_background_color(shell::Color color)
+Result<void> RecordingWindow::set_background_color(shell::Color color)
 {
     calls.push_back("set_background_color(" + color_text(color) + ")");
     return maybe_fail(fail_background);
 }
 
-Result<void> FakeWindow::set_webview_background_color(shell::Color color)
+Result<void> RecordingWindow::set_webview_background_color(shell::Color color)
 {
     calls.push_back("set_webview_background_color(" + color_text(color) + ")");
     return maybe_fail(fail_background);
 }
 
-Result<void> FakeWindow::clear_vibrancy()
+Result<void> RecordingWindow::clear_vibrancy()
 {
     calls.push_back("clear_vibrancy");
     return maybe_fail(fail_vibrancy);
 }
 
-Result<void> FakeGlobalShortcuts::register_shortcut(shell::Shortcut const& shortcut)
+Result<void> RecordingGlobalShortcuts::register_shortcut(shell::Shortcut const& shortcut)
 {
     if (fail_register)
         return fail(*fail_register);
@@ -193,35 +193,35 @@ Result<void> FakeGlobalShortcuts::register_shortcut(shell::Shortcut const& short
     return {};
 }
 
-Result<void> FakeGlobalShortcuts::unregister(shell::Shortcut const& shortcut)
+Result<void> RecordingGlobalShortcuts::unregister(shell::Shortcut const& shortcut)
 {
     std::erase(shortcuts, shortcut);
     return {};
 }
 
-Result<void> FakeGlobalShortcuts::unregister_all()
+Result<void> RecordingGlobalShortcuts::unregister_all()
 {
     shortcuts.clear();
     return {};
 }
 
-bool FakeGlobalShortcuts::is_registered(shell::Shortcut const& shortcut) const
+bool RecordingGlobalShortcuts::is_registered(shell::Shortcut const& shortcut) const
 {
     return std::find(shortcuts.begin(), shortcuts.end(), shortcut) != shortcuts.end();
 }
 
-FakeAppHandle::FakeAppHandle() = default;
-FakeAppHandle::~FakeAppHandle() = default;
+RecordingAppHandle::RecordingAppHandle() = default;
+RecordingAppHandle::~RecordingAppHandle() = default;
 
-std::shared_ptr<FakeWindow> FakeAppHandle::add_window(std::string label, bool visible)
+std::shared_ptr<RecordingWindow> RecordingAppHandle::add_window(std::string label, bool visible)
 {
-    auto window = std::make_shared<FakeWindow>(label, visible);
+    auto window = std::make_shared<RecordingWindow>(label, visible);
     window->app = this;
     windows[label] = window;
     return window;
 }
 
-Result<void> FakeAppHandle::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> RecordingAppHandle::emit(std::string_view event, nlohmann::json const& payload)
 {
     if (fail_emit)
         return fail(*fail_emit);
@@ -239,7 +239,7 @@ Result<void> FakeAppHandle::emit(std::string_view event, nlohmann::json const& p
     return {};
 }
 
-shell::ListenerId FakeAppHandle::listen(std::string event, shell::EventHandler handler)
+shell::ListenerId RecordingAppHandle::listen(std::string event, shell::EventHandler handler)
 {
     std::lock_guard lock(m_mutex);
     auto id = m_next_listener++;
@@ -247,62 +247,62 @@ shell::ListenerId FakeAppHandle::listen(std::string event, shell::EventHandler h
     return id;
 }
 
-void FakeAppHandle::unlisten(shell::ListenerId id)
+void RecordingAppHandle::unlisten(shell::ListenerId id)
 {
     std::lock_guard lock(m_mutex);
     m_listeners.erase(id);
 }
 
-std::shared_ptr<shell::Window> FakeAppHandle::get_window(std::string_view label)
+std::shared_ptr<shell::Window> RecordingAppHandle::get_window(std::string_view label)
 {
     auto found = windows.find(label);
     return found == windows.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<shell::TrayIcon> FakeAppHandle::tray_by_id(std::string_view id)
+std::shared_ptr<shell::TrayIcon> RecordingAppHandle::tray_by_id(std::string_view id)
 {
     auto found = trays.find(id);
     return found == trays.end() ? nullptr : found->second;
 }
 
-Result<std::shared_ptr<shell::CheckMenuItem>> FakeAppHandle::create_check_item(std::string id, std::string label, bool,
+Result<std::shared_ptr<shell::CheckMenuItem>> RecordingAppHandle::create_check_item(std::string id, std::string label, bool,
     bool checked)
 {
-    return std::make_shared<FakeCheckItem>(std::move(id), std::move(label), checked);
+    return std::make_shared<RecordingCheckItem>(std::move(id), std::move(label), checked);
 }
 
-Result<std::shared_ptr<shell::TrayIcon>> FakeAppHandle::create_tray(shell::TrayConfig config)
+Result<std::shared_ptr<shell::TrayIcon>> RecordingAppHandle::create_tray(shell::TrayConfig config)
 {
     if (fail_create_tray)
         return fail(*fail_create_tray);
-    auto tray = std::make_shared<FakeTray>(std::move(config));
+    auto tray = std::make_shared<RecordingTray>(std::move(config));
     trays[tray->id()] = tray;
     return tray;
 }
 
-void FakeAppHandle::run_on_main_thread(std::function<void()> closure)
+void RecordingAppHandle::run_on_main_thread(std::function<void()> closure)
 {
     closure();
 }
 
-Result<shell::PhysicalPosition> FakeAppHandle::cursor_position()
+Result<shell::PhysicalPosition> RecordingAppHandle::cursor_position()
 {
     return cursor;
 }
 
-Result<std::vector<shell::Monitor>> FakeAppHandle::available_monitors()
+Result<std::vector<shell::Monitor>> RecordingAppHandle::available_monitors()
 {
     return monitors;
 }
 
-Runtime& FakeAppHandle::runtime()
+Runtime& RecordingAppHandle::runtime()
 {
     if (!m_runtime)
         m_runtime = std::make_unique<Runtime>(2);
     return *m_runtime;
 }
 
-std::vector<nlohmann::json> FakeAppHandle::payloads_of(std::string_view event) const
+std::vector<nlohmann::json> RecordingAppHandle::payloads_of(std::string_view event) const
 {
     std::lock_guard lock(m_mutex);
     std::vector<nlohmann::json> payloads;

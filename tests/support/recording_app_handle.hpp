@@ -18,11 +18,11 @@
 namespace tessaryn::test_support {
 
 // Every call on the native layer as one line, e.g. "window.set_opaque(false)".
-class FakeNativeWindow final : public shell::NativeWindow {
+class RecordingNativeWindow final : public shell::NativeWindow {
 public:
     struct View;
-    FakeNativeWindow();
-    ~FakeNativeWindow() override;
+    RecordingNativeWindow();
+    ~RecordingNativeWindow() override;
 
     void set_opaque(bool opaque) override;
     void set_has_shadow(bool shadow) override;
@@ -41,9 +41,9 @@ private:
     std::unique_ptr<View> m_content;
 };
 
-class FakeWindow final : public shell::Window {
+class RecordingWindow final : public shell::Window {
 public:
-    FakeWindow(std::string label, bool visible);
+    RecordingWindow(std::string label, bool visible);
 
     std::string const& label() const override { return m_label; }
     Result<void> show() override;
@@ -63,17 +63,17 @@ public:
     // Operations that fail with the given text when set.
     std::optional<std::string> fail_show, fail_hide, fail_focus, fail_position, fail_background, fail_vibrancy;
     bool native_available { true };
-    FakeNativeWindow native_window;
+    RecordingNativeWindow native_window;
     std::vector<std::string> calls;
-    class FakeAppHandle* app { nullptr };
+    class RecordingAppHandle* app { nullptr };
 
 private:
     std::string m_label;
 };
 
-class FakeCheckItem final : public shell::CheckMenuItem {
+class RecordingCheckItem final : public shell::CheckMenuItem {
 public:
-    FakeCheckItem(std::string id, std::string label, bool checked)
+    RecordingCheckItem(std::string id, std::string label, bool checked)
         : m_id(std::move(id))
         , m_label(std::move(label))
         , m_checked(checked)
@@ -94,9 +94,9 @@ private:
     bool m_checked;
 };
 
-class FakeTray final : public shell::TrayIcon {
+class RecordingTray final : public shell::TrayIcon {
 public:
-    explicit FakeTray(shell::TrayConfig config)
+    explicit RecordingTray(shell::TrayConfig config)
         : config(std::move(config))
     {
     }
@@ -110,7 +110,7 @@ public:
     shell::TrayConfig config;
 };
 
-class FakeGlobalShortcuts final : public shell::GlobalShortcuts {
+class RecordingGlobalShortcuts final : public shell::GlobalShortcuts {
 public:
     Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
     Result<void> unregister(shell::Shortcut const& shortcut) override;
@@ -127,13 +127,13 @@ struct EmittedEvent {
     nlohmann::json payload;
 };
 
-class FakeAppHandle final : public shell::AppHandle {
+class RecordingAppHandle final : public shell::AppHandle {
 public:
-    FakeAppHandle();
-    ~FakeAppHandle() override;
+    RecordingAppHandle();
+    ~RecordingAppHandle() override;
 
     // Adds a window record ("main" visible and "hud" hidden are the usual pair).
-    std::shared_ptr<FakeWindow> add_window(std::string label, bool visible);
+    std::shared_ptr<RecordingWindow> add_window(std::string label, bool visible);
 
     Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
     shell::ListenerId listen(std::string event, shell::EventHandler handler) override;
@@ -155,15 +155,15 @@ public:
     // The events emitted so far with this name.
     [[nodiscard]] std::vector<nlohmann::json> payloads_of(std::string_view event) const;
 
-    std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
-    std::map<std::string, std::shared_ptr<FakeTray>, std::less<>> trays;
+    std::map<std::string, std::shared_ptr<RecordingWindow>, std::less<>> windows;
+    std::map<std::string, std::shared_ptr<RecordingTray>, std::less<>> trays;
     std::vector<EmittedEvent> emitted;
     std::optional<std::string> fail_emit;
     std::optional<std::string> fail_create_tray;
     Result<shell::PhysicalPosition> cursor { shell::PhysicalPosition {} };
     Result<std::vector<shell::Monitor>> monitors { std::vector<shell::Monitor> {} };
     std::optional<int> exit_code;
-    FakeGlobalShortcuts shortcuts;
+    RecordingGlobalShortcuts shortcuts;
     shell::ManagedState state;
 
 private:
