@@ -1,7 +1,7 @@
 // Writes a C++ source holding the page files of a folder, brotli-compressed, as the
 // table the shell serves, plus the script hashes; or one file's bytes as an array.
 //
-//     tessaryn_embed_assets assets <dist-folder> <out.cpp>
+//     tessaryn_embed_assets assets <dist-folder> <out.cpp> [<files-function> <hashes-function>]
 //     tessaryn_embed_assets bytes <function-name> <file> <out.cpp>
 
 #include <brotli/encode.h>
@@ -101,7 +101,7 @@ void write_if_changed(fs::path const& path, std::string const& text)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string assets_source(fs::path const& dist)
+std::string assets_source(fs::path const& dist, std::string const& files_function, std::string const& hashes_function)
 {
     std::vector<fs::path> files;
     for (auto const& entry : fs::recursive_directory_iterator(dist)) {
@@ -135,19 +135,19 @@ shell::EmbeddedFile const FILES[] = {{
 
 }}
 
-std::span<shell::EmbeddedFile const> embedded_asset_files()
+std::span<shell::EmbeddedFile const> {}()
 {{
     return FILES;
 }}
 
-std::vector<std::string> embedded_script_hashes()
+std::vector<std::string> {}()
 {{
     return {{ {} }};
 }}
 
 }}
 )",
-        arrays, entries, cpp_string(script_hash(scripts)));
+        arrays, entries, files_function, hashes_function, cpp_string(script_hash(scripts)));
 }
 
 std::string bytes_source(std::string const& function, fs::path const& file)
@@ -181,7 +181,9 @@ int main(int argc, char** argv)
             throw std::runtime_error("libsodium failed to start");
         std::vector<std::string> args(argv + 1, argv + argc);
         if (args.size() == 3 && args[0] == "assets")
-            write_if_changed(args[2], assets_source(args[1]));
+            write_if_changed(args[2], assets_source(args[1], "embedded_asset_files", "embedded_script_hashes"));
+        else if (args.size() == 5 && args[0] == "assets")
+            write_if_changed(args[2], assets_source(args[1], args[3], args[4]));
         else if (args.size() == 4 && args[0] == "bytes")
             write_if_changed(args[3], bytes_source(args[1], args[2]));
         else {
