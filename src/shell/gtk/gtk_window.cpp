@@ -31,6 +31,7 @@ GtkShellWindow::GtkShellWindow(GtkShell& shell, WindowConfig config)
     g_signal_connect(m_content_manager, "script-message-received::tessaryn", G_CALLBACK(on_script_message), this);
     webkit_user_content_manager_register_script_message_handler(m_content_manager, "tessaryn");
 
+    g_signal_connect(m_web_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(m_window, "draw", G_CALLBACK(on_draw), this);
@@ -245,6 +246,22 @@ void GtkShellWindow::evaluate_script(std::string const& script)
         return;
     webkit_web_view_evaluate_javascript(m_web_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
         nullptr, nullptr, nullptr);
+}
+
+// The bridge is only for our own pages: a page or frame of any other origin is never
+// loaded into our web views.
+gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string_view target = uri ? uri : "";
+    if (target.starts_with("tessaryn://localhost/") || target == "about:blank")
+        return FALSE;
+    log::warn(LOG_TARGET, "Refused to load {} in window {}", target.substr(0, 200), static_cast<GtkShellWindow*>(self)->label());
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self)

@@ -164,7 +164,7 @@ TEST_F(AppTest, WithoutALogFilterOnlyErrorsPrint)
 
 TEST_F(AppTest, PagesInBothWindowsGetAnswersRefusalsAndEvents)
 {
-    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info,tessaryn_shell::ipc=debug"));
     std::map<std::string, json> checks;
     for (int i = 0; i < 2; ++i) {
         auto report = wait_for_report(app, [&](json const& payload) { return payload.contains("checks") && !checks.contains(payload["view"]); });
@@ -208,6 +208,10 @@ TEST_F(AppTest, PagesInBothWindowsGetAnswersRefusalsAndEvents)
         received.insert((*report)["view"]);
     }
     EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Mode set from tray: poetry-bars"); }));
+
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Refused to load data:text/html"); }));
+    for (auto const& line : app.error_lines())
+        EXPECT_FALSE(contains(line, "reply 5000")) << line;
 }
 
 TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
@@ -239,6 +243,14 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     app.send("hide-hud");
     EXPECT_TRUE(wait_until([&] { return !is_mapped(*hud); }));
 
+    // Starting the program again while it runs reopens the hidden main window.
+    {
+        AppProcess second(TESSARYN_E2E_HOST_BINARY, environment("info"));
+        EXPECT_EQ(second.wait_for_exit(10s), 0);
+    }
+    EXPECT_TRUE(wait_until([&] { return is_mapped(*main); }));
+    app.send("close main");
+    EXPECT_TRUE(wait_until([&] { return !is_mapped(*main); }));
     app.send("tray show_window");
     EXPECT_TRUE(wait_until([&] { return is_mapped(*main); }));
 

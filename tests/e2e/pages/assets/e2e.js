@@ -48,4 +48,9 @@ window.webkit.messageHandlers.tessaryn.postMessage('not json');
 window.webkit.messageHandlers.tessaryn.postMessage(JSON.stringify({ id: 'x', cmd: 1 }));
 window.webkit.messageHandlers.tessaryn.postMessage({ id: 99999, cmd: 'plugin:app|version' });
 checks.after_garbage = await invoke('plugin:app|version');
+
+// A frame from anywhere else is never loaded, so it cannot reach the bridge.
+const frame = document.createElement('iframe');
+frame.src = 'data:text/html,<script>window.webkit.messageHandlers.tessaryn.postMessage(JSON.stringify({id:5000,cmd:"get_recording_state"}))</script>';
+document.body.append(frame);
 await report({ checks });
