@@ -2,6 +2,7 @@
 
 #include "support/loopback_server.hpp"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,7 +39,7 @@ public:
     explicit FakeJsonService(std::string path)
     {
         m_server.server().Post(path, [this](httplib::Request const& request, httplib::Response& response) {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             SeenRequest seen { request.method, request.path, {}, {}, request.body };
             for (auto const& [name, value] : request.headers) {
                 std::string lowered = name;
@@ -48,9 +49,16 @@ public:
             }
             for (auto const& [name, value] : request.params)
                 seen.query += (seen.query.empty() ? "" : "&") + name + "=" + value;
-            m_seen.push_back(std::move(seen));
-            response.status = m_reply.status;
-            response.set_content(m_reply.body, m_reply.content_type.c_str());
+            m_seen.push_back(seen);
+            auto reply = m_reply;
+            auto responder = m_responder;
+            lock.unlock();
+            // The lock is released so that a responder may block without stalling
+            // other requests.
+            if (responder)
+                reply = responder(seen);
+            response.status = reply.status;
+            response.set_content(reply.body, reply.content_type.c_str());
         });
         m_server.start();
     }
@@ -59,6 +67,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_reply = std::move(reply);
+    }
+
+    // Answers each request by calling the function (on the server's thread).
+    void respond_with(std::function<Reply(SeenRequest const&)> responder)
+    {
+        std::lock_guard lock(m_mutex);
+        m_responder = std::move(responder);
     }
 
     [[nodiscard]] std::vector<SeenRequest> seen() const
@@ -72,6 +87,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     Reply m_reply;
+    std::function<Reply(SeenRequest const&)> m_responder;
     std::vector<SeenRequest> m_seen;
     LoopbackServer m_server;
 };
