@@ -27,8 +27,11 @@ class EventLogAppHandle final : public shell::AppHandle {
 public:
     Result<void> emit(std::string_view event, nlohmann::json const& payload) override
     {
+        EmittedEvent emitted { std::string(event), payload, std::chrono::steady_clock::now() };
+        if (on_emit)
+            on_emit(emitted);
         std::lock_guard lock(m_mutex);
-        m_events.push_back({ std::string(event), payload, std::chrono::steady_clock::now() });
+        m_events.push_back(std::move(emitted));
         return {};
     }
     shell::ListenerId listen(std::string, shell::EventHandler) override { return 0; }
@@ -49,6 +52,9 @@ public:
         std::lock_guard lock(m_mutex);
         return m_events;
     }
+
+    // Called on the emitting thread before the event is recorded; set it before use.
+    std::function<void(EmittedEvent const&)> on_emit;
 
 private:
     class NoShortcuts final : public shell::GlobalShortcuts {
