@@ -19,6 +19,9 @@ constexpr std::string_view NO_KEY_MESSAGE
     = "Anthropic API key not set. Add ANTHROPIC_API_KEY to your environment or set it in Settings.";
 constexpr std::string_view NOT_REACHED_MESSAGE = "Failed to reach Claude API — check your internet connection";
 constexpr std::string_view UNREADABLE_MESSAGE = "Failed to parse Claude API response";
+// A dictation waits for this answer before it pastes anything: a service that never
+// answers must not hold the paste forever. A 1024-token answer takes seconds.
+constexpr auto REWRITE_TIMEOUT = std::chrono::seconds(120);
 
 std::string system_prompt(ModeEntry const& mode, std::vector<DictEntry> const& dictionary)
 {
@@ -55,6 +58,7 @@ http::Request route_request(ClaudeRoute const& route, std::string body)
 {
     http::Request request { .method = "POST" };
     request.body = std::move(body);
+    request.total_timeout = REWRITE_TIMEOUT;
     if (auto const* byok = std::get_if<ClaudeRoute::Byok>(&route.value)) {
         request.url = http::service_origin("TESSARYN_ANTHROPIC_BASE_URL", TESSARYN_DEFAULT_ANTHROPIC_BASE_URL) + "/v1/messages";
         request.headers = { { "x-api-key", byok->api_key }, { "anthropic-version", "2023-06-01" },

@@ -11,6 +11,10 @@ namespace tessaryn {
 
 namespace {
 
+// A sign-in page and a waiting dictation both sit on this request; the backend answers
+// in well under a second, so a minute means it is not coming.
+constexpr auto TOKEN_REQUEST_TIMEOUT = std::chrono::seconds(60);
+
 // The backend's public client key: a build setting, overridable like the addresses.
 std::string public_client_key()
 {
@@ -53,6 +57,7 @@ Result<ManagedCloudSession> request_token(std::string_view grant, nlohmann::json
     request.headers = { { "apikey", public_client_key() },
         { "content-type", "application/json" } };
     request.body = service_call::compact(body);
+    request.total_timeout = TOKEN_REQUEST_TIMEOUT;
 
     auto outcome = service_call::send_json(std::move(request));
     if (auto* not_reached = std::get_if<service_call::NotReached>(&outcome))
