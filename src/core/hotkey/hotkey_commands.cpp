@@ -2,6 +2,7 @@
 #include "core/commands/command_table.hpp"
 #include "core/hotkey/set_hotkey.hpp"
 #include "core/services/platform_services.hpp"
+#include "core/settings/hotkey_json.hpp"
 #include "core/settings/settings_store.hpp"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ Result<nlohmann::json> set_hotkey_command(shell::AppHandle& app, nlohmann::json 
     };
     if (!args.is_object() || !args.contains("newHotkey"))
         return refuse("command set_hotkey missing required key newHotkey");
-    auto new_hotkey = hotkey_config_from_json(args["newHotkey"]);
+    auto new_hotkey = hotkey_from_json(args["newHotkey"]);
     if (!new_hotkey)
         return refuse(new_hotkey.error().message());
     if (auto changed = set_hotkey(app, *new_hotkey, default_hotkey_change_services(app)); !changed)

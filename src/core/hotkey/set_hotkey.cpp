@@ -6,9 +6,7 @@
 #include "core/state/app_state.hpp"
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
-#include <array>
 #include <string_view>
 
 namespace tessaryn {
@@ -55,63 +53,6 @@ void refresh_tray_tooltip(shell::AppHandle& app, HotkeyChangeServices const& ser
         (void)tray->set_tooltip(services.tray_tooltip());
 }
 
-template<typename Enum, size_t N>
-Result<Enum> enum_from_json(nlohmann::json const& value, std::array<std::string_view, N> const& names)
-{
-    if (!value.is_string())
-        return fail(fmt::format("invalid type: {}, expected a string", value.type_name()));
-    auto text = value.get<std::string>();
-    for (size_t i = 0; i < N; ++i) {
-        if (names[i] == text)
-            return static_cast<Enum>(i);
-    }
-    return fail(fmt::format("unknown variant `{}`, expected one of {}", text, fmt::join(names, ", ")));
-}
-
-constexpr std::array<std::string_view, 4> BARE_KEY_NAMES { "right_option", "left_option", "fn", "caps_lock" };
-constexpr std::array<std::string_view, 4> COMBO_MODIFIER_NAMES { "cmd", "option", "ctrl", "shift" };
-
-Result<HotkeyConfig> combo_from_json(nlohmann::json const& value)
-{
-    if (!value.contains("modifiers"))
-        return fail("missing field `modifiers`");
-    if (!value.contains("key"))
-        return fail("missing field `key`");
-    auto const& modifiers = value["modifiers"];
-    if (!modifiers.is_array())
-        return fail(fmt::format("invalid type: {}, expected a sequence", modifiers.type_name()));
-    HotkeyConfig::Combo combo;
-    for (auto const& modifier : modifiers) {
-        auto parsed = enum_from_json<ComboModifier>(modifier, COMBO_MODIFIER_NAMES);
-        if (!parsed)
-            return std::unexpected(parsed.error());
-        combo.modifiers.push_back(*parsed);
-    }
-    if (!value["key"].is_string())
-        return fail(fmt::format("invalid type: {}, expected a string", value["key"].type_name()));
-    combo.key = value["key"].get<std::string>();
-    return HotkeyConfig { combo };
-}
-
-}
-
-Result<HotkeyConfig> hotkey_config_from_json(nlohmann::json const& value)
-{
-    if (!value.is_object())
-        return fail(fmt::format("invalid type: {}, expected internally tagged enum HotkeyConfig", value.type_name()));
-    if (!value.contains("kind"))
-        return fail("missing field `kind`");
-    auto const& kind = value["kind"];
-    if (kind == "combo")
-        return combo_from_json(value);
-    if (kind != "bare_modifier")
-        return fail(fmt::format("unknown variant `{}`, expected `bare_modifier` or `combo`", kind.is_string() ? kind.get<std::string>() : kind.dump()));
-    if (!value.contains("key"))
-        return fail("missing field `key`");
-    auto key = enum_from_json<BareModifierKey>(value["key"], BARE_KEY_NAMES);
-    if (!key)
-        return std::unexpected(key.error());
-    return HotkeyConfig { HotkeyConfig::BareModifier { *key } };
 }
 
 Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services)

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace tessaryn {
@@ -30,9 +29,5 @@ struct HotkeyChangeServices {
 // Tears down the saved trigger, saves the new hotkey, installs it, refreshes the tooltip.
 // The error is the page's rejection text.
 Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services);
-
-// The "newHotkey" argument in its JSON form; the error is the reason for the dispatcher's
-// "invalid args" text.
-[[nodiscard]] Result<HotkeyConfig> hotkey_config_from_json(nlohmann::json const& value);
 
 }

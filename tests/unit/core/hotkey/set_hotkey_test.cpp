@@ -172,6 +172,15 @@ TEST(SetHotkeyCommand, ArgumentsAreCheckedBeforeAnythingIsTornDown)
     EXPECT_EQ(entry->kind, CommandKind::Sync);
 
     test_support::FakeAppHandle app;
+    auto services = std::make_shared<PlatformServices>();
+    auto monitors = std::make_shared<test_support::FakeKeyMonitor>();
+    services->key_monitor = monitors;
+    app.managed_state().manage(services);
+    auto state = std::make_shared<AppState>();
+    app.managed_state().manage(state);
+    install_saved_hotkey(app, HotkeyConfig {});
+    ASSERT_EQ(monitors->installed(), 1u);
+
     struct Case {
         nlohmann::json args;
         std::string error;
@@ -181,26 +190,18 @@ TEST(SetHotkeyCommand, ArgumentsAreCheckedBeforeAnythingIsTornDown)
         { { { "newHotkey", { { "kind", "combo" }, { "modifiers", { "cmd" } } } } },
             "invalid args `newHotkey` for command `set_hotkey`: missing field `key`" },
         { { { "newHotkey", { { "kind", "bare_modifier" }, { "key", "right_shift" } } } },
-            "invalid args `newHotkey` for command `set_hotkey`: unknown variant `right_shift`, expected one of right_option, left_option, fn, caps_lock" },
+            "invalid args `newHotkey` for command `set_hotkey`: unknown variant `right_shift`, expected one of `right_option`, `left_option`, `fn` or `caps_lock`" },
         { { { "newHotkey", { { "kind", "combo" }, { "modifiers", { "meta" } }, { "key", "K" } } } },
-            "invalid args `newHotkey` for command `set_hotkey`: unknown variant `meta`, expected one of cmd, option, ctrl, shift" },
+            "invalid args `newHotkey` for command `set_hotkey`: unknown variant `meta`, expected one of `cmd`, `option`, `ctrl` or `shift`" },
         { { { "newHotkey", "right_option" } },
-            "invalid args `newHotkey` for command `set_hotkey`: invalid type: string, expected internally tagged enum HotkeyConfig" },
+            "invalid args `newHotkey` for command `set_hotkey`: invalid type: string \"right_option\", expected internally tagged enum HotkeyConfig" },
     };
     for (auto const& c : cases) {
         auto result = entry->body(app, c.args);
         ASSERT_FALSE(result) << c.args.dump();
         EXPECT_EQ(result.error().message(), c.error);
     }
-}
-
-TEST(HotkeyConfigJson, ReadsBothKinds)
-{
-    EXPECT_EQ(hotkey_config_from_json({ { "kind", "bare_modifier" }, { "key", "caps_lock" } }), bare(BareModifierKey::CapsLock));
-    EXPECT_EQ(hotkey_config_from_json({ { "kind", "combo" }, { "modifiers", nlohmann::json::array() }, { "key", " x" } }),
-        combo({}, " x"));
-    EXPECT_EQ(hotkey_config_from_json({ { "kind", "combo" }, { "modifiers", { "shift", "cmd" } }, { "key", "R" } }),
-        combo({ Shift, Cmd }, "R"));
+    EXPECT_EQ(monitors->installed(), 1u) << "a refused argument leaves the hotkey alone";
 }
 
 }
