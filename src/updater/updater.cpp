@@ -59,16 +59,6 @@ Result<UpdaterConfig> UpdaterConfig::from_json(nlohmann::json const& entry)
     return config;
 }
 
-nlohmann::json default_updater_config()
-{
-    return {
-        { "active", true },
-        { "dialog", false },
-        { "endpoints", nlohmann::json::array({ TESSARYN_DEFAULT_UPDATER_ENDPOINT }) },
-        { "pubkey", TESSARYN_DEFAULT_UPDATER_PUBKEY },
-    };
-}
-
 Updater::Updater(UpdaterConfig config, Version current, std::filesystem::path executable)
     : m_config(std::move(config))
     , m_current(std::move(current))

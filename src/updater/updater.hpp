@@ -26,9 +26,6 @@ struct UpdaterConfig {
     [[nodiscard]] static Result<UpdaterConfig> from_json(nlohmann::json const& entry);
 };
 
-// The configuration the program is built with (the endpoint and public key build settings).
-[[nodiscard]] nlohmann::json default_updater_config();
-
 // Checks the update site for a newer release and installs it over the program's
 // executable. Both operations block; run them on a worker.
 class Updater {

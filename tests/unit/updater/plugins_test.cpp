@@ -4,7 +4,6 @@
 #include "updater/plugins/process_plugin.hpp"
 #include "updater/plugins/shell_plugins.hpp"
 #include "updater/plugins/updater_plugin.hpp"
-#include "updater/updater.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +46,17 @@ public:
 
 TEST(ShellPlugins, ComeInTheOrderStartUpRegistersThem)
 {
-    auto plugins = make_shell_plugins(default_updater_config(), std::make_shared<RecordingNotifier>());
+    // The application context holds the configuration with its keys in written order.
+    nlohmann::ordered_json config { { "active", true }, { "dialog", false },
+        { "endpoints", { "https://site.example/updater/latest.json" } }, { "pubkey", "" } };
+    auto plugins = make_shell_plugins(config, std::make_shared<RecordingNotifier>());
+    StubAppHandle app;
     std::vector<std::string_view> names;
-    for (auto const& plugin : plugins)
+    for (auto const& plugin : plugins) {
         names.push_back(plugin->name());
+        auto initialised = plugin->init(app);
+        EXPECT_TRUE(initialised) << plugin->name() << ": " << initialised.error().message();
+    }
     EXPECT_EQ(names, (std::vector<std::string_view> { "notification", "updater", "process", "global-shortcut" }));
 }
 
