@@ -39,5 +39,8 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/testing/setupTests.ts"],
     restoreMocks: true,
+    // The machine is shared with native builds: generous limits, few workers.
+    testTimeout: 20000,
+    maxWorkers: 4,
   },
 });

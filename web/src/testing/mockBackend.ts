@@ -206,6 +206,7 @@ export class MockBackend {
     this.failures.delete(cmd);
   }
 
+  /** Holds every later call of a command until stopHolding(); release() answers them one by one. */
   hold(cmd: string): void {
     this.holding.add(cmd);
   }
@@ -215,7 +216,6 @@ export class MockBackend {
     const index = this.held.findIndex((h) => h.call.cmd === cmd);
     if (index < 0) throw new Error(`no held call of ${cmd}`);
     const [entry] = this.held.splice(index, 1);
-    if (!this.held.some((h) => h.call.cmd === cmd) && answer === undefined) this.holding.delete(cmd);
     entry.finish(answer);
   }
 
@@ -249,11 +249,13 @@ export class MockBackend {
     }
     const call: MockCall = { cmd: message.cmd, args: message.args as Record<string, unknown>, page: label };
     this.calls.push(call);
+    // A held call released with a value or an error answers that, without running the command.
     const finish = (override?: { value?: unknown; error?: string }) => {
-      const answer = override?.error !== undefined ? { ok: false as const, error: override.error } : this.answer(call);
+      if (override?.error !== undefined) return reply(false, override.error);
+      if (override && "value" in override) return reply(true, override.value);
+      const answer = this.answer(call);
       if ("never" in answer) return;
       if (!answer.ok) reply(false, answer.error);
-      else if (override && "value" in override) reply(true, override.value);
       else Promise.resolve(answer.value).then((v) => reply(true, v), (e) => reply(false, e instanceof CommandError ? e.text : String(e)));
     };
     if (this.holding.has(call.cmd)) this.held.push({ call, finish });
