@@ -26,8 +26,8 @@ describe("App: choosing the page", () => {
   afterEach(() => openAt(""));
 
   it.each([
-    ["onboarded", {}, "TESSARYN", "home"],
-    ["not onboarded", { hasOnboarded: false }, "GET STARTED →", "onboarding"],
+    ["onboarded", {}, "TESSARYN"],
+    ["not onboarded", { hasOnboarded: false }, "GET STARTED →"],
   ])("shows the right page when %s", async (_name, state, text) => {
     startBackend(state);
     render(<App />);
