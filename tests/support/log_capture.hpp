@@ -8,34 +8,38 @@
 
 namespace tessaryn::test_support {
 
-// Captures every log line at every level, as "<target> <message>", while alive.
+struct LogLine {
+    log::Level level;
+    std::string target;
+    std::string message;
+
+    bool operator==(LogLine const&) const = default;
+};
+
+// Captures every log line (all levels, all targets) while it lives, then restores the
+// default filter and standard error.
+//
+//     LogCapture logs;
+//     run_something();
+//     EXPECT_TRUE(logs.contains("Transcription: "));
 class LogCapture {
 public:
-    LogCapture()
-    {
-        log::init("trace", log::Style::Never);
-        log::set_sink([this](log::Level, std::string_view target, std::string_view message) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(std::string(target) + " " + std::string(message));
-        });
-    }
-    ~LogCapture()
-    {
-        log::set_sink({});
-        log::init("", log::Style::Never);
-    }
+    LogCapture();
+    ~LogCapture();
     LogCapture(LogCapture const&) = delete;
     LogCapture& operator=(LogCapture const&) = delete;
 
-    [[nodiscard]] std::vector<std::string> lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
+    [[nodiscard]] std::vector<LogLine> lines() const;
+    // Only the messages, in order.
+    [[nodiscard]] std::vector<std::string> messages() const;
+    [[nodiscard]] bool contains(std::string_view message) const;
+    // Whether any line, whatever its message, contains the text.
+    [[nodiscard]] bool mentions(std::string_view text) const;
+    void clear();
 
 private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    mutable std::mutex m_mutex;
+    std::vector<LogLine> m_lines;
 };
 
 }

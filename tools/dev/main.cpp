@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#ifdef TESSARYN_DEV_HAS_DICTATE
-int run_dictate_command(std::vector<std::string> const& args);
-#endif
+// Subcommands of other areas, present when their folder is built (tools/dev/CMakeLists.txt).
+// Each takes the words after its name and returns the exit status.
 #ifdef TESSARYN_DEV_HAS_TRANSCRIBE
-int run_transcribe_command(std::vector<std::string> const& args);
+#include "transcribe_command.hpp"
+#endif
+#ifdef TESSARYN_DEV_HAS_DICTATE
+namespace tessaryn::dev {
+int run_dictate_command(std::vector<std::string> const& args);
+}
 #endif
 
 namespace {
@@ -46,11 +50,11 @@ int main(int argc, char** argv)
         return tessaryn::dev::run_invoke_command(args);
 #ifdef TESSARYN_DEV_HAS_DICTATE
     if (subcommand == "dictate")
-        return run_dictate_command(args);
+        return tessaryn::dev::run_dictate_command(args);
 #endif
 #ifdef TESSARYN_DEV_HAS_TRANSCRIBE
     if (subcommand == "transcribe")
-        return run_transcribe_command(args);
+        return tessaryn::dev::run_transcribe_command(args);
 #endif
     return usage();
 }

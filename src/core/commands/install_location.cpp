@@ -19,7 +19,7 @@ Result<std::filesystem::path> current_executable_path()
 
 InstallLocationStatus install_location_status(std::string const& executable_path)
 {
-    auto text = to_valid_utf8(executable_path);
+    auto text = replace_ill_formed_utf8(executable_path);
     bool inside = text.find("/Applications/") != std::string::npos;
     return InstallLocationStatus { inside, std::move(text) };
 }

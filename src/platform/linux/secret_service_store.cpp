@@ -57,7 +57,7 @@ Result<std::optional<std::string>> SecretServiceStore::get(std::string_view acco
     std::string value(secret);
     secret_password_free(secret);
     // Another program may have stored bytes that are not text; the settings hold text only.
-    if (!is_valid_utf8(value))
+    if (!is_well_formed_utf8(value))
         return fail("Secret Service entry is not UTF-8 text");
     return std::optional<std::string> { std::move(value) };
 }

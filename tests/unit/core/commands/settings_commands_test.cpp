@@ -106,7 +106,7 @@ namespace {
         EXPECT_EQ(value_of(core.invoke("get_current_mode")), "not-a-mode");
         EXPECT_EQ(Config::deserialize(*home.read_config())->default_mode, "not-a-mode");
         EXPECT_EQ(heard, (std::vector<std::string> { "\"not-a-mode\"" }));
-        EXPECT_EQ(capture.lines(), (std::vector<std::string> { "tessaryn_lib Mode changed to: not-a-mode" }));
+        EXPECT_EQ(capture.messages(), (std::vector<std::string> { "Mode changed to: not-a-mode" }));
     }
 
     TEST(SettingsCommands, SetCurrentModeGoesOnWhenTheModeCannotBeStored)
@@ -118,9 +118,9 @@ namespace {
         EXPECT_TRUE(value_of(core.invoke("set_current_mode", { { "modeId", "email-draft" } })).is_null());
         EXPECT_EQ(read_current_mode(*core.state->current_mode), "email-draft");
         EXPECT_EQ(core.app.events().size(), 1u);
-        EXPECT_EQ(capture.lines(),
-            (std::vector<std::string> { "tessaryn_lib Mode changed to: email-draft",
-                "tessaryn_lib Failed to persist mode to config: Failed to create config directory" }));
+        EXPECT_EQ(capture.messages(),
+            (std::vector<std::string> { "Mode changed to: email-draft",
+                "Failed to persist mode to config: Failed to create config directory" }));
     }
 
     TEST(SettingsCommands, WritersAnswerTheirOutermostMessage)
@@ -234,10 +234,10 @@ namespace {
         core.invoke("save_settings", { { "openaiApiKey", KEY } });
         core.invoke("set_current_mode", { { "modeId", "raw" } });
         core.invoke("complete_onboarding");
-        auto lines = capture.lines();
-        EXPECT_FALSE(lines.empty());
-        for (auto const& line : lines)
-            EXPECT_EQ(line.find("RECOGNISABLE"), std::string::npos) << line;
+        EXPECT_FALSE(capture.lines().empty());
+        EXPECT_FALSE(capture.mentions("RECOGNISABLE"));
+        for (auto const& line : capture.lines())
+            EXPECT_EQ(line.target, "tessaryn_lib");
         EXPECT_EQ(home.read_config()->find("RECOGNISABLE"), std::string::npos);
     }
 

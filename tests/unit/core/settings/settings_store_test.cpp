@@ -128,7 +128,7 @@ using test_support::TempSettingsHome;
         Config expected;
         expected.use_local_whisper = true;
         EXPECT_EQ(home.read_config(), expected.serialize());
-        EXPECT_EQ(capture.lines(), (std::vector<std::string> { "tessaryn_lib Use Local Whisper toggle: true" }));
+        EXPECT_EQ(capture.messages(), (std::vector<std::string> { "Use Local Whisper toggle: true" }));
     }
 
     TEST(UpdateSettings, SecretsMoveFromTheFileToTheCredentialStore)
