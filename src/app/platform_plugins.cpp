@@ -5,6 +5,9 @@
 #include "platform/linux/gtk_pasteboard.hpp"
 #include "platform/linux/x11_global_shortcuts.hpp"
 #include "platform/linux/x11_script_host.hpp"
+#include "platform/linux/xinput_key_monitor.hpp"
+
+#include <glib.h>
 #include "updater/linux/libnotify_notifier.hpp"
 #include "updater/plugins/shell_plugins.hpp"
 
@@ -32,6 +35,16 @@ void register_platform_services(shell::Builder& builder)
     auto services = std::make_shared<PlatformServices>();
     services->scripts = std::make_shared<platform::X11ScriptHost>();
     services->pasteboard = std::make_shared<platform::GtkPasteboard>();
+    // Key events come from the monitor's own thread; the main loop runs their handler.
+    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>([](std::function<void()> closure) {
+        g_main_context_invoke_full(
+            nullptr, G_PRIORITY_DEFAULT,
+            [](gpointer data) {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(closure)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    });
     builder.manage(std::move(services));
 }
 
