@@ -42,6 +42,16 @@ shell::Image default_window_icon()
 
 }
 
+nlohmann::ordered_json updater_configuration()
+{
+    nlohmann::ordered_json updater;
+    updater["active"] = true;
+    updater["dialog"] = false;
+    updater["endpoints"] = nlohmann::ordered_json::array({ TESSARYN_DEFAULT_UPDATER_ENDPOINT });
+    updater["pubkey"] = TESSARYN_DEFAULT_UPDATER_PUBKEY;
+    return updater;
+}
+
 shell::Context generated_context(std::shared_ptr<shell::AssetTable const> assets)
 {
     shell::Context context;
@@ -53,10 +63,7 @@ shell::Context generated_context(std::shared_ptr<shell::AssetTable const> assets
     context.frontend_dist = "../dist";
     context.bundle_icons = { "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico" };
     context.content_security_policy.reset();
-    context.plugins["updater"]["active"] = true;
-    context.plugins["updater"]["dialog"] = false;
-    context.plugins["updater"]["endpoints"] = nlohmann::ordered_json::array({ TESSARYN_DEFAULT_UPDATER_ENDPOINT });
-    context.plugins["updater"]["pubkey"] = TESSARYN_DEFAULT_UPDATER_PUBKEY;
+    context.plugins["updater"] = updater_configuration();
     context.package = { PRODUCT_NAME, parse_version(VERSION), "Tessaryn developers", "Tessaryn — AI dictation desktop app", "tessaryn" };
     context.catalogues = permission_catalogues();
     context.permissions = granted_permissions(context.catalogues);

@@ -14,6 +14,9 @@ inline constexpr char const* IDENTIFIER = "com.tessaryn.desktop";
 
 [[nodiscard]] shell::Context generated_context(std::shared_ptr<shell::AssetTable const> assets);
 
+// The "updater" entry of the plugin configuration.
+[[nodiscard]] nlohmann::ordered_json updater_configuration();
+
 [[nodiscard]] shell::WindowConfig main_window_config();
 [[nodiscard]] shell::WindowConfig hud_window_config();
 

@@ -59,6 +59,7 @@ void run(RunOptions options)
     shell::Builder builder;
     register_platform_plugins(builder);
     builder.manage(std::make_shared<AppState>());
+    register_platform_services(builder);
     builder.setup(setup).on_window_event(handle_window_event).invoke_handler(program_command_dispatcher());
     if (options.extend)
         options.extend(builder);

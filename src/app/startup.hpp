@@ -39,5 +39,7 @@ void install_saved_hotkey(shell::AppHandle& app, Config const& config);
 
 // The plugins of the first four registrations (notifications, updater, process, global shortcuts).
 void register_platform_plugins(shell::Builder& builder);
+// The Linux platform services the core finds as managed state.
+void register_platform_services(shell::Builder& builder);
 
 }

@@ -33,10 +33,17 @@ Builder& Builder::invoke_handler(CommandDispatcher dispatcher)
     return *this;
 }
 
+Builder& Builder::global_shortcuts(GlobalShortcutsFactory factory)
+{
+    m_global_shortcuts = std::move(factory);
+    return *this;
+}
+
 Result<std::unique_ptr<App>> Builder::build(Context context)
 {
     auto shell = std::make_unique<GtkShell>(std::move(context), std::move(m_plugins), m_state, std::move(m_setup),
         std::move(m_window_event), std::move(m_dispatcher));
+    shell->set_global_shortcuts_factory(std::move(m_global_shortcuts));
     if (auto initialised = shell->initialise(); !initialised)
         return std::unexpected(initialised.error());
     return std::unique_ptr<App>(std::move(shell));

@@ -14,6 +14,7 @@
 #include "core/error/error.hpp"
 #include "shell/app_handle.hpp"
 #include "shell/context.hpp"
+#include "shell/global_shortcuts.hpp"
 #include "shell/ipc.hpp"
 #include "shell/plugin.hpp"
 
@@ -66,6 +67,8 @@ struct RunEvent {
 using SetupHook = std::function<Result<void>(AppHandle&)>;
 using WindowEventHook = std::function<void(Window&, WindowEvent&)>;
 using RunEventHandler = std::function<void(AppHandle&, RunEvent const&)>;
+// Makes the backend of AppHandle::global_shortcuts() once the handle exists.
+using GlobalShortcutsFactory = std::function<std::shared_ptr<GlobalShortcuts>(AppHandle&)>;
 
 class App {
 public:
@@ -89,6 +92,7 @@ public:
     Builder& setup(SetupHook hook);
     Builder& on_window_event(WindowEventHook hook);
     Builder& invoke_handler(CommandDispatcher dispatcher);
+    Builder& global_shortcuts(GlobalShortcutsFactory factory);
 
     // Creates the event loop and initialises the plugins (the shell's own "event" and
     // "app" plugins first). No window exists yet: they are made on the loop's first event.
@@ -100,6 +104,7 @@ private:
     SetupHook m_setup;
     WindowEventHook m_window_event;
     CommandDispatcher m_dispatcher;
+    GlobalShortcutsFactory m_global_shortcuts;
 };
 
 }

@@ -95,6 +95,9 @@ Result<void> GtkShell::initialise()
     m_pending_plugins.clear();
     if (!added)
         return added;
+    // A backend made for the handle comes first; else a plugin that is one.
+    if (m_shortcuts_factory && (m_made_shortcuts = m_shortcuts_factory(*this)))
+        m_global_shortcuts = m_made_shortcuts.get();
     for (auto* plugin : m_plugins.all()) {
         if (!m_global_shortcuts)
             m_global_shortcuts = dynamic_cast<GlobalShortcuts*>(plugin);

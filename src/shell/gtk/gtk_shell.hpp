@@ -32,6 +32,7 @@ public:
     ~GtkShell() override;
 
     Result<void> initialise();
+    void set_global_shortcuts_factory(GlobalShortcutsFactory factory) { m_shortcuts_factory = std::move(factory); }
 
     // AppHandle
     Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
@@ -91,6 +92,8 @@ private:
     WebKitWebContext* m_web_context { nullptr };
     GlobalShortcuts* m_global_shortcuts { nullptr };
     std::unique_ptr<GlobalShortcuts> m_missing_shortcuts;
+    GlobalShortcutsFactory m_shortcuts_factory;
+    std::shared_ptr<GlobalShortcuts> m_made_shortcuts;
     RunEventHandler m_on_run_event;
     bool m_ready { false };
     int m_exit_code { 0 };
