@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/ops.hpp"
+#include "engine/vocab.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tessaryn::engine {
+
+struct Model;
+class ThreadPool;
+
+// Keys and values of one decoder layer: the growing self-attention cache, and the
+// cross-attention keys (n_audio_ctx rows) and values (transposed: n_state rows of
+// n_audio_ctx) of the current window, in f16.
+struct DecoderLayerCache {
+    std::vector<float> self_keys;
+    std::vector<float> self_values;
+    std::vector<uint16_t> cross_keys;
+    std::vector<uint16_t> cross_values_t;
+};
+
+struct DecoderState {
+    std::vector<DecoderLayerCache> layers;
+    int n_past = 0;
+    Workspace workspace;
+    std::vector<float> x, normed, q, k, v, attended, projected, hidden, scores;
+    std::vector<float> logits;
+};
+
+[[nodiscard]] DecoderState make_decoder_state(Model const& model);
+
+// Fills every layer's cross-attention cache from the encoder output of this window.
+void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
+    DecoderState& state);
+
+// Runs `tokens` at positions n_past.. and leaves the last token's logits in state.logits.
+void decode(ThreadPool& pool, Model const& model, std::span<Token const> tokens, DecoderState& state);
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The inner loops of the engine. Each has a portable version and, when the CPU has
+// AVX2, FMA and F16C (checked once at run time), a vectorised one; the binary itself
+// never requires those instructions.
+namespace tessaryn::engine::kernels {
+
+// A packed panel holds GEMM_NR consecutive output columns for every k: panel[k * GEMM_NR + j].
+inline constexpr int GEMM_MR = 6;
+inline constexpr int GEMM_NR = 16;
+
+struct Table {
+    // Sum of a[i] * b[i].
+    float (*dot_f32)(float const* a, float const* b, size_t n);
+    float (*dot_f16)(uint16_t const* a, float const* b, size_t n);
+    void (*half_to_float_row)(uint16_t const* src, float* dst, size_t n);
+    void (*float_to_half_row)(float const* src, uint16_t* dst, size_t n);
+    // C[rows x cols] (+)= A[rows x kc] (row stride lda) * panel[kc x GEMM_NR];
+    // rows <= GEMM_MR, cols <= GEMM_NR.
+    void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
+        int rows, int cols, bool accumulate);
+    // x[i] = exp(x[i] - max); returns the sum of the new values.
+    float (*exp_sum)(float* x, size_t n, float max);
+    // y[i] += a * x[i].
+    void (*axpy)(float a, float const* x, float* y, size_t n);
+    char const* name;
+};
+
+[[nodiscard]] Table const& active();
+[[nodiscard]] Table const& portable();
+// Null when the CPU lacks the instructions.
+[[nodiscard]] Table const* avx2();
+
+}

@@ -1,0 +1,92 @@
+#include "engine/kernels.hpp"
+
+#include "engine/half.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaryn::engine::kernels {
+
+namespace {
+
+float dot_f32(float const* a, float const* b, size_t n)
+{
+    float sum[4] = {};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (size_t j = 0; j < 4; ++j)
+            sum[j] += a[i + j] * b[i + j];
+    for (; i < n; ++i)
+        sum[0] += a[i] * b[i];
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+float dot_f16(uint16_t const* a, float const* b, size_t n)
+{
+    float sum = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+        sum += half_to_float(a[i]) * b[i];
+    return sum;
+}
+
+void half_to_float_row(uint16_t const* src, float* dst, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = half_to_float(src[i]);
+}
+
+void float_to_half_row(float const* src, uint16_t* dst, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = float_to_half(src[i]);
+}
+
+void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
+    bool accumulate)
+{
+    float acc[GEMM_MR][GEMM_NR] = {};
+    for (size_t k = 0; k < kc; ++k) {
+        float const* p = panel + k * GEMM_NR;
+        for (int r = 0; r < rows; ++r) {
+            float value = a[r * lda + k];
+            for (int j = 0; j < GEMM_NR; ++j)
+                acc[r][j] += value * p[j];
+        }
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < cols; ++j)
+            c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
+}
+
+float exp_sum(float* x, size_t n, float max)
+{
+    float sum = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = std::exp(x[i] - max);
+        sum += x[i];
+    }
+    return sum;
+}
+
+void axpy(float a, float const* x, float* y, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        y[i] += a * x[i];
+}
+
+}
+
+Table const& portable()
+{
+    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
+        "portable" };
+    return table;
+}
+
+Table const& active()
+{
+    static Table const& table = avx2() ? *avx2() : portable();
+    return table;
+}
+
+}

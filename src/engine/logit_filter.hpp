@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/vocab.hpp"
+
+#include <span>
+#include <vector>
+
+namespace tessaryn::engine {
+
+struct FilterOptions {
+    float temperature = 0.0f;
+    bool no_timestamps = false;
+    bool suppress_blank = true;
+    int max_initial_timestamp = 50; // in 20 ms steps after timestamp_begin
+};
+
+// Applies the decoding rules to one step's logits in place (suppressed = -inf) and
+// returns their log-softmax. `tokens` are this attempt's tokens so far.
+//     first step: no end of text, no blank, no timestamp past 1.0 s
+//     after a timestamp: pairs close and open segments; timestamps never go back
+//     when the timestamps together outweigh every text token, a timestamp is forced
+[[nodiscard]] std::vector<float> filter_logits(std::span<float> logits, std::span<Token const> tokens,
+    Vocab const& vocab, FilterOptions const& options);
+
+}

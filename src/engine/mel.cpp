@@ -1,0 +1,132 @@
+#include "engine/mel.hpp"
+
+#include "engine/thread_pool.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace tessaryn::engine {
+
+namespace {
+
+using Complex = std::complex<double>;
+constexpr int N_BINS = N_FFT / 2 + 1;
+constexpr int FRAMES_PER_TASK = 32;
+
+// Mixed-radix decimation in time: 400 = 2^4 * 5^2, so each level costs N * radix.
+void fft(Complex const* in, size_t stride, size_t n, Complex* out, std::vector<Complex> const& twiddle)
+{
+    if (n == 1) {
+        out[0] = in[0];
+        return;
+    }
+    size_t radix = n % 2 == 0 ? 2 : n % 5 == 0 ? 5 : n;
+    size_t m = n / radix;
+    if (radix == n) { // plain DFT of a prime length
+        for (size_t k = 0; k < n; ++k) {
+            Complex sum = 0;
+            for (size_t j = 0; j < n; ++j)
+                sum += in[j * stride] * twiddle[(j * k % n) * (N_FFT / n)];
+            out[k] = sum;
+        }
+        return;
+    }
+    for (size_t r = 0; r < radix; ++r)
+        fft(in + r * stride, stride * radix, m, out + r * m, twiddle);
+    Complex scratch[5];
+    for (size_t k = 0; k < m; ++k) {
+        for (size_t r = 0; r < radix; ++r)
+            scratch[r] = out[r * m + k];
+        for (size_t q = 0; q < radix; ++q) {
+            Complex sum = 0;
+            size_t index = k + q * m;
+            for (size_t r = 0; r < radix; ++r)
+                sum += scratch[r] * twiddle[(r * index % n) * (N_FFT / n)];
+            out[index] = sum;
+        }
+    }
+}
+
+struct Tables {
+    std::vector<double> window;
+    std::vector<Complex> twiddle;
+};
+
+Tables const& tables()
+{
+    static Tables const t = [] {
+        Tables built;
+        for (int i = 0; i < N_FFT; ++i) {
+            double angle = 2.0 * std::numbers::pi * i / N_FFT;
+            built.window.push_back(0.5 * (1.0 - std::cos(angle)));
+            built.twiddle.emplace_back(std::cos(angle), -std::sin(angle));
+        }
+        return built;
+    }();
+    return t;
+}
+
+// log10 of the mel energies of one frame; `padded` starts at the frame.
+void compute_frame(double const* padded, std::span<float const> filters, int n_mel, double* out)
+{
+    Tables const& t = tables();
+    Complex windowed[N_FFT];
+    Complex spectrum[N_FFT];
+    for (int i = 0; i < N_FFT; ++i)
+        windowed[i] = padded[i] * t.window[i];
+    fft(windowed, 1, N_FFT, spectrum, t.twiddle);
+    double power[N_BINS];
+    for (int k = 0; k < N_BINS; ++k)
+        power[k] = std::norm(spectrum[k]);
+    for (int m = 0; m < n_mel; ++m) {
+        double sum = 0.0;
+        float const* row = filters.data() + static_cast<size_t>(m) * N_BINS;
+        for (int k = 0; k < N_BINS; ++k)
+            sum += static_cast<double>(row[k]) * power[k];
+        out[m] = std::log10(std::max(sum, 1e-10));
+    }
+}
+
+std::vector<double> pad_samples(std::span<float const> samples)
+{
+    size_t n = samples.size();
+    std::vector<double> padded(200 + n + CHUNK_SAMPLES + 200, 0.0);
+    for (size_t i = 0; i < 200; ++i)
+        padded[i] = 200 - i < n ? samples[200 - i] : 0.0;
+    std::copy(samples.begin(), samples.end(), padded.begin() + 200);
+    return padded;
+}
+
+}
+
+MelSpectrogram compute_log_mel(std::span<float const> samples, std::span<float const> filters, int n_mel,
+    ThreadPool& pool)
+{
+    MelSpectrogram mel;
+    mel.n_mel = n_mel;
+    mel.n_frames = static_cast<int>((samples.size() + CHUNK_SAMPLES) / HOP_LENGTH);
+    auto frames = static_cast<size_t>(mel.n_frames);
+    std::vector<double> logs(frames * static_cast<size_t>(n_mel), -10.0);
+    std::vector<double> padded = pad_samples(samples);
+    // Frames that start past the real samples see only zeros and keep -10.
+    size_t live = std::min(frames, (200 + samples.size() + HOP_LENGTH - 1) / HOP_LENGTH);
+    size_t tasks = (live + FRAMES_PER_TASK - 1) / FRAMES_PER_TASK;
+    pool.run(tasks, [&](size_t task) {
+        size_t end = std::min(live, (task + 1) * FRAMES_PER_TASK);
+        for (size_t f = task * FRAMES_PER_TASK; f < end; ++f)
+            compute_frame(padded.data() + f * HOP_LENGTH, filters, n_mel, logs.data() + f * n_mel);
+    });
+    double max = *std::max_element(logs.begin(), logs.end());
+    double floor = max - 8.0;
+    mel.data.resize(logs.size());
+    for (size_t f = 0; f < frames; ++f)
+        for (int m = 0; m < n_mel; ++m)
+            mel.data[static_cast<size_t>(m) * frames + f]
+                = static_cast<float>((std::max(logs[f * n_mel + m], floor) + 4.0) / 4.0);
+    mel.padding_value = static_cast<float>((std::max(-10.0, floor) + 4.0) / 4.0);
+    return mel;
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/model.hpp"
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <string>
+
+namespace tessaryn::engine {
+
+// Where the bytes of a model file come from: read up to `size` bytes into `dst`,
+// returning how many were read (0 at the end).
+//
+//     ModelReader reader = [&](void* dst, size_t size) { return std::fread(dst, 1, size, file); };
+using ModelReader = std::function<size_t(void* dst, size_t size)>;
+
+// Reads and checks a whole model file. The error text says what was wrong and where.
+// Nothing is allocated beyond what the bytes read so far justify, so a hostile header
+// cannot ask for gigabytes.
+[[nodiscard]] std::expected<Model, std::string> load_model(ModelReader const& reader);
+
+[[nodiscard]] std::expected<Model, std::string> load_model_file(char const* path);
+
+}

@@ -1,0 +1,189 @@
+#include "engine/ops.hpp"
+
+#include "engine/half.hpp"
+#include "engine/hparams.hpp"
+#include "engine/kernels.hpp"
+#include "engine/thread_pool.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaryn::engine {
+
+namespace {
+
+using kernels::GEMM_MR;
+using kernels::GEMM_NR;
+
+constexpr size_t ROW_BLOCK = 96; // 16 micro rows
+constexpr size_t PANEL_BLOCK = 4; // 64 columns
+constexpr size_t K_BLOCK = 256;
+constexpr size_t SMALL_M = 4;
+constexpr size_t ELEMENTS_PER_TASK = 16384;
+
+size_t ceil_div(size_t a, size_t b) { return (a + b - 1) / b; }
+
+void pack_panel(float const* rows, size_t ld, size_t n_rows, size_t k, float* dst)
+{
+    for (size_t kk = 0; kk < k; ++kk)
+        for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
+            dst[kk * GEMM_NR + j] = j < n_rows ? rows[j * ld + kk] : 0.0f;
+}
+
+float const* f32_data(MatrixView const& w) { return static_cast<float const*>(w.data); }
+uint16_t const* f16_data(MatrixView const& w) { return static_cast<uint16_t const*>(w.data); }
+
+void pack_weight(ThreadPool& pool, MatrixView const& w, size_t n, size_t k, float* dst)
+{
+    if (w.type == TensorType::F32) {
+        pack_rows(pool, f32_data(w), k, n, k, dst);
+        return;
+    }
+    auto const& kern = kernels::active();
+    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
+        size_t first = panel * GEMM_NR;
+        size_t count = std::min<size_t>(GEMM_NR, n - first);
+        thread_local std::vector<float> rows;
+        rows.resize(GEMM_NR * k);
+        for (size_t j = 0; j < count; ++j)
+            kern.half_to_float_row(f16_data(w) + (first + j) * k, rows.data() + j * k, k);
+        pack_panel(rows.data(), k, count, k, dst + panel * GEMM_NR * k);
+    });
+}
+
+void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
+{
+    auto const& kern = kernels::active();
+    constexpr size_t ROWS_PER_TASK = 32;
+    pool.run(ceil_div(n, ROWS_PER_TASK), [&](size_t task) {
+        size_t end = std::min(n, (task + 1) * ROWS_PER_TASK);
+        for (size_t row = task * ROWS_PER_TASK; row < end; ++row)
+            for (size_t i = 0; i < m; ++i)
+                y[i * n + row] = w.type == TensorType::F16 ? kern.dot_f16(f16_data(w) + row * k, x + i * k, k)
+                                                           : kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+    });
+}
+
+}
+
+void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst)
+{
+    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
+        size_t first = panel * GEMM_NR;
+        pack_panel(src + first * ld, ld, std::min<size_t>(GEMM_NR, n - first), k, dst + panel * GEMM_NR * k);
+    });
+}
+
+void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t k, float const* panels, size_t n,
+    float* c, size_t ldc)
+{
+    auto const& kern = kernels::active();
+    size_t n_panels = ceil_div(n, GEMM_NR);
+    size_t row_blocks = ceil_div(m, ROW_BLOCK);
+    size_t col_blocks = ceil_div(n_panels, PANEL_BLOCK);
+    pool.run(row_blocks * col_blocks, [&](size_t task) {
+        size_t row0 = (task / col_blocks) * ROW_BLOCK;
+        size_t row1 = std::min(m, row0 + ROW_BLOCK);
+        size_t panel0 = (task % col_blocks) * PANEL_BLOCK;
+        size_t panel1 = std::min(n_panels, panel0 + PANEL_BLOCK);
+        for (size_t k0 = 0; k0 < k; k0 += K_BLOCK) {
+            size_t kc = std::min(K_BLOCK, k - k0);
+            for (size_t p = panel0; p < panel1; ++p) {
+                float const* panel = panels + p * GEMM_NR * k + k0 * GEMM_NR;
+                int cols = static_cast<int>(std::min<size_t>(GEMM_NR, n - p * GEMM_NR));
+                for (size_t r = row0; r < row1; r += GEMM_MR) {
+                    int rows = static_cast<int>(std::min<size_t>(GEMM_MR, row1 - r));
+                    kern.gemm_micro(a + r * lda + k0, lda, panel, kc, c + r * ldc + p * GEMM_NR, ldc, rows, cols,
+                        k0 > 0);
+                }
+            }
+        }
+    });
+}
+
+void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias,
+    float* y)
+{
+    size_t n = w.rows;
+    size_t k = w.cols;
+    if (m <= SMALL_M) {
+        linear_small(pool, x, m, k, w, y, n);
+    } else {
+        workspace.packed.resize(ceil_div(n, GEMM_NR) * GEMM_NR * k);
+        pack_weight(pool, w, n, k, workspace.packed.data());
+        gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
+    }
+    if (!bias)
+        return;
+    float const* b = bias->f32();
+    pool.run(ceil_div(m * n, ELEMENTS_PER_TASK), [&](size_t task) {
+        size_t end = std::min(m * n, (task + 1) * ELEMENTS_PER_TASK);
+        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
+            y[i] += b[i % n];
+    });
+}
+
+void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias,
+    float* out)
+{
+    float const* w = weight.f32();
+    float const* b = bias.f32();
+    constexpr size_t ROWS_PER_TASK = 16;
+    pool.run(ceil_div(m, ROWS_PER_TASK), [&](size_t task) {
+        size_t end = std::min(m, (task + 1) * ROWS_PER_TASK);
+        for (size_t row = task * ROWS_PER_TASK; row < end; ++row) {
+            float const* in = x + row * n;
+            double mean = 0.0;
+            for (size_t i = 0; i < n; ++i)
+                mean += in[i];
+            mean /= static_cast<double>(n);
+            double var = 0.0;
+            for (size_t i = 0; i < n; ++i)
+                var += (in[i] - mean) * (in[i] - mean);
+            var /= static_cast<double>(n);
+            auto scale = static_cast<float>(1.0 / std::sqrt(var + LAYER_NORM_EPS));
+            auto shift = static_cast<float>(mean);
+            for (size_t i = 0; i < n; ++i)
+                out[row * n + i] = (in[i] - shift) * scale * w[i] + b[i];
+        }
+    });
+}
+
+float gelu(float x)
+{
+    static std::vector<float> const table = [] {
+        std::vector<float> values(65536);
+        for (uint32_t h = 0; h < 65536; ++h) {
+            double v = half_to_float(static_cast<uint16_t>(h));
+            values[h] = static_cast<float>(
+                0.5 * v * (1.0 + std::tanh(0.7978845608028654 * (v + 0.044715 * v * v * v))));
+        }
+        return values;
+    }();
+    if (x <= -10.0f)
+        return 0.0f;
+    if (x >= 10.0f)
+        return x;
+    return table[float_to_half(x)];
+}
+
+void gelu_in_place(ThreadPool& pool, float* x, size_t count)
+{
+    (void)gelu(0.0f); // builds the table before the workers race for it
+    pool.run(ceil_div(count, ELEMENTS_PER_TASK), [&](size_t task) {
+        size_t end = std::min(count, (task + 1) * ELEMENTS_PER_TASK);
+        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
+            x[i] = gelu(x[i]);
+    });
+}
+
+void add_in_place(ThreadPool& pool, float* x, float const* y, size_t count)
+{
+    pool.run(ceil_div(count, ELEMENTS_PER_TASK), [&](size_t task) {
+        size_t end = std::min(count, (task + 1) * ELEMENTS_PER_TASK);
+        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
+            x[i] += y[i];
+    });
+}
+
+}

@@ -1,1 +1,0 @@
-// The speech engine library; its sources join this folder.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/decoder.hpp"
+#include "engine/encoder.hpp"
+#include "engine/vocab.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tessaryn::engine {
+
+struct Model;
+
+struct Segment {
+    int64_t t0 = 0; // 10 ms units
+    int64_t t1 = 0;
+    std::string text;
+};
+
+struct Timings {
+    double mel_ms = 0;
+    double encode_ms = 0;
+    double decode_ms = 0;
+    int n_decoded = 0; // decoder steps over sampled tokens
+    int n_windows = 0;
+};
+
+struct RunOptions {
+    int n_threads = 4;
+    int n_max_text_ctx = 16384;
+    int offset_ms = 0;
+    int duration_ms = 0;
+    bool no_context = true;
+    bool no_timestamps = false;
+    bool single_segment = false;
+    int max_tokens = 0;
+    std::vector<Token> initial_prompt;
+    bool suppress_blank = true;
+    float temperature = 0.0f;
+    float max_initial_ts = 1.0f;
+    float temperature_inc = 0.2f;
+    float entropy_thold = 2.4f;
+    float logprob_thold = -1.0f;
+    float no_speech_thold = 0.6f;
+    int best_of = 1;
+};
+
+// Decoding state of one context: encoder and decoder buffers, results of the last run.
+struct RunState {
+    EncoderScratch encoder;
+    DecoderState decoder;
+    std::vector<Segment> segments;
+    Timings timings;
+};
+
+// Recognises a whole clip of 16 kHz mono samples window by window into state.segments.
+void transcribe(Model const& model, RunState& state, RunOptions const& options, std::span<float const> samples);
+
+}
