@@ -118,7 +118,7 @@ TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, si
         c50 = _mm256_fmadd_ps(v, b0, c50);
         c51 = _mm256_fmadd_ps(v, b1, c51);
     }
-    alignas(32) float tile[GEMM_MR][GEMM_NR];
+    alignas(32) float tile[6][GEMM_NR];
     _mm256_store_ps(tile[0], c00);
     _mm256_store_ps(tile[0] + 8, c01);
     _mm256_store_ps(tile[1], c10);
@@ -209,7 +209,23 @@ Table const* avx2()
     static bool const supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
         && __builtin_cpu_supports("f16c");
     static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
-        "avx2" };
+        "avx2", 6 };
+    return supported ? &table : nullptr;
+}
+
+void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
+    int cols, bool accumulate);
+
+Table const* avx512()
+{
+    static bool const supported = avx2() && __builtin_cpu_supports("avx512f");
+    static Table const table = [] {
+        Table t = avx2() ? *avx2() : portable();
+        t.gemm_micro = gemm_micro_avx512;
+        t.name = "avx512";
+        t.gemm_rows = 12;
+        return t;
+    }();
     return supported ? &table : nullptr;
 }
 

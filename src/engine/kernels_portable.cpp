@@ -44,7 +44,7 @@ void float_to_half_row(float const* src, uint16_t* dst, size_t n)
 void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
     bool accumulate)
 {
-    float acc[GEMM_MR][GEMM_NR] = {};
+    float acc[6][GEMM_NR] = {};
     for (size_t k = 0; k < kc; ++k) {
         float const* p = panel + k * GEMM_NR;
         for (int r = 0; r < rows; ++r) {
@@ -79,13 +79,13 @@ void axpy(float a, float const* x, float* y, size_t n)
 Table const& portable()
 {
     static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
-        "portable" };
+        "portable", 6 };
     return table;
 }
 
 Table const& active()
 {
-    static Table const& table = avx2() ? *avx2() : portable();
+    static Table const& table = avx512() ? *avx512() : avx2() ? *avx2() : portable();
     return table;
 }
 

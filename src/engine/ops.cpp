@@ -12,7 +12,6 @@ namespace tessaryn::engine {
 
 namespace {
 
-using kernels::GEMM_MR;
 using kernels::GEMM_NR;
 
 constexpr size_t ROW_BLOCK = 96; // 16 micro rows
@@ -78,6 +77,7 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
     float* c, size_t ldc)
 {
     auto const& kern = kernels::active();
+    auto mr = static_cast<size_t>(kern.gemm_rows);
     size_t n_panels = ceil_div(n, GEMM_NR);
     size_t row_blocks = ceil_div(m, ROW_BLOCK);
     size_t col_blocks = ceil_div(n_panels, PANEL_BLOCK);
@@ -91,8 +91,8 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
             for (size_t p = panel0; p < panel1; ++p) {
                 float const* panel = panels + p * GEMM_NR * k + k0 * GEMM_NR;
                 int cols = static_cast<int>(std::min<size_t>(GEMM_NR, n - p * GEMM_NR));
-                for (size_t r = row0; r < row1; r += GEMM_MR) {
-                    int rows = static_cast<int>(std::min<size_t>(GEMM_MR, row1 - r));
+                for (size_t r = row0; r < row1; r += mr) {
+                    int rows = static_cast<int>(std::min<size_t>(mr, row1 - r));
                     kern.gemm_micro(a + r * lda + k0, lda, panel, kc, c + r * ldc + p * GEMM_NR, ldc, rows, cols,
                         k0 > 0);
                 }
