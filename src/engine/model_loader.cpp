@@ -34,6 +34,14 @@ std::string shape_text(Shape const& ne)
     return text;
 }
 
+std::string printable(std::string text)
+{
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7e)
+            c = '?';
+    return text;
+}
+
 class Stream {
 public:
     Stream(ModelReader const& reader, std::optional<uint64_t> size)
@@ -265,7 +273,7 @@ Expected<std::pair<std::string, Tensor>> read_tensor(Stream& stream, int32_t n_d
         return error(stream.fmt_end("a tensor name"));
     auto known = expected.find(name);
     if (known == expected.end())
-        return error("unknown tensor '" + name + "'");
+        return error("unknown tensor '" + printable(name) + "'");
     if (*type != 0 && *type != 1)
         return error("tensor '" + name + "' has unsupported type " + std::to_string(*type));
     if (tensor.ne != known->second)
