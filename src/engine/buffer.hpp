@@ -25,11 +25,13 @@ struct LargeAllocator {
     }
 
     static constexpr size_t HUGE_PAGE = size_t { 2 } << 20;
+    // Below this the rounding to whole huge pages would waste too much memory.
+    static constexpr size_t HUGE_PAGE_THRESHOLD = size_t { 8 } << 20;
 
     T* allocate(size_t n)
     {
         size_t bytes = n * sizeof(T);
-        if (bytes < HUGE_PAGE) {
+        if (bytes < HUGE_PAGE_THRESHOLD) {
             if (void* p = std::malloc(bytes ? bytes : 1))
                 return static_cast<T*>(p);
             throw std::bad_alloc();
