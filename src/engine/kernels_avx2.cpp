@@ -149,6 +149,32 @@ TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, si
     }
 }
 
+TESSARYN_AVX2 void gemm_micro_packed(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows,
+    int cols, bool accumulate)
+{
+    __m256 acc[6][2];
+    for (auto& row : acc)
+        row[0] = row[1] = _mm256_setzero_ps();
+    for (size_t k = 0; k < kc; ++k) {
+        __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
+        __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r) {
+            __m256 v = _mm256_broadcast_ss(a + k * 6 + r);
+            acc[r][0] = _mm256_fmadd_ps(v, b0, acc[r][0]);
+            acc[r][1] = _mm256_fmadd_ps(v, b1, acc[r][1]);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        float* out = c + static_cast<size_t>(r) * ldc;
+        alignas(32) float tile[GEMM_NR];
+        _mm256_store_ps(tile, acc[r][0]);
+        _mm256_store_ps(tile + 8, acc[r][1]);
+        for (int j = 0; j < cols; ++j)
+            out[j] = accumulate ? out[j] + tile[j] : tile[j];
+    }
+}
+
 // exp() to about 2 ulp over the float range (Cephes polynomial).
 TESSARYN_AVX2 __m256 exp8(__m256 x)
 {
@@ -208,13 +234,16 @@ Table const* avx2()
 {
     static bool const supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
         && __builtin_cpu_supports("f16c");
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
+    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+        exp_sum, axpy,
         "avx2", 6 };
     return supported ? &table : nullptr;
 }
 
 void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
     int cols, bool accumulate);
+void gemm_micro_packed_avx512(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
+    bool accumulate);
 
 Table const* avx512()
 {
@@ -222,6 +251,7 @@ Table const* avx512()
     static Table const table = [] {
         Table t = avx2() ? *avx2() : portable();
         t.gemm_micro = gemm_micro_avx512;
+        t.gemm_micro_packed = gemm_micro_packed_avx512;
         t.name = "avx512";
         t.gemm_rows = 12;
         return t;

@@ -58,6 +58,19 @@ void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float
             c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
 }
 
+void gemm_micro_packed(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
+    bool accumulate)
+{
+    float acc[6][GEMM_NR] = {};
+    for (size_t k = 0; k < kc; ++k)
+        for (int r = 0; r < rows; ++r)
+            for (int j = 0; j < GEMM_NR; ++j)
+                acc[r][j] += a[k * 6 + r] * panel[k * GEMM_NR + j];
+    for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < cols; ++j)
+            c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
+}
+
 float exp_sum(float* x, size_t n, float max)
 {
     float sum = 0.0f;
@@ -78,7 +91,8 @@ void axpy(float a, float const* x, float* y, size_t n)
 
 Table const& portable()
 {
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
+    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+        exp_sum, axpy,
         "portable", 6 };
     return table;
 }

@@ -84,9 +84,18 @@ TEST(Kernels, GemmTileHandlesPartialRowsColumnsAndAccumulation)
     for (auto const* t : tables()) {
         for (int rows = 1; rows <= t->gemm_rows; rows += 3) {
             for (int cols : { 1, 9, 16 }) {
-                for (bool accumulate : { false, true }) {
+                for (int variant = 0; variant < 4; ++variant) {
+                    bool accumulate = variant & 1;
                     std::vector<float> c(12 * ldc, 0.25f);
-                    t->gemm_micro(a.data(), lda, panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
+                    if (variant < 2) {
+                        t->gemm_micro(a.data(), lda, panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
+                    } else {
+                        std::vector<float> packed(kc * static_cast<size_t>(t->gemm_rows), 0.0f);
+                        for (size_t k = 0; k < kc; ++k)
+                            for (int r = 0; r < rows; ++r)
+                                packed[k * static_cast<size_t>(t->gemm_rows) + r] = a[r * lda + k];
+                        t->gemm_micro_packed(packed.data(), panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
+                    }
                     for (int r = 0; r < 12; ++r)
                         for (size_t j = 0; j < ldc; ++j) {
                             double want = 0.25;
