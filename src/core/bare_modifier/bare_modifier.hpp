@@ -1,18 +1,45 @@
 #pragma once
 
+#include "core/bare_modifier/bare_modifier_handler.hpp"
 #include "core/bare_modifier/bare_modifier_monitor.hpp"
 #include "core/settings/config.hpp"
 #include "core/state/app_state.hpp"
+#include "platform/key_monitor.hpp"
 #include "shell/app_handle.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessaryn {
 
-// None when the system gives no monitor (no display, no permission).
+// An installed monitor: the system monitor and the handler it calls. Destroying it
+// removes the system monitor first, then lets the handler go.
+class InstalledBareModifierMonitor final : public BareModifierMonitor {
+public:
+    InstalledBareModifierMonitor(std::shared_ptr<platform::KeyMonitor> monitors, platform::MonitorId monitor,
+        std::shared_ptr<platform::FlagsChangedHandler> handler);
+    ~InstalledBareModifierMonitor() override;
+
+    // Removes the system monitor; the handler is kept until destruction.
+    void remove();
+    [[nodiscard]] bool is_installed() const { return m_monitor.has_value(); }
+
+private:
+    std::shared_ptr<platform::KeyMonitor> m_monitors;
+    std::optional<platform::MonitorId> m_monitor;
+    std::shared_ptr<platform::FlagsChangedHandler> m_handler;
+};
+
+// None when the system gives no monitor (no display, no input extension).
 [[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key);
+// The same with the clock and the action of an accepted press given (tests).
+[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key,
+    MonotonicClock clock, std::function<void()> trigger);
+
 // Puts the monitor into the state, removing the previous one.
 void store_bare_modifier_monitor(AppState& state, std::unique_ptr<BareModifierMonitor> monitor);
+// Removes and drops the monitor the state holds, if any.
 void remove_bare_modifier_monitor(AppState& state);
 
 }

@@ -3,8 +3,11 @@
 #include "core/error/error.hpp"
 #include "platform/credential_store.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessaryn {
 
@@ -21,8 +24,23 @@ struct ManagedCloudStatus {
     bool enabled { false };
 };
 
+// The status as the pages read it: {"signed_in":…,"email":…,"enabled":…}.
+[[nodiscard]] nlohmann::json to_json(ManagedCloudStatus const& status);
+
+// Exchanges a grant ("password" or "refresh_token") for a session at the account
+// backend. Blocks for the request.
+//
+//     auto session = request_token("refresh_token", { { "refresh_token", stored } });
+[[nodiscard]] Result<ManagedCloudSession> request_token(std::string_view grant, nlohmann::json const& body);
+
+// Stores the tokens and expiry, and the e-mail when the session names one.
+Result<void> save_managed_cloud_session(platform::CredentialStore& secrets, ManagedCloudSession const& session);
+
+Result<void> write_use_managed_cloud(platform::CredentialStore& secrets, bool enabled);
+
 // Re-reads the settings, refreshes the session when 300 s or less remain or the access
 // token is empty, stores it and returns the access token. Blocks for the request.
+// A refresh that a sign-in or sign-out overtook is not stored.
 [[nodiscard]] Result<std::string> ensure_fresh_access_token(platform::CredentialStore& secrets);
 
 [[nodiscard]] ManagedCloudStatus read_managed_cloud_status(platform::CredentialStore& secrets);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/audio_input.hpp"
 #include "platform/credential_store.hpp"
+#include "platform/key_monitor.hpp"
 #include "platform/opener.hpp"
 #include "platform/pasteboard.hpp"
 #include "platform/script_host.hpp"
@@ -16,6 +18,8 @@ struct PlatformServices {
     std::shared_ptr<platform::ScriptHost> scripts;
     std::shared_ptr<platform::Pasteboard> pasteboard;
     std::shared_ptr<platform::Opener> opener;
+    std::shared_ptr<platform::AudioInput> audio;
+    std::shared_ptr<platform::KeyMonitor> key_monitor;
 };
 
 }

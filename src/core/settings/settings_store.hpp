@@ -10,7 +10,9 @@
 
 namespace tessaryn {
 
-// Where config.json lives: $XDG_CONFIG_HOME/tessaryn, else $HOME/.config/tessaryn.
+// Where config.json lives: $XDG_CONFIG_HOME/tessaryn (an absolute path), else
+// $HOME/.config/tessaryn, else the account record's home folder, else ./tessaryn.
+// Computes only; creates nothing.
 [[nodiscard]] std::filesystem::path config_path();
 
 // The record every reader sees: never fails (defaults on any error); secrets from the
@@ -18,14 +20,24 @@ namespace tessaryn {
 [[nodiscard]] Config load_settings(platform::CredentialStore& secrets);
 
 // The read-modify-write every settings writer goes through; failures carry
-// `error_message` as their outermost message.
-Result<void> update_settings(platform::CredentialStore& secrets, std::string_view error_message,
-    std::function<void(Config&)> const& change);
+// `error_message` as their outermost message ("Failed to create config directory" when
+// the folder cannot be made). Writers are serialised process-wide, and the file is
+// replaced by renaming a complete temporary file over it, so no change is lost between
+// overlapping writers and no reader sees half a file.
+//
+//     update_settings(secrets, "Failed to write onboarding flag",
+//         [](Config& config) { config.has_completed_onboarding = true; });
+Result<void> update_settings(
+    platform::CredentialStore& secrets, std::string_view error_message, std::function<void(Config&)> const& change);
 
-// Writes a whole record that the caller has built.
+// Writes a whole record that the caller has built ("Failed to write config").
 Result<void> save_config(platform::CredentialStore& secrets, Config const& config);
 
-// Stores a mode id as the saved default mode.
+// Stores a mode id as the saved default mode ("Failed to write mode to config").
 Result<void> persist_mode(platform::CredentialStore& secrets, std::string_view mode_id);
+
+// The bodies of the page commands "complete_onboarding" and "set_use_local_whisper".
+Result<void> complete_onboarding(platform::CredentialStore& secrets);
+Result<void> set_use_local_whisper(platform::CredentialStore& secrets, bool enabled);
 
 }

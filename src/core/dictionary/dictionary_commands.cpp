@@ -1,0 +1,102 @@
+#include "core/commands/command_table.hpp"
+#include "core/dictionary/dictionary.hpp"
+#include "core/dictionary/unicode_text.hpp"
+#include "core/log/log.hpp"
+#include "core/services/platform_services.hpp"
+#include "core/settings/settings_store.hpp"
+
+#include <fmt/format.h>
+
+namespace tessaryn {
+
+namespace {
+
+    Result<platform::CredentialStore*> credentials_of(shell::AppHandle& app)
+    {
+        auto services = app.try_state<PlatformServices>();
+        if (!services || !services->credentials)
+            return fail("The credential store is not available");
+        return services->credentials.get();
+    }
+
+    template<typename T> Result<T> argument(nlohmann::json const& args, char const* command, char const* name)
+    {
+        auto found = args.is_object() ? args.find(name) : args.end();
+        bool usable = found != args.end()
+            && (std::is_same_v<T, bool> ? found->is_boolean() : std::is_same_v<T, std::string> && found->is_string());
+        if (!usable)
+            return fail(fmt::format("invalid args `{}` for command `{}`", name, command));
+        return found->template get<T>();
+    }
+
+    Result<nlohmann::json> get_custom_dictionary(shell::AppHandle& app, nlohmann::json const&)
+    {
+        auto secrets = credentials_of(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        return dictionary_view(**secrets).to_json();
+    }
+
+    Result<nlohmann::json> add_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        auto term = argument<std::string>(args, "add_dictionary_term", "term");
+        if (!term)
+            return std::unexpected(term.error());
+        auto trimmed = unicode::trim(*term);
+        if (trimmed.empty())
+            return fail("Term is empty");
+        auto secrets = credentials_of(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        auto added = with_term_added(load_settings(**secrets).custom_dictionary, trimmed);
+        if (added) {
+            auto written = write_custom_dictionary(**secrets, std::move(*added));
+            if (!written)
+                return std::unexpected(written.error());
+        }
+        return dictionary_view(**secrets).to_json();
+    }
+
+    Result<nlohmann::json> remove_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        auto term = argument<std::string>(args, "remove_dictionary_term", "term");
+        if (!term)
+            return std::unexpected(term.error());
+        auto secrets = credentials_of(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        // Written even when nothing matched, so the stored record is always rewritten.
+        auto written
+            = write_custom_dictionary(**secrets, without_term(load_settings(**secrets).custom_dictionary, *term));
+        if (!written)
+            return std::unexpected(written.error());
+        return dictionary_view(**secrets).to_json();
+    }
+
+    Result<nlohmann::json> set_dictionary_fuzzy(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        auto enabled = argument<bool>(args, "set_dictionary_fuzzy", "enabled");
+        if (!enabled)
+            return std::unexpected(enabled.error());
+        auto secrets = credentials_of(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        auto written = update_settings(**secrets, "Failed to write dictionary_fuzzy_disabled to config",
+            [&](Config& config) { config.dictionary_fuzzy_disabled = !*enabled; });
+        if (!written)
+            return std::unexpected(written.error());
+        log::info("tessaryn_lib", "dictionary fuzzy auto-correct set to {}", *enabled);
+        return nullptr;
+    }
+
+}
+
+void register_dictionary_commands(CommandTable& table)
+{
+    (void)table.add("get_custom_dictionary", CommandKind::Sync, get_custom_dictionary);
+    (void)table.add("add_dictionary_term", CommandKind::Sync, add_dictionary_term);
+    (void)table.add("remove_dictionary_term", CommandKind::Sync, remove_dictionary_term);
+    (void)table.add("set_dictionary_fuzzy", CommandKind::Sync, set_dictionary_fuzzy);
+}
+
+}

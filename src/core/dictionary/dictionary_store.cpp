@@ -1,0 +1,17 @@
+#include "core/dictionary/dictionary.hpp"
+#include "core/settings/settings_store.hpp"
+
+namespace tessaryn {
+
+DictionaryView dictionary_view(platform::CredentialStore& secrets)
+{
+    return dictionary_view_of(load_settings(secrets));
+}
+
+Result<void> write_custom_dictionary(platform::CredentialStore& secrets, std::vector<DictEntry> entries)
+{
+    return update_settings(secrets, "Failed to write custom_dictionary to config",
+        [&](Config& config) { config.custom_dictionary = std::move(entries); });
+}
+
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/bare_modifier/bare_modifier_monitor.hpp"
+#include "core/error/error.hpp"
+#include "core/settings/config.hpp"
+#include "shell/app_handle.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tessaryn {
+
+// What "set_hotkey" reaches outside the hotkey modules. The program's come from
+// default_hotkey_change_services(); tests give their own.
+struct HotkeyChangeServices {
+    // The saved hotkey (load_settings; the default when nothing is saved).
+    std::function<HotkeyConfig()> load_saved_hotkey;
+    // Saves the hotkey; the error's outermost message is what the page sees inside
+    // "Failed to persist hotkey: {}".
+    std::function<Result<void>(HotkeyConfig const&)> save_hotkey;
+    // The tray tooltip for the hotkey just saved.
+    std::function<std::string()> tray_tooltip;
+    std::function<std::unique_ptr<BareModifierMonitor>(BareModifierKey)> install_bare_modifier;
+};
+
+[[nodiscard]] HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app);
+
+// Tears down the saved trigger, saves the new hotkey, installs it, refreshes the tooltip.
+// The error is the page's rejection text.
+Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services);
+
+}

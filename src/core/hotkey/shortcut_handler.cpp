@@ -1,0 +1,14 @@
+// Apart from combo_hotkey.cpp so that tests of the registration do not link the toggle.
+#include "core/hotkey/combo_hotkey.hpp"
+#include "core/hotkey/recording.hpp"
+
+namespace tessaryn {
+
+void handle_shortcut(shell::AppHandle& app, shell::Shortcut const&, shell::ShortcutState state)
+{
+    // Every registered combination toggles; a keystroke's release adds nothing.
+    if (state == shell::ShortcutState::Pressed)
+        toggle_recording(app);
+}
+
+}

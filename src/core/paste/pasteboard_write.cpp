@@ -1,0 +1,18 @@
+#include "core/dictionary/unicode_text.hpp"
+#include "core/log/log.hpp"
+#include "core/paste/paste_steps.hpp"
+
+namespace tessaryn::paste {
+
+Result<void> write_to_pasteboard(platform::Pasteboard* pasteboard, std::string_view text)
+{
+    if (!pasteboard || !pasteboard->open())
+        return fail("Failed to open system clipboard");
+    pasteboard->clear_contents();
+    if (!pasteboard->write_string(text))
+        return fail("Failed to write to clipboard", Error("NSPasteboard#writeObjects: returned false"));
+    log::info(TARGET, "Copied {} chars to clipboard", unicode::count_chars(text));
+    return {};
+}
+
+}

@@ -1,0 +1,216 @@
+#include "core/settings/json_tree.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <optional>
+
+namespace tessaryn::settings {
+
+namespace {
+
+    // Builds a JsonNode tree from nlohmann's SAX events. The parser itself is iterative; the
+    // depth limit keeps the tree (and the recursive readers over it) shallow.
+    class TreeBuilder {
+    public:
+        using json = nlohmann::json;
+
+        bool null() { return add(JsonNode {}); }
+
+        bool boolean(bool value)
+        {
+            JsonNode node { .type = JsonNode::Type::Bool };
+            node.boolean = value;
+            return add(std::move(node));
+        }
+
+        bool number_integer(json::number_integer_t value)
+        {
+            JsonNode node { .type = JsonNode::Type::Integer };
+            node.integer = value;
+            return add(std::move(node));
+        }
+
+        bool number_unsigned(json::number_unsigned_t value)
+        {
+            JsonNode node;
+            if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                node.type = JsonNode::Type::Integer;
+                node.integer = static_cast<int64_t>(value);
+            } else {
+                node.type = JsonNode::Type::Unsigned;
+                node.unsigned_integer = value;
+            }
+            return add(std::move(node));
+        }
+
+        bool number_float(json::number_float_t, json::string_t const& written)
+        {
+            JsonNode node { .type = JsonNode::Type::Float };
+            node.text = written;
+            return add(std::move(node));
+        }
+
+        bool string(json::string_t& value)
+        {
+            JsonNode node { .type = JsonNode::Type::String };
+            node.text = std::move(value);
+            return add(std::move(node));
+        }
+
+        bool binary(json::binary_t&) { return add(JsonNode {}); }
+
+        bool start_object(std::size_t) { return open(JsonNode::Type::Object); }
+        bool start_array(std::size_t) { return open(JsonNode::Type::Array); }
+
+        bool key(json::string_t& name)
+        {
+            m_stack.back().members.emplace_back(std::move(name), JsonNode {});
+            return true;
+        }
+
+        bool end_object() { return close(); }
+        bool end_array() { return close(); }
+
+        bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& error)
+        {
+            m_error = error.what();
+            return false;
+        }
+
+        [[nodiscard]] Result<JsonNode> finish(bool parsed)
+        {
+            if (!parsed || !m_root)
+                return fail(m_error.empty() ? std::string("EOF while parsing a value") : m_error);
+            return std::move(*m_root);
+        }
+
+    private:
+        bool open(JsonNode::Type type)
+        {
+            if (m_stack.size() >= JSON_MAX_DEPTH) {
+                m_error = "recursion limit exceeded";
+                return false;
+            }
+            m_stack.push_back(JsonNode { .type = type });
+            return true;
+        }
+
+        bool close()
+        {
+            JsonNode done = std::move(m_stack.back());
+            m_stack.pop_back();
+            return add(std::move(done));
+        }
+
+        bool add(JsonNode node)
+        {
+            if (m_stack.empty()) {
+                m_root = std::move(node);
+                return true;
+            }
+            auto& parent = m_stack.back();
+            if (parent.type == JsonNode::Type::Array)
+                parent.elements.push_back(std::move(node));
+            else
+                parent.members.back().second = std::move(node);
+            return true;
+        }
+
+        std::vector<JsonNode> m_stack;
+        std::optional<JsonNode> m_root;
+        std::string m_error;
+    };
+
+    bool starts_with_byte_order_mark(std::string_view text)
+    {
+        return text.starts_with("\xEF\xBB\xBF");
+    }
+
+}
+
+Result<JsonNode> parse_json_tree(std::string_view text)
+{
+    // nlohmann's lexer skips a leading byte-order mark; the settings format does not.
+    if (starts_with_byte_order_mark(text))
+        return fail("expected value at line 1 column 1");
+    TreeBuilder builder;
+    bool parsed
+        = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
+    return builder.finish(parsed);
+}
+
+JsonNode json_tree_from(nlohmann::json const& value)
+{
+    using Kind = nlohmann::json::value_t;
+    JsonNode node;
+    switch (value.type()) {
+    case Kind::boolean:
+        node.type = JsonNode::Type::Bool;
+        node.boolean = value.get<bool>();
+        break;
+    case Kind::number_integer:
+        node.type = JsonNode::Type::Integer;
+        node.integer = value.get<int64_t>();
+        break;
+    case Kind::number_unsigned: {
+        auto number = value.get<uint64_t>();
+        if (number <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            node.type = JsonNode::Type::Integer;
+            node.integer = static_cast<int64_t>(number);
+        } else {
+            node.type = JsonNode::Type::Unsigned;
+            node.unsigned_integer = number;
+        }
+        break;
+    }
+    case Kind::number_float:
+        node.type = JsonNode::Type::Float;
+        node.text = value.dump();
+        break;
+    case Kind::string:
+        node.type = JsonNode::Type::String;
+        node.text = value.get<std::string>();
+        break;
+    case Kind::array:
+        node.type = JsonNode::Type::Array;
+        for (auto const& element : value)
+            node.elements.push_back(json_tree_from(element));
+        break;
+    case Kind::object:
+        node.type = JsonNode::Type::Object;
+        for (auto const& [name, member] : value.items())
+            node.members.emplace_back(name, json_tree_from(member));
+        break;
+    default:
+        break;
+    }
+    return node;
+}
+
+std::string describe_unexpected(JsonNode const& node)
+{
+    switch (node.type) {
+    case JsonNode::Type::Null:
+        return "null";
+    case JsonNode::Type::Bool:
+        return fmt::format("boolean `{}`", node.boolean);
+    case JsonNode::Type::Integer:
+        return fmt::format("integer `{}`", node.integer);
+    case JsonNode::Type::Unsigned:
+        return fmt::format("integer `{}`", node.unsigned_integer);
+    case JsonNode::Type::Float:
+        return fmt::format("floating point `{}`", node.text);
+    case JsonNode::Type::String:
+        return fmt::format(
+            "string {}", nlohmann::json(node.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    case JsonNode::Type::Array:
+        return "sequence";
+    case JsonNode::Type::Object:
+        return "map";
+    }
+    return "value";
+}
+
+}

@@ -1,0 +1,123 @@
+#include "core/dictionary/unicode_text.hpp"
+#include "core/http/http_client.hpp"
+#include "core/log/log.hpp"
+#include "core/transcription/cloud/status_phrase.hpp"
+#include "core/transcription/transcription.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tessaryn {
+
+namespace {
+
+    constexpr std::string_view TARGET = "tessaryn_lib::transcription::cloud";
+    constexpr char const* REACH_ERROR = "Failed to reach Whisper API — check your internet connection";
+    constexpr char const* PARSE_ERROR = "Failed to parse Whisper API response";
+    // A transcript reply is a few kilobytes; anything near this is not one.
+    constexpr size_t MAX_REPLY_BYTES = 8u << 20;
+
+    // A header value may not hold control characters other than horizontal tab; a key with
+    // a line break would otherwise split the request's head.
+    bool valid_header_value(std::string_view value)
+    {
+        return std::ranges::none_of(value, [](char c) {
+            auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+        });
+    }
+
+    struct Reply {
+        long status { 0 };
+        std::string body;
+    };
+
+    // Sends the request and reads the whole body. A failure after the reply's head arrived
+    // is a read failure, which the caller reports like a body that is not JSON.
+    Result<Reply> exchange(http::Request const& request, bool& head_received)
+    {
+        Reply reply;
+        bool too_large = false;
+        http::StreamHandlers handlers;
+        handlers.on_start = [&](long status, std::optional<uint64_t>) {
+            head_received = true;
+            reply.status = status;
+            return true;
+        };
+        handlers.on_data = [&](std::string_view chunk) {
+            if (reply.body.size() + chunk.size() > MAX_REPLY_BYTES) {
+                too_large = true;
+                return false;
+            }
+            reply.body.append(chunk);
+            return true;
+        };
+        auto status = http::stream(request, handlers);
+        if (too_large)
+            return fail("reply body larger than " + std::to_string(MAX_REPLY_BYTES) + " bytes");
+        if (!status)
+            return std::unexpected(status.error());
+        reply.status = *status;
+        return reply;
+    }
+
+    std::string error_message_of(nlohmann::json const& body)
+    {
+        if (body.is_object()) {
+            auto error = body.find("error");
+            if (error != body.end() && error->is_object()) {
+                auto message = error->find("message");
+                if (message != error->end() && message->is_string())
+                    return message->get<std::string>();
+            }
+        }
+        return "Unknown API error";
+    }
+
+    std::string text_of(nlohmann::json const& body)
+    {
+        if (body.is_object()) {
+            auto text = body.find("text");
+            if (text != body.end() && text->is_string())
+                return text->get<std::string>();
+        }
+        return {};
+    }
+
+}
+
+Result<std::string> transcribe_cloud(std::string wav, std::string prompt, std::string api_key)
+{
+    if (api_key.empty())
+        return fail("OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.");
+
+    http::Request request { .method = "POST" };
+    request.url = http::service_origin("TESSARYN_OPENAI_BASE_URL", TESSARYN_DEFAULT_OPENAI_BASE_URL)
+        + "/v1/audio/transcriptions";
+    request.form.push_back(
+        { .name = "file", .data = std::move(wav), .file_name = "audio.wav", .content_type = "audio/wav" });
+    request.form.push_back({ .name = "model", .data = "whisper-1" });
+    request.form.push_back({ .name = "prompt", .data = std::move(prompt) });
+    request.max_response_bytes = MAX_REPLY_BYTES;
+
+    log::info(TARGET, "Sending audio to Whisper API...");
+    if (!valid_header_value(api_key))
+        return fail(REACH_ERROR, Error("the API key holds a character that a header value may not hold"));
+    request.headers.push_back({ "Authorization", "Bearer " + api_key });
+
+    bool head_received = false;
+    auto reply = exchange(request, head_received);
+    if (!reply)
+        return fail(head_received ? PARSE_ERROR : REACH_ERROR, reply.error());
+
+    auto body = nlohmann::json::parse(reply->body, nullptr, false);
+    if (body.is_discarded())
+        return fail(PARSE_ERROR, Error("the reply is not JSON"));
+    if (reply->status < 200 || reply->status > 299)
+        return fail(
+            fmt::format("Whisper API error ({}): {}", status_with_reason(reply->status), error_message_of(body)));
+    return unicode::trim(text_of(body));
+}
+
+}

@@ -1,0 +1,12 @@
+// A stand-in so that test executables link while the owning area has not landed on main.
+// The linker takes an archive member only for a symbol nothing else defines: once
+// tessaryn_core has the real function this file is never linked. Delete it then.
+#include "shell/app_handle.hpp"
+
+#include <string>
+
+namespace tessaryn {
+std::string tray_tooltip(shell::AppHandle&);
+}
+
+std::string tessaryn::tray_tooltip(shell::AppHandle&) { return {}; }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/credential_store.hpp"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaryn::test_support {
+
+// A credential store in memory, for tests. Reads and writes can be made to fail to
+// exercise the store's error paths.
+//
+//     auto secrets = std::make_shared<InMemoryCredentialStore>();
+//     secrets->fail_reads = true;
+class InMemoryCredentialStore final : public platform::CredentialStore {
+public:
+    Result<std::optional<std::string>> get(std::string_view account) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (fail_reads)
+            return fail("secret store unavailable");
+        auto found = m_entries.find(std::string(account));
+        if (found == m_entries.end())
+            return std::optional<std::string> {};
+        return std::optional<std::string> { found->second };
+    }
+
+    Result<void> set(std::string_view account, std::string_view secret) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (fail_writes)
+            return fail("secret store unavailable");
+        m_entries[std::string(account)] = std::string(secret);
+        return {};
+    }
+
+    Result<void> remove(std::string_view account) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (fail_writes)
+            return fail("secret store unavailable");
+        m_entries.erase(std::string(account));
+        return {};
+    }
+
+    // The entry as stored, without going through the failure switches.
+    [[nodiscard]] std::optional<std::string> entry(std::string_view account) const
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_entries.find(std::string(account));
+        return found == m_entries.end() ? std::nullopt : std::optional<std::string> { found->second };
+    }
+
+    void put(std::string_view account, std::string_view secret)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries[std::string(account)] = std::string(secret);
+    }
+
+    bool fail_reads { false };
+    bool fail_writes { false };
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string> m_entries;
+};
+
+}

@@ -1,0 +1,290 @@
+#include "core/log/log.hpp"
+#include "core/settings/settings_store.hpp"
+#include "support/in_memory_credential_store.hpp"
+#include "support/temp_settings_home.hpp"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace tessaryn {
+namespace {
+
+    using test_support::InMemoryCredentialStore;
+    using test_support::TempSettingsHome;
+
+    std::string const MINIMAL = R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": ""})";
+
+    std::string file_with(std::string_view members)
+    {
+        return R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "")" + std::string(members) + "}";
+    }
+
+    // Collects every log line at every level while alive.
+    class LogCapture {
+    public:
+        LogCapture()
+        {
+            log::init("trace", log::Style::Never);
+            log::set_sink([this](log::Level, std::string_view target, std::string_view message) {
+                std::lock_guard lock(m_mutex);
+                m_lines.push_back(std::string(target) + " " + std::string(message));
+            });
+        }
+        ~LogCapture()
+        {
+            log::set_sink({});
+            log::init("", log::Style::Never);
+        }
+        std::vector<std::string> lines()
+        {
+            std::lock_guard lock(m_mutex);
+            return m_lines;
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::vector<std::string> m_lines;
+    };
+
+    TEST(ConfigPath, FollowsTheConfigurationFolderRules)
+    {
+        TempSettingsHome home;
+        setenv("XDG_CONFIG_HOME", "/cfg", 1);
+        setenv("HOME", "/home/someone", 1);
+        EXPECT_EQ(config_path(), "/cfg/tessaryn/config.json");
+        setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+        EXPECT_EQ(config_path(), "/home/someone/.config/tessaryn/config.json");
+        unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(config_path(), "/home/someone/.config/tessaryn/config.json");
+        setenv("HOME", "", 1);
+        passwd* account = getpwuid(getuid());
+        auto expected = account && account->pw_dir && *account->pw_dir
+            ? std::filesystem::path(account->pw_dir) / ".config/tessaryn/config.json"
+            : std::filesystem::path("./tessaryn/config.json");
+        EXPECT_EQ(config_path(), expected);
+    }
+
+    TEST(LoadSettings, NoFileGivesDefaultsWithEnvironmentKeysAndWritesNothing)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        setenv("OPENAI_API_KEY", "sk-env-openai", 1);
+        Config loaded = load_settings(secrets);
+        Config expected;
+        expected.openai_api_key = "sk-env-openai";
+        expected.default_mode = "clean-text";
+        EXPECT_EQ(loaded, expected);
+        EXPECT_FALSE(std::filesystem::exists(home.root() / "tessaryn"));
+
+        setenv("ANTHROPIC_API_KEY", "   ", 1);
+        EXPECT_EQ(load_settings(secrets).anthropic_api_key, "   ");
+        setenv("ANTHROPIC_API_KEY", "\xff\xfe", 1);
+        EXPECT_EQ(load_settings(secrets).anthropic_api_key, "");
+    }
+
+    TEST(LoadSettings, StoredKeyWinsOverEnvironmentAndEmptyVariableLeavesKeyEmpty)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        secrets.put("openai_api_key", "sk-stored");
+        setenv("OPENAI_API_KEY", "sk-env", 1);
+        setenv("ANTHROPIC_API_KEY", "", 1);
+        Config loaded = load_settings(secrets);
+        EXPECT_EQ(loaded.openai_api_key, "sk-stored");
+        EXPECT_EQ(loaded.anthropic_api_key, "");
+    }
+
+    TEST(LoadSettings, AnyFileContentGivesDefaults)
+    {
+        std::vector<std::string> const contents {
+            "",
+            "not json",
+            "\xEF\xBB\xBF" + MINIMAL,
+            file_with(R"(, "default_mode": "x")"),
+            "{\"openai_api_key\": \"\xc3\x28\", \"anthropic_api_key\": \"\", \"default_mode\": \"\"}",
+            MINIMAL.substr(0, 20),
+            std::string(100000, '['),
+            std::string("\0\0\0", 3),
+        };
+        for (auto const& content : contents) {
+            TempSettingsHome home;
+            InMemoryCredentialStore secrets;
+            secrets.put("mc_refresh_token", "refresh");
+            home.write_config(content);
+            Config expected;
+            expected.default_mode = "clean-text";
+            expected.mc_refresh_token = "refresh";
+            EXPECT_EQ(load_settings(secrets), expected) << content.substr(0, 60);
+        }
+
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        std::filesystem::create_directories(home.config_file());
+        EXPECT_EQ(load_settings(secrets).default_mode, "clean-text");
+    }
+
+    TEST(UpdateSettings, FirstWriteCreatesTheFileWithEveryKeyAndAnEmptyMode)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        setenv("OPENAI_API_KEY", "sk-env-only", 1);
+        ASSERT_TRUE(complete_onboarding(secrets));
+        Config expected;
+        expected.has_completed_onboarding = true;
+        EXPECT_EQ(home.read_config(), expected.serialize());
+        EXPECT_FALSE(secrets.entry("openai_api_key")) << "a writer takes no key from the environment";
+        EXPECT_EQ(load_settings(secrets).default_mode, "clean-text");
+    }
+
+    TEST(UpdateSettings, InvalidFileIsReplacedByDefaultsWithTheChange)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        home.write_config("{ this is not json");
+        LogCapture capture;
+        ASSERT_TRUE(set_use_local_whisper(secrets, true));
+        Config expected;
+        expected.use_local_whisper = true;
+        EXPECT_EQ(home.read_config(), expected.serialize());
+        EXPECT_EQ(capture.lines(), (std::vector<std::string> { "tessaryn_lib Use Local Whisper toggle: true" }));
+    }
+
+    TEST(UpdateSettings, SecretsMoveFromTheFileToTheCredentialStore)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        home.write_config(
+            R"({"openai_api_key": "sk-in-file", "anthropic_api_key": "ak-in-file", "default_mode": "m", "mc_refresh_token": "r-in-file"})");
+        secrets.put("anthropic_api_key", "ak-in-store");
+        EXPECT_EQ(load_settings(secrets).openai_api_key, "sk-in-file");
+        EXPECT_EQ(load_settings(secrets).anthropic_api_key, "ak-in-store");
+
+        ASSERT_TRUE(persist_mode(secrets, "poetry-bars"));
+        EXPECT_EQ(secrets.entry("openai_api_key"), "sk-in-file");
+        EXPECT_EQ(secrets.entry("anthropic_api_key"), "ak-in-store");
+        EXPECT_EQ(secrets.entry("mc_refresh_token"), "r-in-file");
+        auto stored = Config::deserialize(*home.read_config());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->openai_api_key, "");
+        EXPECT_EQ(stored->anthropic_api_key, "");
+        EXPECT_EQ(stored->mc_refresh_token, "");
+        EXPECT_EQ(stored->default_mode, "poetry-bars");
+        EXPECT_EQ(load_settings(secrets).openai_api_key, "sk-in-file");
+
+        ASSERT_TRUE(update_settings(secrets, "Failed to clear Managed Cloud session", [](Config& config) {
+            config.mc_access_token.clear();
+            config.mc_refresh_token.clear();
+        }));
+        EXPECT_FALSE(secrets.entry("mc_refresh_token"));
+        EXPECT_FALSE(secrets.entry("mc_access_token"));
+    }
+
+    TEST(UpdateSettings, CredentialStoreFailuresStopWritersAndLeaveTheFile)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        home.write_config(file_with(R"(, "mc_email": "a@b.c")"));
+        auto before = home.read_config();
+
+        secrets.fail_reads = true;
+        EXPECT_EQ(load_settings(secrets).mc_email, "a@b.c") << "readers keep the file's values";
+        auto read_failure = persist_mode(secrets, "x");
+        ASSERT_FALSE(read_failure);
+        EXPECT_EQ(read_failure.error().message(), "Failed to write mode to config");
+
+        secrets.fail_reads = false;
+        secrets.fail_writes = true;
+        Config record;
+        record.openai_api_key = "sk-new";
+        auto write_failure = save_config(secrets, record);
+        ASSERT_FALSE(write_failure);
+        EXPECT_EQ(write_failure.error().message(), "Failed to write config");
+        EXPECT_EQ(home.read_config(), before);
+    }
+
+    TEST(UpdateSettings, UncreatableFolderFailsEveryWriterAndReadersGetDefaults)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        std::ofstream(home.root() / "tessaryn") << "a plain file";
+        std::vector<std::pair<char const*, Result<void>>> const writers {
+            { "save_config", save_config(secrets, Config {}) },
+            { "persist_mode", persist_mode(secrets, "clean-text") },
+            { "complete_onboarding", complete_onboarding(secrets) },
+            { "set_use_local_whisper", set_use_local_whisper(secrets, true) },
+            { "update_settings", update_settings(secrets, "Failed to write hotkey to config", [](Config&) {}) },
+        };
+        for (auto const& [name, result] : writers) {
+            ASSERT_FALSE(result) << name;
+            EXPECT_EQ(result.error().message(), "Failed to create config directory") << name;
+        }
+        EXPECT_EQ(load_settings(secrets).default_mode, "clean-text");
+    }
+
+    TEST(UpdateSettings, FailedFileWriteReturnsTheWritersMessageAndLeavesNoTemporaryFile)
+{
+    TempSettingsHome home;
+    InMemoryCredentialStore secrets;
+    // A folder where config.json should be: the rename over it fails, for root too.
+    std::filesystem::create_directories(home.config_file());
+    auto result = persist_mode(secrets, "x");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "Failed to write mode to config");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root() / "tessaryn"), {}), 1);
+}
+
+TEST(UpdateSettings, ConcurrentWritersLoseNoChangeAndReadersNeverSeeAPartialFile)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        constexpr int THREADS = 8;
+        constexpr int WRITES = 200;
+        // Each thread counts its writes in a field of its own: its own dictionary entry.
+        ASSERT_TRUE(update_settings(secrets, "Failed to write custom_dictionary to config", [](Config& config) {
+            for (int thread = 0; thread < THREADS; ++thread)
+                config.custom_dictionary.push_back(DictEntry { "0", {} });
+        }));
+        std::atomic<bool> done { false };
+        std::atomic<int> partial_reads { 0 };
+        std::jthread reader([&] {
+            while (!done) {
+                if (load_settings(secrets).custom_dictionary.size() != THREADS)
+                    ++partial_reads;
+            }
+        });
+        {
+            std::vector<std::jthread> writers;
+            for (int thread = 0; thread < THREADS; ++thread) {
+                writers.emplace_back([&, thread] {
+                    for (int write = 0; write < WRITES; ++write) {
+                        auto result = update_settings(
+                            secrets, "Failed to write custom_dictionary to config", [&](Config& config) {
+                                auto& count = config.custom_dictionary[thread].term;
+                                count = std::to_string(std::stoi(count) + 1);
+                            });
+                        ASSERT_TRUE(result);
+                    }
+                });
+            }
+        }
+        done = true;
+        reader.join();
+
+        auto dictionary = load_settings(secrets).custom_dictionary;
+        ASSERT_EQ(dictionary.size(), static_cast<size_t>(THREADS));
+        for (auto const& entry : dictionary)
+            EXPECT_EQ(entry.term, std::to_string(WRITES));
+        EXPECT_EQ(partial_reads, 0);
+        for (auto const& entry : std::filesystem::directory_iterator(home.root() / "tessaryn"))
+            EXPECT_EQ(entry.path().filename(), "config.json") << "no temporary file is left behind";
+    }
+
+}
+}
