@@ -24,6 +24,8 @@ inline std::expected<Model, std::string> load_bytes(Bytes const& bytes, bool tel
     size_t at = 0;
     ModelReader reader = [&](void* dst, size_t size) {
         size_t n = std::min(size, bytes.size() - at);
+        if (n == 0)
+            return n;
         std::memcpy(dst, bytes.data() + at, n);
         at += n;
         return n;
