@@ -7,7 +7,9 @@ function(tessaryn_target_defaults target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(TESSARYN_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # GCC 12 reports maybe-uninitialized falsely on inlined std::variant/std::vector moves once
+    # the sanitizers instrument them; the plain builds keep the warning.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
