@@ -3,6 +3,9 @@
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/services/platform_services.hpp"
 #include "platform/linux/gtk_pasteboard.hpp"
+#include "platform/linux/pulse_audio_input.hpp"
+#include "platform/linux/secret_service_store.hpp"
+#include "platform/linux/xdg_opener.hpp"
 #include "platform/linux/x11_global_shortcuts.hpp"
 #include "platform/linux/x11_script_host.hpp"
 #include "platform/linux/xinput_key_monitor.hpp"
@@ -30,9 +33,10 @@ void register_platform_plugins(shell::Builder& builder)
 
 void register_platform_services(shell::Builder& builder)
 {
-    // FIXME: the credential store (Secret Service) and the opener join once their Linux
-    // implementations are built; until then settings load without secrets.
     auto services = std::make_shared<PlatformServices>();
+    services->credentials = std::make_shared<platform::linux_impl::SecretServiceStore>();
+    services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
+    services->audio = std::make_shared<platform::PulseAudioInput>();
     services->scripts = std::make_shared<platform::X11ScriptHost>();
     services->pasteboard = std::make_shared<platform::GtkPasteboard>();
     // Key events come from the monitor's own thread; the main loop runs their handler.

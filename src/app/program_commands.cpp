@@ -1,0 +1,23 @@
+#include "app/startup.hpp"
+#include "core/commands/dispatcher.hpp"
+
+#include <memory>
+
+namespace tessaryn::app {
+
+// Every page command without the "plugin:" prefix goes to the core's dispatcher.
+shell::CommandDispatcher program_command_dispatcher()
+{
+    auto table = std::make_shared<CommandTable const>(build_command_table());
+    return [table](shell::AppHandle& app, shell::CommandInvocation const& invocation, shell::PluginReply reply) {
+        return invoke_handler(*table, app, invocation.command, invocation.args,
+            [reply = std::move(reply)](CommandResponse response) {
+                if (response)
+                    reply(nlohmann::json::parse(response->dump()));
+                else
+                    reply(std::unexpected(Error(std::move(response.error()))));
+            });
+    };
+}
+
+}
