@@ -122,7 +122,7 @@ public:
     std::optional<std::string> fail_register;
 };
 
-struct EmittedEvent {
+struct BroadcastEvent {
     std::string event;
     nlohmann::json payload;
 };
@@ -157,7 +157,7 @@ public:
 
     std::map<std::string, std::shared_ptr<RecordingWindow>, std::less<>> windows;
     std::map<std::string, std::shared_ptr<RecordingTray>, std::less<>> trays;
-    std::vector<EmittedEvent> emitted;
+    std::vector<BroadcastEvent> emitted;
     std::optional<std::string> fail_emit;
     std::optional<std::string> fail_create_tray;
     Result<shell::PhysicalPosition> cursor { shell::PhysicalPosition {} };
