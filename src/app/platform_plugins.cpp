@@ -5,30 +5,36 @@
 #include "platform/linux/gtk_pasteboard.hpp"
 #include "platform/linux/pulse_audio_input.hpp"
 #include "platform/linux/secret_service_store.hpp"
-#include "platform/linux/xdg_opener.hpp"
 #include "platform/linux/x11_global_shortcuts.hpp"
 #include "platform/linux/x11_script_host.hpp"
+#include "platform/linux/xdg_opener.hpp"
 #include "platform/linux/xinput_key_monitor.hpp"
-
-#include <glib.h>
 #include "updater/linux/libnotify_notifier.hpp"
 #include "updater/plugins/shell_plugins.hpp"
 
+#include <glib.h>
+
 namespace tessaryn::app {
+
+namespace {
+
+    // The shortcut registry over XGrabKey; every press and release goes to handle_shortcut.
+    std::shared_ptr<shell::GlobalShortcuts> make_x11_shortcuts(shell::AppHandle& app)
+    {
+        return std::make_shared<platform::X11GlobalShortcuts>(
+            [&app](std::function<void()> closure) { app.run_on_main_thread(std::move(closure)); },
+            [&app](shell::Shortcut const& shortcut, shell::ShortcutState state) {
+                handle_shortcut(app, shortcut, state);
+            });
+    }
+
+}
 
 void register_platform_plugins(shell::Builder& builder)
 {
     // Notifications, updater, process control, global shortcuts: in this order.
-    auto updater = updater_configuration();
-    for (auto& plugin : updater::make_shell_plugins(nlohmann::json::parse(updater.dump()), std::make_shared<updater::LibnotifyNotifier>()))
+    for (auto& plugin : updater::make_shell_plugins(std::make_shared<updater::LibnotifyNotifier>(), make_x11_shortcuts))
         builder.plugin(std::move(plugin));
-    // The global-shortcut plugin's one handler toggles the recording on a press.
-    builder.global_shortcuts([](shell::AppHandle& app) {
-        shell::AppHandle* handle = &app;
-        return std::make_shared<platform::X11GlobalShortcuts>(
-            [handle](std::function<void()> closure) { handle->run_on_main_thread(std::move(closure)); },
-            [handle](shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(*handle, shortcut, state); });
-    });
 }
 
 void register_platform_services(shell::Builder& builder)

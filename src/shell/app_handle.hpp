@@ -113,6 +113,10 @@ public:
     virtual Runtime& runtime() = 0;
     virtual ManagedState& managed_state() = 0;
 
+    // The application context's configuration entry of a plugin (the updater's endpoints
+    // and public key); null when the context has none.
+    [[nodiscard]] virtual nlohmann::json plugin_config(std::string_view) const { return nullptr; }
+
     // Ends the event loop; the process exits with the code.
     virtual void exit(int code) = 0;
 

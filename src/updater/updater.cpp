@@ -39,9 +39,12 @@ namespace {
 
 Result<UpdaterConfig> UpdaterConfig::from_json(nlohmann::json const& entry)
 {
+    UpdaterConfig config;
+    // Without an entry there is nothing to check against; the check says so.
+    if (entry.is_null())
+        return config;
     if (!entry.is_object())
         return fail("the updater configuration is not an object");
-    UpdaterConfig config;
     if (auto endpoints = entry.find("endpoints"); endpoints != entry.end()) {
         if (!endpoints->is_array())
             return fail("the updater configuration's `endpoints` is not a list");

@@ -76,9 +76,15 @@ public:
     shell::GlobalShortcuts& global_shortcuts() override { return shortcuts; }
     Runtime& runtime() override { return m_runtime; }
     shell::ManagedState& managed_state() override { return m_state; }
+    nlohmann::json plugin_config(std::string_view plugin) const override
+    {
+        return plugin_configs.contains(plugin) ? plugin_configs.at(plugin) : nlohmann::json(nullptr);
+    }
     void exit(int code) override { exit_code = code; }
 
     MemoryGlobalShortcuts shortcuts;
+    // The context's plugin entries, as {"updater": {...}}.
+    nlohmann::json plugin_configs = nlohmann::json::object();
     std::atomic<std::optional<int>> exit_code;
 
 private:

@@ -266,6 +266,14 @@ GlobalShortcuts& GtkShell::global_shortcuts()
     return *m_global_shortcuts;
 }
 
+nlohmann::json GtkShell::plugin_config(std::string_view plugin) const
+{
+    auto found = m_context.plugins.find(plugin);
+    if (found == m_context.plugins.end())
+        return nullptr;
+    return nlohmann::json(*found);
+}
+
 void GtkShell::exit(int code)
 {
     run_on_main_thread([this, code] {

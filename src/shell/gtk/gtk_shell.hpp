@@ -49,6 +49,7 @@ public:
     GlobalShortcuts& global_shortcuts() override;
     Runtime& runtime() override { return m_runtime; }
     ManagedState& managed_state() override { return *m_state; }
+    nlohmann::json plugin_config(std::string_view plugin) const override;
     void exit(int code) override;
 
     // App

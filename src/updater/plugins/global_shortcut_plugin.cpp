@@ -73,6 +73,45 @@ namespace {
 
 }
 
+GlobalShortcutPlugin::GlobalShortcutPlugin(BackendFactory make_backend)
+    : m_make_backend(std::move(make_backend))
+{
+}
+
+Result<void> GlobalShortcutPlugin::init(shell::AppHandle& app)
+{
+    m_backend = m_make_backend ? m_make_backend(app) : nullptr;
+    if (!m_backend)
+        return fail("no global-shortcut backend");
+    return {};
+}
+
+// Before initialisation there is no backend: nothing is registered and nothing can be.
+Result<void> GlobalShortcutPlugin::register_shortcut(shell::Shortcut const& shortcut)
+{
+    return m_backend ? m_backend->register_shortcut(shortcut) : fail("global shortcuts are not available yet");
+}
+
+Result<void> GlobalShortcutPlugin::unregister(shell::Shortcut const& shortcut)
+{
+    return m_backend ? m_backend->unregister(shortcut) : fail("global shortcuts are not available yet");
+}
+
+Result<void> GlobalShortcutPlugin::unregister_all()
+{
+    return m_backend ? m_backend->unregister_all() : Result<void>();
+}
+
+bool GlobalShortcutPlugin::is_registered(shell::Shortcut const& shortcut) const
+{
+    return m_backend && m_backend->is_registered(shortcut);
+}
+
+std::vector<shell::Shortcut> GlobalShortcutPlugin::registered() const
+{
+    return m_backend ? m_backend->registered() : std::vector<shell::Shortcut> {};
+}
+
 bool GlobalShortcutPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)
 {
     if (call.command == "is_registered") {

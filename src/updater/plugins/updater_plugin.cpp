@@ -25,7 +25,6 @@ namespace {
 }
 
 struct UpdaterPlugin::Shared {
-    nlohmann::json config;
     std::filesystem::path executable;
     std::string current_version;
     std::optional<Updater> updater;
@@ -82,10 +81,9 @@ struct UpdaterPlugin::Shared {
     }
 };
 
-UpdaterPlugin::UpdaterPlugin(nlohmann::json config, std::filesystem::path executable, std::string current_version)
+UpdaterPlugin::UpdaterPlugin(std::filesystem::path executable, std::string current_version)
     : m_shared(std::make_shared<Shared>())
 {
-    m_shared->config = std::move(config);
     m_shared->executable = std::move(executable);
     m_shared->current_version = std::move(current_version);
 }
@@ -98,9 +96,9 @@ std::filesystem::path UpdaterPlugin::running_executable()
     return image ? image->executable : std::filesystem::path();
 }
 
-Result<void> UpdaterPlugin::init(shell::AppHandle&)
+Result<void> UpdaterPlugin::init(shell::AppHandle& app)
 {
-    auto config = UpdaterConfig::from_json(m_shared->config);
+    auto config = UpdaterConfig::from_json(app.plugin_config("updater"));
     if (!config)
         return std::unexpected(config.error());
     auto current = parse_version(m_shared->current_version);

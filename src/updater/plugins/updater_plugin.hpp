@@ -13,15 +13,16 @@ namespace tessaryn::updater {
 // The updater's path for the pages:
 //   "plugin:updater|check" {} → null, or {"rid", "version", "currentVersion", "date", "body", "available": true}
 //   "plugin:updater|download_and_install" {"rid"} → null once the new program is in place
-// Both run on the task runtime; the page restarts the program afterwards.
+// Both run on the task runtime; the page restarts the program afterwards. The endpoints
+// and public key are the application context's "updater" entry, read at initialisation.
 //
-//     builder.plugin(std::make_unique<updater::UpdaterPlugin>(context.plugins.at("updater")));
+//     builder.plugin(std::make_unique<updater::UpdaterPlugin>());
 class UpdaterPlugin final : public shell::Plugin {
 public:
-    // `config` is the application context's "updater" entry; `executable` the file an
-    // update replaces (this program's own, found through /proc/self/exe, by default).
-    explicit UpdaterPlugin(nlohmann::json config, std::filesystem::path executable = running_executable(),
-        std::string current_version = TESSARYN_VERSION);
+    // `executable` is the file an update replaces: this program's own, found through
+    // /proc/self/exe, by default.
+    explicit UpdaterPlugin(
+        std::filesystem::path executable = running_executable(), std::string current_version = TESSARYN_VERSION);
     ~UpdaterPlugin() override;
 
     [[nodiscard]] std::string_view name() const override { return "updater"; }

@@ -130,10 +130,10 @@ protected:
 
     std::unique_ptr<updater::UpdaterPlugin> plugin(std::string endpoint = {})
     {
-        json config { { "active", true }, { "dialog", false },
+        m_app.plugin_configs["updater"] = { { "active", true }, { "dialog", false },
             { "endpoints", { endpoint.empty() ? m_site.origin() + "/latest.json" : endpoint } },
             { "pubkey", m_signer.public_key_base64() } };
-        auto made = std::make_unique<updater::UpdaterPlugin>(config, m_program);
+        auto made = std::make_unique<updater::UpdaterPlugin>(m_program);
         EXPECT_TRUE(made->init(m_app));
         return made;
     }
@@ -350,8 +350,8 @@ TEST_F(UpdateSite, AnUnreachableSiteReadsAsANetworkFailureAndTheOverrideReplaces
 TEST_F(UpdateSite, WithoutAPublicKeyNothingIsInstalled)
 {
     serve(manifest(m_signer.sign(new_program())));
-    json config { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", "" } };
-    updater::UpdaterPlugin keyless(config, m_program);
+    m_app.plugin_configs["updater"] = { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", "" } };
+    updater::UpdaterPlugin keyless(m_program);
     ASSERT_TRUE(keyless.init(m_app));
     auto before = snapshot();
     auto offer = call(keyless, "check");

@@ -46,11 +46,14 @@ public:
 
 TEST(ShellPlugins, ComeInTheOrderStartUpRegistersThem)
 {
-    // The application context holds the configuration with its keys in written order.
-    nlohmann::ordered_json config { { "active", true }, { "dialog", false },
-        { "endpoints", { "https://site.example/updater/latest.json" } }, { "pubkey", "" } };
-    auto plugins = make_shell_plugins(config, std::make_shared<RecordingNotifier>());
     StubAppHandle app;
+    app.plugin_configs["updater"] = { { "active", true }, { "dialog", false },
+        { "endpoints", { "https://site.example/updater/latest.json" } }, { "pubkey", "" } };
+    bool backend_made = false;
+    auto plugins = make_shell_plugins(std::make_shared<RecordingNotifier>(), [&](shell::AppHandle&) {
+        backend_made = true;
+        return std::make_shared<test_support::MemoryGlobalShortcuts>();
+    });
     std::vector<std::string_view> names;
     for (auto const& plugin : plugins) {
         names.push_back(plugin->name());
@@ -58,12 +61,32 @@ TEST(ShellPlugins, ComeInTheOrderStartUpRegistersThem)
         EXPECT_TRUE(initialised) << plugin->name() << ": " << initialised.error().message();
     }
     EXPECT_EQ(names, (std::vector<std::string_view> { "notification", "updater", "process", "global-shortcut" }));
+    EXPECT_TRUE(backend_made);
+    // The shell hands out the global-shortcut plugin as the application's registry.
+    EXPECT_NE(dynamic_cast<shell::GlobalShortcuts*>(plugins[3].get()), nullptr);
+}
+
+TEST(GlobalShortcutPlugin, IsTheRegistryOverTheBackendItMakesAtInitialisation)
+{
+    StubAppHandle app;
+    auto backend = std::make_shared<test_support::MemoryGlobalShortcuts>();
+    GlobalShortcutPlugin plugin([&](shell::AppHandle&) { return backend; });
+    shell::Shortcut const space { shell::SHORTCUT_ALT, "Space" };
+    EXPECT_FALSE(plugin.register_shortcut(space));
+    EXPECT_FALSE(plugin.is_registered(space));
+
+    ASSERT_TRUE(plugin.init(app));
+    ASSERT_TRUE(plugin.register_shortcut(space));
+    EXPECT_TRUE(backend->is_registered(space));
+    EXPECT_EQ(plugin.registered(), std::vector { space });
+    ASSERT_TRUE(plugin.unregister_all());
+    EXPECT_TRUE(backend->registered().empty());
 }
 
 TEST(GlobalShortcutPlugin, RegistersAllOrNoneAndAnswersQueries)
 {
     StubAppHandle app;
-    GlobalShortcutPlugin plugin;
+    GlobalShortcutPlugin plugin(nullptr);
     shell::Shortcut const k { shell::SHORTCUT_CONTROL | shell::SHORTCUT_SHIFT, "KeyK" };
     shell::Shortcut const j { shell::SHORTCUT_ALT, "KeyJ" };
 
@@ -88,7 +111,7 @@ TEST(GlobalShortcutPlugin, RegistersAllOrNoneAndAnswersQueries)
 TEST(GlobalShortcutPlugin, RefusesBadArgumentsBeforeTouchingTheRegistry)
 {
     StubAppHandle app;
-    GlobalShortcutPlugin plugin;
+    GlobalShortcutPlugin plugin(nullptr);
     struct Case {
         char const* command;
         json args;
