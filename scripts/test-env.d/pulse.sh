@@ -30,6 +30,9 @@ PA
   wait_until 10 "pulseaudio did not answer (see $dir/pulseaudio.log)" bash -c 'pactl info >/dev/null 2>&1'
   echo "export PULSE_SERVER=$PULSE_SERVER"
   echo "export PULSE_SINK_NAME=dictation"
+  # The default source's format, which recordings must come in.
+  echo "export PULSE_SOURCE_RATE=$rate"
+  echo "export PULSE_SOURCE_CHANNELS=$channels"
   ;;
 stop)
   stop_pids pulse "$dir"

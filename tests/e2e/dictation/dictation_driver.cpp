@@ -21,12 +21,67 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 using namespace tessaryn;
 
 namespace {
+
+// TESSARYN_E2E_BREAK=pasteboard: the clipboard cannot be written.
+class BrokenPasteboard final : public platform::Pasteboard {
+public:
+    bool open() override { return true; }
+    void clear_contents() override { }
+    bool write_string(std::string_view) override { return false; }
+};
+
+// TESSARYN_E2E_BREAK=keystroke: the real host, but the paste keystroke fails the way a
+// refused keystroke does.
+class KeystrokeRefusingHost final : public platform::ScriptHost {
+public:
+    Result<platform::ScriptProcessExit> run_process(std::string_view source) override { return m_real.run_process(source); }
+    std::unique_ptr<platform::InProcessScript> compile(std::string_view) override
+    {
+        struct Refusing final : platform::InProcessScript {
+            platform::InProcessScriptOutcome execute() override
+            {
+                return { false, platform::ScriptErrorInfo { 1002, "Keystrokes are not allowed.", "Not allowed" } };
+            }
+        };
+        return std::make_unique<Refusing>();
+    }
+
+private:
+    platform::X11ScriptHost m_real;
+};
+
+// Reports each clipboard write on standard output, so tests can order it against the HUD.
+class ReportingPasteboard final : public platform::Pasteboard {
+public:
+    explicit ReportingPasteboard(std::shared_ptr<platform::Pasteboard> real)
+        : m_real(std::move(real))
+    {
+    }
+    bool open() override { return m_real->open(); }
+    void clear_contents() override { m_real->clear_contents(); }
+    bool write_string(std::string_view text) override
+    {
+        e2e::print_line({ { "pasteboard", text } });
+        return m_real->write_string(text);
+    }
+
+private:
+    std::shared_ptr<platform::Pasteboard> m_real;
+};
+
+std::string broken()
+{
+    char const* value = std::getenv("TESSARYN_E2E_BREAK");
+    return value ? value : "";
+}
 
 void serve_command(e2e::DriverAppHandle& app, CommandTable const& commands, std::string const& line)
 {
@@ -68,8 +123,14 @@ int main(int argc, char** argv)
 
     auto services = std::make_shared<PlatformServices>();
     services->credentials = std::make_shared<test_support::InMemoryCredentialStore>();
-    services->scripts = std::make_shared<platform::X11ScriptHost>();
-    services->pasteboard = std::make_shared<platform::GtkPasteboard>();
+    if (broken() == "keystroke")
+        services->scripts = std::make_shared<KeystrokeRefusingHost>();
+    else
+        services->scripts = std::make_shared<platform::X11ScriptHost>();
+    if (broken() == "pasteboard")
+        services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());
+    else
+        services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<platform::GtkPasteboard>());
     services->audio = std::make_shared<platform::PulseAudioInput>();
     services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post);
     app.managed_state().manage(services);
