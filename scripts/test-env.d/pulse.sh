@@ -28,6 +28,11 @@ PA
   record_pid pulse "$dir" $!
   export PULSE_SERVER="unix:$runtime/native"
   wait_until 10 "pulseaudio did not answer (see $dir/pulseaudio.log)" bash -c 'pactl info >/dev/null 2>&1'
+  # Constant low-latency silence into the sink: an idle null sink renders in blocks of up
+  # to two seconds, so its monitor would hand a new recording its first samples late.
+  pacat --playback --raw --format=s16le --rate="$rate" --channels="$channels" --latency-msec=20 \
+    --device=dictation --client-name=silence </dev/zero >"$dir/silence.log" 2>&1 &
+  record_pid pulse "$dir" $!
   echo "export PULSE_SERVER=$PULSE_SERVER"
   echo "export PULSE_SINK_NAME=dictation"
   # The default source's format, which recordings must come in.

@@ -21,6 +21,7 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -77,6 +78,37 @@ private:
     std::shared_ptr<platform::Pasteboard> m_real;
 };
 
+// Reports the first block of every capture stream (the start latency).
+class ReportingAudioInput final : public platform::AudioInput {
+public:
+    explicit ReportingAudioInput(std::shared_ptr<platform::AudioInput> real)
+        : m_real(std::move(real))
+    {
+    }
+    Result<std::string> default_input_device() override { return m_real->default_input_device(); }
+    Result<std::string> device_name(std::string const& device) override { return m_real->device_name(device); }
+    Result<platform::AudioInputConfig> default_input_config(std::string const& device) override
+    {
+        return m_real->default_input_config(device);
+    }
+    Result<std::unique_ptr<platform::AudioStream>> build_input_stream(std::string const& device, platform::AudioInputConfig const& config,
+        platform::AudioDataCallback on_data, platform::AudioErrorCallback on_error) override
+    {
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        return m_real->build_input_stream(
+            device, config,
+            [first, on_data = std::move(on_data)](std::span<float const> samples) {
+                if (first->exchange(false))
+                    e2e::print_line({ { "first_sample", samples.size() } });
+                on_data(samples);
+            },
+            std::move(on_error));
+    }
+
+private:
+    std::shared_ptr<platform::AudioInput> m_real;
+};
+
 std::string broken()
 {
     char const* value = std::getenv("TESSARYN_E2E_BREAK");
@@ -131,7 +163,7 @@ int main(int argc, char** argv)
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());
     else
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<platform::GtkPasteboard>());
-    services->audio = std::make_shared<platform::PulseAudioInput>();
+    services->audio = std::make_shared<ReportingAudioInput>(std::make_shared<platform::PulseAudioInput>());
     services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post);
     app.managed_state().manage(services);
     auto state = std::make_shared<AppState>();

@@ -93,7 +93,10 @@ private:
 void print_line(nlohmann::json line)
 {
     static std::mutex mutex;
-    line["ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - STARTED).count();
+    auto now = std::chrono::steady_clock::now();
+    line["ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(now - STARTED).count();
+    // The monotonic clock is shared by every process: tests compare it with their own.
+    line["mono_us"] = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     std::lock_guard lock(mutex);
     std::fputs((line.dump() + "\n").c_str(), stdout);
     std::fflush(stdout);
