@@ -12,7 +12,6 @@ namespace tessaryn::engine {
 
 namespace {
 
-using kernels::GEMM_MR;
 using kernels::GEMM_NR;
 
 constexpr size_t QUERY_BLOCK = 48;
@@ -79,21 +78,22 @@ void attend_block(Layout const& l, float const* q, float const* key_panels, floa
         std::fill(s.acc[r], s.acc[r] + width, 0.0f);
     }
     float const* q_rows = q + q0 * l.state + head * l.head_dim;
+    auto mr = static_cast<size_t>(kern.gemm_rows);
     for (size_t k0 = 0; k0 < l.n; k0 += KEY_BLOCK) {
         size_t keys = std::min(KEY_BLOCK, l.n - k0);
         for (size_t p = 0; p < ceil_div(keys, GEMM_NR); ++p) {
             float const* panel = key_panels + (k0 / GEMM_NR + p) * GEMM_NR * l.head_dim;
             int cols = static_cast<int>(std::min<size_t>(GEMM_NR, keys - p * GEMM_NR));
-            for (size_t r = 0; r < rows; r += GEMM_MR)
+            for (size_t r = 0; r < rows; r += mr)
                 kern.gemm_micro(q_rows + r * l.state, l.state, panel, l.head_dim, &s.scores[r][p * GEMM_NR],
-                    KEY_BLOCK, static_cast<int>(std::min<size_t>(GEMM_MR, rows - r)), cols, false);
+                    KEY_BLOCK, static_cast<int>(std::min(mr, rows - r)), cols, false);
         }
         update_softmax(s, rows, keys, width);
         for (size_t p = 0; p < l.value_panels; ++p) {
             float const* panel = value_panels + p * l.n * GEMM_NR + k0 * GEMM_NR;
-            for (size_t r = 0; r < rows; r += GEMM_MR)
+            for (size_t r = 0; r < rows; r += mr)
                 kern.gemm_micro(&s.scores[r][0], KEY_BLOCK, panel, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
-                    static_cast<int>(std::min<size_t>(GEMM_MR, rows - r)), GEMM_NR, true);
+                    static_cast<int>(std::min(mr, rows - r)), GEMM_NR, true);
         }
     }
     for (size_t r = 0; r < rows; ++r)

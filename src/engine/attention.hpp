@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/buffer.hpp"
+
 #include <cstddef>
 #include <vector>
 
@@ -8,8 +10,8 @@ namespace tessaryn::engine {
 class ThreadPool;
 
 struct AttentionScratch {
-    std::vector<float> keys;
-    std::vector<float> values;
+    LargeVector<float> keys;
+    LargeVector<float> values;
 };
 
 // Full (non-causal) multi-head attention over n positions, flash style: per head and

@@ -161,7 +161,7 @@ void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float c
 {
     Dims d = dims_of(model);
     auto const& kern = kernels::active();
-    std::vector<float> buffer(d.audio_ctx * d.state);
+    LargeVector<float> buffer(d.audio_ctx * d.state);
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];

@@ -16,18 +16,18 @@ class ThreadPool;
 // cross-attention keys (n_audio_ctx rows) and values (transposed: n_state rows of
 // n_audio_ctx) of the current window, in f16.
 struct DecoderLayerCache {
-    std::vector<float> self_keys;
-    std::vector<float> self_values;
-    std::vector<uint16_t> cross_keys;
-    std::vector<uint16_t> cross_values_t;
+    LargeVector<float> self_keys;
+    LargeVector<float> self_values;
+    LargeVector<uint16_t> cross_keys;
+    LargeVector<uint16_t> cross_values_t;
 };
 
 struct DecoderState {
     std::vector<DecoderLayerCache> layers;
     int n_past = 0;
     Workspace workspace;
-    std::vector<float> x, normed, q, k, v, attended, projected, hidden, scores;
-    std::vector<float> logits;
+    LargeVector<float> x, normed, q, k, v, attended, projected, hidden, scores;
+    LargeVector<float> logits;
 };
 
 [[nodiscard]] DecoderState make_decoder_state(Model const& model);

@@ -11,7 +11,7 @@ namespace {
 // im2col for a kernel-3, padding-1 convolution: row t holds input[stride*t + j - 1][c]
 // at column c * 3 + j, so the kernel (out x in x 3) is a plain matrix.
 template<typename Input>
-void unfold(ThreadPool& pool, Input input, size_t n_in, size_t channels, size_t stride, std::vector<float>& out)
+void unfold(ThreadPool& pool, Input input, size_t n_in, size_t channels, size_t stride, LargeVector<float>& out)
 {
     size_t n_out = n_in / stride;
     out.resize(n_out * channels * 3);

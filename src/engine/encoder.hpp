@@ -15,14 +15,14 @@ class ThreadPool;
 struct EncoderScratch {
     Workspace workspace;
     AttentionScratch attention;
-    std::vector<float> columns;
-    std::vector<float> conv1;
-    std::vector<float> x;
-    std::vector<float> normed;
-    std::vector<float> q, k, v;
-    std::vector<float> attended;
-    std::vector<float> hidden;
-    std::vector<float> output; // n_audio_ctx x n_state, after ln_post
+    LargeVector<float> columns;
+    LargeVector<float> conv1;
+    LargeVector<float> x;
+    LargeVector<float> normed;
+    LargeVector<float> q, k, v;
+    LargeVector<float> attended;
+    LargeVector<float> hidden;
+    LargeVector<float> output; // n_audio_ctx x n_state, after ln_post
 };
 
 // Runs the audio encoder on the 3000 frames that start at `seek`.

@@ -9,8 +9,8 @@
 namespace tessaryn::engine::kernels {
 
 // A packed panel holds GEMM_NR consecutive output columns for every k: panel[k * GEMM_NR + j].
-inline constexpr int GEMM_MR = 6;
 inline constexpr int GEMM_NR = 16;
+inline constexpr int GEMM_MAX_MR = 12;
 
 struct Table {
     // Sum of a[i] * b[i].
@@ -19,19 +19,25 @@ struct Table {
     void (*half_to_float_row)(uint16_t const* src, float* dst, size_t n);
     void (*float_to_half_row)(float const* src, uint16_t* dst, size_t n);
     // C[rows x cols] (+)= A[rows x kc] (row stride lda) * panel[kc x GEMM_NR];
-    // rows <= GEMM_MR, cols <= GEMM_NR.
+    // rows <= gemm_rows, cols <= GEMM_NR.
     void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
         int rows, int cols, bool accumulate);
+    // The same with A packed by the caller as a[k * gemm_rows + r].
+    void (*gemm_micro_packed)(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
+        bool accumulate);
     // x[i] = exp(x[i] - max); returns the sum of the new values.
     float (*exp_sum)(float* x, size_t n, float max);
     // y[i] += a * x[i].
     void (*axpy)(float a, float const* x, float* y, size_t n);
     char const* name;
+    int gemm_rows;
 };
 
 [[nodiscard]] Table const& active();
 [[nodiscard]] Table const& portable();
 // Null when the CPU lacks the instructions.
 [[nodiscard]] Table const* avx2();
+// AVX2 plus a 12 x 16 GEMM tile in AVX-512 registers.
+[[nodiscard]] Table const* avx512();
 
 }

@@ -118,7 +118,7 @@ TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, si
         c50 = _mm256_fmadd_ps(v, b0, c50);
         c51 = _mm256_fmadd_ps(v, b1, c51);
     }
-    alignas(32) float tile[GEMM_MR][GEMM_NR];
+    alignas(32) float tile[6][GEMM_NR];
     _mm256_store_ps(tile[0], c00);
     _mm256_store_ps(tile[0] + 8, c01);
     _mm256_store_ps(tile[1], c10);
@@ -146,6 +146,32 @@ TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, si
             for (int j = 0; j < cols; ++j)
                 out[j] = accumulate ? out[j] + tile[r][j] : tile[r][j];
         }
+    }
+}
+
+TESSARYN_AVX2 void gemm_micro_packed(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows,
+    int cols, bool accumulate)
+{
+    __m256 acc[6][2];
+    for (auto& row : acc)
+        row[0] = row[1] = _mm256_setzero_ps();
+    for (size_t k = 0; k < kc; ++k) {
+        __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
+        __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r) {
+            __m256 v = _mm256_broadcast_ss(a + k * 6 + r);
+            acc[r][0] = _mm256_fmadd_ps(v, b0, acc[r][0]);
+            acc[r][1] = _mm256_fmadd_ps(v, b1, acc[r][1]);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        float* out = c + static_cast<size_t>(r) * ldc;
+        alignas(32) float tile[GEMM_NR];
+        _mm256_store_ps(tile, acc[r][0]);
+        _mm256_store_ps(tile + 8, acc[r][1]);
+        for (int j = 0; j < cols; ++j)
+            out[j] = accumulate ? out[j] + tile[j] : tile[j];
     }
 }
 
@@ -208,8 +234,28 @@ Table const* avx2()
 {
     static bool const supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
         && __builtin_cpu_supports("f16c");
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
-        "avx2" };
+    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+        exp_sum, axpy,
+        "avx2", 6 };
+    return supported ? &table : nullptr;
+}
+
+void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
+    int cols, bool accumulate);
+void gemm_micro_packed_avx512(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
+    bool accumulate);
+
+Table const* avx512()
+{
+    static bool const supported = avx2() && __builtin_cpu_supports("avx512f");
+    static Table const table = [] {
+        Table t = avx2() ? *avx2() : portable();
+        t.gemm_micro = gemm_micro_avx512;
+        t.gemm_micro_packed = gemm_micro_packed_avx512;
+        t.name = "avx512";
+        t.gemm_rows = 12;
+        return t;
+    }();
     return supported ? &table : nullptr;
 }
 

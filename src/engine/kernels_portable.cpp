@@ -44,7 +44,7 @@ void float_to_half_row(float const* src, uint16_t* dst, size_t n)
 void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
     bool accumulate)
 {
-    float acc[GEMM_MR][GEMM_NR] = {};
+    float acc[6][GEMM_NR] = {};
     for (size_t k = 0; k < kc; ++k) {
         float const* p = panel + k * GEMM_NR;
         for (int r = 0; r < rows; ++r) {
@@ -53,6 +53,19 @@ void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float
                 acc[r][j] += value * p[j];
         }
     }
+    for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < cols; ++j)
+            c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
+}
+
+void gemm_micro_packed(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
+    bool accumulate)
+{
+    float acc[6][GEMM_NR] = {};
+    for (size_t k = 0; k < kc; ++k)
+        for (int r = 0; r < rows; ++r)
+            for (int j = 0; j < GEMM_NR; ++j)
+                acc[r][j] += a[k * 6 + r] * panel[k * GEMM_NR + j];
     for (int r = 0; r < rows; ++r)
         for (int j = 0; j < cols; ++j)
             c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
@@ -78,14 +91,15 @@ void axpy(float a, float const* x, float* y, size_t n)
 
 Table const& portable()
 {
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, exp_sum, axpy,
-        "portable" };
+    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+        exp_sum, axpy,
+        "portable", 6 };
     return table;
 }
 
 Table const& active()
 {
-    static Table const& table = avx2() ? *avx2() : portable();
+    static Table const& table = avx512() ? *avx512() : avx2() ? *avx2() : portable();
     return table;
 }
 

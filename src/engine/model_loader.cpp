@@ -28,13 +28,25 @@ std::unexpected<std::string> error(std::string message) { return std::unexpected
 
 std::string shape_text(Shape const& ne)
 {
-    return "[" + std::to_string(ne[0]) + ", " + std::to_string(ne[1]) + ", " + std::to_string(ne[2]) + "]";
+    char text[80];
+    std::snprintf(text, sizeof text, "[%lld, %lld, %lld]", static_cast<long long>(ne[0]), static_cast<long long>(ne[1]),
+        static_cast<long long>(ne[2]));
+    return text;
+}
+
+std::string printable(std::string text)
+{
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7e)
+            c = '?';
+    return text;
 }
 
 class Stream {
 public:
-    explicit Stream(ModelReader const& reader)
+    Stream(ModelReader const& reader, std::optional<uint64_t> size)
         : m_reader(reader)
+        , m_size(size)
     {
     }
 
@@ -63,9 +75,15 @@ public:
     }
 
     // Grows `data` chunk by chunk, so a size the file cannot back is never allocated.
-    bool read_into(std::vector<uint8_t>& data, size_t size)
+    bool read_into(LargeVector<uint8_t>& data, size_t size)
     {
         data.clear();
+        if (m_size) {
+            if (size > *m_size - std::min<uint64_t>(*m_size, m_offset))
+                return false;
+            data.resize(size);
+            return read_exact(data.data(), size);
+        }
         while (data.size() < size) {
             size_t chunk = std::min(READ_CHUNK, size - data.size());
             size_t at = data.size();
@@ -97,6 +115,7 @@ public:
 
 private:
     ModelReader const& m_reader;
+    std::optional<uint64_t> m_size;
     size_t m_offset = 0;
 };
 
@@ -254,7 +273,7 @@ Expected<std::pair<std::string, Tensor>> read_tensor(Stream& stream, int32_t n_d
         return error(stream.fmt_end("a tensor name"));
     auto known = expected.find(name);
     if (known == expected.end())
-        return error("unknown tensor '" + name + "'");
+        return error("unknown tensor '" + printable(name) + "'");
     if (*type != 0 && *type != 1)
         return error("tensor '" + name + "' has unsupported type " + std::to_string(*type));
     if (tensor.ne != known->second)
@@ -271,7 +290,7 @@ void convert_to_f32(Tensor& tensor)
 {
     if (tensor.type == TensorType::F32)
         return;
-    std::vector<uint8_t> data(static_cast<size_t>(tensor.count()) * sizeof(float));
+    LargeVector<uint8_t> data(static_cast<size_t>(tensor.count()) * sizeof(float));
     auto* out = reinterpret_cast<float*>(data.data());
     for (int64_t i = 0; i < tensor.count(); ++i)
         out[i] = half_to_float(tensor.f16()[i]);
@@ -353,9 +372,9 @@ void wire(Model& model)
 
 }
 
-std::expected<Model, std::string> load_model(ModelReader const& reader)
+std::expected<Model, std::string> load_model(ModelReader const& reader, std::optional<uint64_t> size)
 {
-    Stream stream(reader);
+    Stream stream(reader, size);
     auto magic = stream.read<uint32_t>("the magic number");
     if (!magic)
         return std::unexpected(magic.error());
@@ -390,8 +409,15 @@ std::expected<Model, std::string> load_model_file(char const* path)
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file)
         return error(std::string("cannot open '") + path + "': " + std::strerror(errno));
-    ModelReader reader = [&](void* dst, size_t size) { return std::fread(dst, 1, size, file.get()); };
-    return load_model(reader);
+    std::optional<uint64_t> size;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        long end = std::ftell(file.get());
+        if (end >= 0)
+            size = static_cast<uint64_t>(end);
+        std::rewind(file.get());
+    }
+    ModelReader reader = [&](void* dst, size_t n) { return std::fread(dst, 1, n, file.get()); };
+    return load_model(reader, size);
 }
 
 }

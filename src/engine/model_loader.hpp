@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tessaryn::engine {
@@ -18,7 +19,10 @@ using ModelReader = std::function<size_t(void* dst, size_t size)>;
 // Reads and checks a whole model file. The error text says what was wrong and where.
 // Nothing is allocated beyond what the bytes read so far justify, so a hostile header
 // cannot ask for gigabytes.
-[[nodiscard]] std::expected<Model, std::string> load_model(ModelReader const& reader);
+// `size`, when known, lets the loader refuse a tensor that runs past the end before
+// allocating it.
+[[nodiscard]] std::expected<Model, std::string> load_model(ModelReader const& reader,
+    std::optional<uint64_t> size = std::nullopt);
 
 [[nodiscard]] std::expected<Model, std::string> load_model_file(char const* path);
 

@@ -12,11 +12,10 @@ namespace tessaryn::engine {
 
 namespace {
 
-using kernels::GEMM_MR;
 using kernels::GEMM_NR;
 
-constexpr size_t ROW_BLOCK = 96; // 16 micro rows
-constexpr size_t PANEL_BLOCK = 4; // 64 columns
+constexpr size_t ROW_BLOCK = 48; // a multiple of every tile height
+constexpr size_t PANEL_BLOCK = 32; // 512 columns: packing A once serves many panels
 constexpr size_t K_BLOCK = 256;
 constexpr size_t SMALL_M = 4;
 constexpr size_t ELEMENTS_PER_TASK = 16384;
@@ -51,6 +50,20 @@ void pack_weight(ThreadPool& pool, MatrixView const& w, size_t n, size_t k, floa
     });
 }
 
+// Rows [row0, row1) x columns [k0, k0 + kc) of A as groups of mr rows, k-major inside a
+// group, so the tile kernel reads one contiguous stream.
+void pack_a(float const* a, size_t lda, size_t row0, size_t row1, size_t k0, size_t kc, size_t mr, float* dst)
+{
+    for (size_t g = row0; g < row1; g += mr) {
+        float* group = dst + (g - row0) * kc;
+        for (size_t r = 0; r < mr; ++r) {
+            float const* src = a + std::min(g + r, row1 - 1) * lda + k0;
+            for (size_t kk = 0; kk < kc; ++kk)
+                group[kk * mr + r] = src[kk];
+        }
+    }
+}
+
 void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
 {
     auto const& kern = kernels::active();
@@ -78,6 +91,7 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
     float* c, size_t ldc)
 {
     auto const& kern = kernels::active();
+    auto mr = static_cast<size_t>(kern.gemm_rows);
     size_t n_panels = ceil_div(n, GEMM_NR);
     size_t row_blocks = ceil_div(m, ROW_BLOCK);
     size_t col_blocks = ceil_div(n_panels, PANEL_BLOCK);
@@ -86,15 +100,18 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
         size_t row1 = std::min(m, row0 + ROW_BLOCK);
         size_t panel0 = (task % col_blocks) * PANEL_BLOCK;
         size_t panel1 = std::min(n_panels, panel0 + PANEL_BLOCK);
+        thread_local LargeVector<float> packed_a;
+        packed_a.resize(ceil_div(ROW_BLOCK, mr) * mr * K_BLOCK);
         for (size_t k0 = 0; k0 < k; k0 += K_BLOCK) {
             size_t kc = std::min(K_BLOCK, k - k0);
+            pack_a(a, lda, row0, row1, k0, kc, mr, packed_a.data());
             for (size_t p = panel0; p < panel1; ++p) {
                 float const* panel = panels + p * GEMM_NR * k + k0 * GEMM_NR;
                 int cols = static_cast<int>(std::min<size_t>(GEMM_NR, n - p * GEMM_NR));
-                for (size_t r = row0; r < row1; r += GEMM_MR) {
-                    int rows = static_cast<int>(std::min<size_t>(GEMM_MR, row1 - r));
-                    kern.gemm_micro(a + r * lda + k0, lda, panel, kc, c + r * ldc + p * GEMM_NR, ldc, rows, cols,
-                        k0 > 0);
+                for (size_t r = row0; r < row1; r += mr) {
+                    int rows = static_cast<int>(std::min<size_t>(mr, row1 - r));
+                    kern.gemm_micro_packed(packed_a.data() + (r - row0) * kc, panel, kc, c + r * ldc + p * GEMM_NR,
+                        ldc, rows, cols, k0 > 0);
                 }
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/buffer.hpp"
 #include "engine/tensor.hpp"
 
 #include <cstddef>
@@ -29,7 +30,7 @@ struct MatrixView {
 
 // Scratch memory of one run, reused between calls so steady state allocates nothing.
 struct Workspace {
-    std::vector<float> packed;
+    LargeVector<float> packed;
 };
 
 // y[m x n] = x[m x k] * wᵀ (+ bias), w being n rows of k (f16 or f32). Large m goes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/buffer.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,7 @@ enum class TensorType : int32_t {
 struct Tensor {
     TensorType type = TensorType::F32;
     std::array<int64_t, 3> ne { 1, 1, 1 };
-    std::vector<uint8_t> data;
+    LargeVector<uint8_t> data;
 
     [[nodiscard]] int64_t count() const { return ne[0] * ne[1] * ne[2]; }
     [[nodiscard]] int64_t cols() const { return ne[0]; }

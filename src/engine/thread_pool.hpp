@@ -8,9 +8,10 @@
 
 namespace tessaryn::engine {
 
-// The workers of one transcription run. The calling thread takes part as worker 0, and
-// the others spin briefly between jobs: a decoder step issues dozens of small parallel
-// loops, and waking sleeping threads for each would cost more than the work.
+// The workers of one transcription run. The calling thread takes part and waits only
+// for the tasks, never for a particular worker: on a busy machine a descheduled worker
+// simply takes no task. Idle workers spin briefly, then yield, then sleep, because a
+// decoder step issues dozens of small parallel loops.
 //
 //     pool.run(rows, [&](size_t row) { y[row] = dot(w + row * k, x, k); });
 class ThreadPool {
@@ -33,18 +34,25 @@ public:
 private:
     using TaskFunction = void (*)(void*, size_t);
 
+    // Two alternating job slots: a worker that read a slot late finds out by the
+    // generation check when it tries to claim a task.
+    struct Job {
+        std::atomic<TaskFunction> function { nullptr };
+        std::atomic<void*> state { nullptr };
+        std::atomic<uint32_t> n_tasks { 0 };
+    };
+
     void run_erased(size_t n_tasks, TaskFunction function, void* state);
     void work_loop();
-    void take_tasks();
+    void take_tasks(uint32_t generation);
+    [[nodiscard]] uint32_t wait_for_job(uint32_t seen);
 
     std::vector<std::thread> m_workers;
-    std::atomic<uint64_t> m_generation { 0 };
-    std::atomic<size_t> m_next_task { 0 };
-    std::atomic<int> m_busy { 0 };
+    Job m_jobs[2];
+    std::atomic<uint64_t> m_claim { 0 }; // generation << 32 | next task
+    std::atomic<uint32_t> m_done { 0 };
+    std::atomic<uint32_t> m_generation { 0 };
     std::atomic<bool> m_stop { false };
-    size_t m_n_tasks = 0;
-    TaskFunction m_function = nullptr;
-    void* m_state = nullptr;
 };
 
 }

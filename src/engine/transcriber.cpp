@@ -50,7 +50,7 @@ struct Context {
     bool no_timestamps;
 };
 
-float no_speech_probability(std::vector<float> const& logits, Token nosp)
+float no_speech_probability(std::span<float const> logits, Token nosp)
 {
     float max = *std::max_element(logits.begin(), logits.end());
     double sum = 0.0;

@@ -11,8 +11,10 @@ SpecialTokens special_tokens_for(int32_t n_vocab)
     SpecialTokens special;
     if (n_vocab < 51865)
         return special;
+    // 99 languages in the first multilingual models, 100 in later ones; the tokens
+    // after the language block move with its length.
     int languages = n_vocab - 51765 - 1;
-    int shift = 1 + (languages - 98);
+    int shift = languages - 98;
     special.eot += 1;
     special.sot += 1;
     special.first_language += 1;

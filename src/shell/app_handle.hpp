@@ -5,6 +5,8 @@
 
 #include "core/error/error.hpp"
 #include "shell/managed_state.hpp"
+#include "shell/native_window.hpp"
+#include "shell/tray.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +67,11 @@ public:
     virtual Result<void> emit(std::string_view event, nlohmann::json const& payload) = 0;
     // The window-system object for styling; null in a headless shell.
     [[nodiscard]] virtual NativeWindow* native() = 0;
+    // Background of the window itself and of its web view.
+    virtual Result<void> set_background_color(Color) { return fail("Window backgrounds are not supported here"); }
+    virtual Result<void> set_webview_background_color(Color) { return fail("Web view backgrounds are not supported here"); }
+    // Removes a blur effect view; succeeds when there is none.
+    virtual Result<void> clear_vibrancy() { return {}; }
 };
 
 class TrayIcon {
@@ -73,6 +80,7 @@ public:
     [[nodiscard]] virtual std::string const& id() const = 0;
     virtual Result<void> set_tooltip(std::string_view text) = 0;
 };
+
 
 class AppHandle {
 public:
@@ -85,6 +93,14 @@ public:
 
     [[nodiscard]] virtual std::shared_ptr<Window> get_window(std::string_view label) = 0;
     [[nodiscard]] virtual std::shared_ptr<TrayIcon> tray_by_id(std::string_view id) = 0;
+    // Tray building blocks (shell/tray.hpp): a check item shared by a menu and its owner,
+    // and the icon itself.
+    // (Defaults for shells without a tray.)
+    [[nodiscard]] virtual Result<std::shared_ptr<CheckMenuItem>> create_check_item(std::string, std::string, bool, bool)
+    {
+        return fail("This shell has no tray");
+    }
+    [[nodiscard]] virtual Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig) { return fail("This shell has no tray"); }
 
     // Runs the closure on the main thread; inline when already on it.
     virtual void run_on_main_thread(std::function<void()> closure) = 0;

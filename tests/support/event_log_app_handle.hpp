@@ -11,7 +11,7 @@
 
 namespace tessaryn::test_support {
 
-struct EmittedEvent {
+struct TimedEvent {
     std::string name;
     nlohmann::json payload;
     std::chrono::steady_clock::time_point at;
@@ -27,7 +27,7 @@ class EventLogAppHandle final : public shell::AppHandle {
 public:
     Result<void> emit(std::string_view event, nlohmann::json const& payload) override
     {
-        EmittedEvent emitted { std::string(event), payload, std::chrono::steady_clock::now() };
+        TimedEvent emitted { std::string(event), payload, std::chrono::steady_clock::now() };
         if (on_emit)
             on_emit(emitted);
         std::lock_guard lock(m_mutex);
@@ -47,14 +47,14 @@ public:
     shell::ManagedState& managed_state() override { return m_state; }
     void exit(int) override { }
 
-    [[nodiscard]] std::vector<EmittedEvent> events() const
+    [[nodiscard]] std::vector<TimedEvent> events() const
     {
         std::lock_guard lock(m_mutex);
         return m_events;
     }
 
     // Called on the emitting thread before the event is recorded; set it before use.
-    std::function<void(EmittedEvent const&)> on_emit;
+    std::function<void(TimedEvent const&)> on_emit;
 
 private:
     class NoShortcuts final : public shell::GlobalShortcuts {
@@ -67,7 +67,7 @@ private:
     };
 
     mutable std::mutex m_mutex;
-    std::vector<EmittedEvent> m_events;
+    std::vector<TimedEvent> m_events;
     std::thread::id m_main { std::this_thread::get_id() };
     NoShortcuts m_shortcuts;
     Runtime m_runtime { 2 };

@@ -19,9 +19,15 @@ enum class CommandKind {
     Async,
 };
 
+// A command result. Ordered so that result objects keep their documented key order
+// ("kind" first in a hotkey); a body may still return a plain nlohmann::json, which
+// converts.
+using CommandValue = nlohmann::ordered_json;
+
 // A command body: the page's arguments (a JSON object) in, the JSON result or an error
-// out. Only the error's outermost message reaches the page.
-using CommandBody = std::function<Result<nlohmann::json>(shell::AppHandle& app, nlohmann::json const& args)>;
+// out. Only the error's outermost message reaches the page. Bodies read their arguments
+// first, in the command's documented order, with the helpers of command_args.hpp.
+using CommandBody = std::function<Result<CommandValue>(shell::AppHandle& app, nlohmann::json const& args)>;
 
 struct CommandEntry {
     CommandKind kind { CommandKind::Sync };

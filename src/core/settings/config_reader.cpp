@@ -60,7 +60,8 @@ namespace {
     {
         Config config;
         std::array<bool, 13> seen {};
-        for (auto const& [name, value] : object.members) {
+        for (auto const& value : object.members) {
+            auto const& name = value.name;
             for (size_t i = 0; i < fields().size(); ++i) {
                 if (fields()[i].key != name)
                     continue;

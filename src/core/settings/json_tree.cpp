@@ -66,7 +66,9 @@ namespace {
 
         bool key(json::string_t& name)
         {
-            m_stack.back().members.emplace_back(std::move(name), JsonNode {});
+            JsonNode member;
+            member.name = std::move(name);
+            m_stack.back().members.push_back(std::move(member));
             return true;
         }
 
@@ -113,8 +115,10 @@ namespace {
             auto& parent = m_stack.back();
             if (parent.type == JsonNode::Type::Array)
                 parent.elements.push_back(std::move(node));
-            else
-                parent.members.back().second = std::move(node);
+            else {
+                node.name = std::move(parent.members.back().name);
+                parent.members.back() = std::move(node);
+            }
             return true;
         }
 
@@ -180,8 +184,10 @@ JsonNode json_tree_from(nlohmann::json const& value)
         break;
     case Kind::object:
         node.type = JsonNode::Type::Object;
-        for (auto const& [name, member] : value.items())
-            node.members.emplace_back(name, json_tree_from(member));
+        for (auto const& [name, member] : value.items()) {
+            node.members.push_back(json_tree_from(member));
+            node.members.back().name = name;
+        }
         break;
     default:
         break;

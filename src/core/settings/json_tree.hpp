@@ -32,7 +32,10 @@ struct JsonNode {
     uint64_t unsigned_integer { 0 };
     std::string text;
     std::vector<JsonNode> elements;
-    std::vector<std::pair<std::string, JsonNode>> members;
+    // An object's members, each with its `name` set.
+    std::vector<JsonNode> members;
+    // The member name, for a node inside an object.
+    std::string name;
 };
 
 // Deepest nesting the reader accepts; deeper text is an error rather than a stack overflow.

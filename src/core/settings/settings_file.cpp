@@ -1,5 +1,7 @@
 #include "core/settings/settings_file.hpp"
 
+#include "core/system/os_error.hpp"
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -14,12 +16,6 @@
 namespace tessaryn::settings {
 
 namespace {
-
-    // The system's text for an error number, as "No such file or directory (os error 2)".
-    Error os_error(int number)
-    {
-        return Error(fmt::format("{} (os error {})", std::strerror(number), number));
-    }
 
     Result<void> write_all(int fd, std::string_view text)
     {

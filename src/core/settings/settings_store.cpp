@@ -40,7 +40,7 @@ namespace {
     Config read_file_record(std::filesystem::path const& path)
     {
         auto text = settings::read_settings_file(path);
-        if (!text || !is_valid_utf8(*text))
+        if (!text || !is_well_formed_utf8(*text))
             return Config {};
         auto record = Config::deserialize(*text);
         return record ? std::move(*record) : Config {};
@@ -66,7 +66,7 @@ namespace {
     std::string env_text(char const* name)
     {
         char const* value = std::getenv(name);
-        if (!value || !is_valid_utf8(value))
+        if (!value || !is_well_formed_utf8(value))
             return {};
         return value;
     }

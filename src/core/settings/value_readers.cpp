@@ -113,11 +113,11 @@ namespace {
         case JsonNode::Type::Object: {
             if (node.members.size() != 1)
                 return fail("invalid value: map, expected map with a single key");
-            auto index = variant_by_name(node.members.front().first, names);
+            auto index = variant_by_name(node.members.front().name, names);
             if (!index)
                 return index;
-            if (!is_unit_content(node.members.front().second))
-                return std::unexpected(invalid_type(node.members.front().second, "unit variant"));
+            if (!is_unit_content(node.members.front()))
+                return std::unexpected(invalid_type(node.members.front(), "unit variant"));
             return index;
         }
         default:
@@ -168,8 +168,8 @@ namespace {
     Result<std::optional<T>> read_member_once(JsonNode const& object, std::string_view name, Reader read)
     {
         std::optional<T> value;
-        for (auto const& [member_name, member] : object.members) {
-            if (member_name != name)
+        for (auto const& member : object.members) {
+            if (member.name != name)
                 continue;
             if (value)
                 return std::unexpected(duplicate_field(name));

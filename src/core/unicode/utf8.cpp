@@ -33,7 +33,7 @@ namespace {
 
 }
 
-bool is_valid_utf8(std::string_view text)
+bool is_well_formed_utf8(std::string_view text)
 {
     for (size_t at = 0; at < text.size();) {
         size_t length = sequence_length(text, at);
@@ -44,7 +44,7 @@ bool is_valid_utf8(std::string_view text)
     return true;
 }
 
-std::string to_valid_utf8(std::string_view text)
+std::string replace_ill_formed_utf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());

@@ -6,9 +6,9 @@
 namespace tessaryn {
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-[[nodiscard]] bool is_valid_utf8(std::string_view text);
+[[nodiscard]] bool is_well_formed_utf8(std::string_view text);
 
 // The text with every ill-formed sequence replaced by U+FFFD.
-[[nodiscard]] std::string to_valid_utf8(std::string_view text);
+[[nodiscard]] std::string replace_ill_formed_utf8(std::string_view text);
 
 }

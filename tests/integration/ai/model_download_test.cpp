@@ -18,7 +18,7 @@ namespace tessaryn {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::EmittedEvent;
+using test_support::TimedEvent;
 
 constexpr uint64_t EXPECTED = 147964211;
 
@@ -88,7 +88,7 @@ TEST_F(ModelDownload, StreamsWithoutALengthAndReportsProgressAtMostEvery100Ms)
     write_file(model(), "old model");
     write_file(partial(), "stale bytes of an earlier try");
     std::vector<std::string> seen_during;
-    m_app.on_emit = [&](EmittedEvent const& event) {
+    m_app.on_emit = [&](TimedEvent const& event) {
         if (event.payload["phase"] == "starting")
             seen_during.push_back(std::filesystem::exists(partial()) ? "partial left" : "partial gone");
         if (event.payload["phase"] == "downloading")

@@ -1,6 +1,7 @@
 #include "core/log/log.hpp"
 #include "core/settings/settings_store.hpp"
 #include "support/in_memory_credential_store.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace tessaryn {
 namespace {
 
     using test_support::InMemoryCredentialStore;
-    using test_support::TempSettingsHome;
+    using test_support::LogCapture;
+using test_support::TempSettingsHome;
 
     std::string const MINIMAL = R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": ""})";
 
@@ -25,33 +27,6 @@ namespace {
     {
         return R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "")" + std::string(members) + "}";
     }
-
-    // Collects every log line at every level while alive.
-    class LogCapture {
-    public:
-        LogCapture()
-        {
-            log::init("trace", log::Style::Never);
-            log::set_sink([this](log::Level, std::string_view target, std::string_view message) {
-                std::lock_guard lock(m_mutex);
-                m_lines.push_back(std::string(target) + " " + std::string(message));
-            });
-        }
-        ~LogCapture()
-        {
-            log::set_sink({});
-            log::init("", log::Style::Never);
-        }
-        std::vector<std::string> lines()
-        {
-            std::lock_guard lock(m_mutex);
-            return m_lines;
-        }
-
-    private:
-        std::mutex m_mutex;
-        std::vector<std::string> m_lines;
-    };
 
     TEST(ConfigPath, FollowsTheConfigurationFolderRules)
     {
@@ -153,7 +128,7 @@ namespace {
         Config expected;
         expected.use_local_whisper = true;
         EXPECT_EQ(home.read_config(), expected.serialize());
-        EXPECT_EQ(capture.lines(), (std::vector<std::string> { "tessaryn_lib Use Local Whisper toggle: true" }));
+        EXPECT_EQ(capture.messages(), (std::vector<std::string> { "Use Local Whisper toggle: true" }));
     }
 
     TEST(UpdateSettings, SecretsMoveFromTheFileToTheCredentialStore)

@@ -1,0 +1,77 @@
+// Loads the model and transcribes the clip `runs` times, each time from scratch as a
+// dictation does, and prints one line per run plus the process's peak resident memory.
+#include "core/audio/wav_decoder.hpp"
+#include "engine/timings.hpp"
+#include "engine/whisper.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool run_once(char const* model, std::vector<float> const& samples, int threads)
+{
+    auto started = Clock::now();
+    whisper_context* ctx = whisper_init_from_file_with_params_no_state(model, whisper_context_default_params());
+    if (!ctx) {
+        std::fprintf(stderr, "cannot load %s\n", model);
+        return false;
+    }
+    whisper_state* state = whisper_init_state(ctx);
+    double load_ms = ms_since(started);
+    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    params.greedy.best_of = 1;
+    params.n_threads = threads;
+    int code = whisper_full_with_state(ctx, state, params, samples.data(), static_cast<int>(samples.size()));
+    auto const& t = tessaryn::engine::timings_of(state);
+    std::printf("threads %d  wall %.3f s  load %.0f ms  mel %.1f ms  encoder %.1f ms  decode %.2f ms/token (%d tokens)  "
+                "segments %d%s\n",
+        threads, ms_since(started) / 1000.0, load_ms, t.mel_ms, t.encode_ms,
+        t.n_decoded ? t.decode_ms / t.n_decoded : 0.0, t.n_decoded, whisper_full_n_segments_from_state(state),
+        code == 0 ? "" : "  FAILED");
+    whisper_free_state(state);
+    whisper_free(ctx);
+    return code == 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: engine_bench <model.bin> <file.wav> [threads] [runs]\n");
+        return 2;
+    }
+    int threads = argc > 3 ? std::atoi(argv[3]) : 4;
+    int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+    std::ifstream in(argv[2], std::ios::binary);
+    std::string wav((std::istreambuf_iterator<char>(in)), {});
+    auto audio = tessaryn::decode_wav_samples(wav);
+    if (!audio) {
+        std::fprintf(stderr, "%s\n", audio.error().chain().c_str());
+        return 1;
+    }
+    auto samples = tessaryn::mix_to_mono(audio->samples, audio->channels);
+    if (audio->sample_rate != 16000)
+        samples = tessaryn::resample_linear(samples, audio->sample_rate);
+    bool ok = true;
+    for (int i = 0; i < runs; ++i)
+        ok = run_once(argv[1], samples, threads) && ok;
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return ok ? 0 : 1;
+}

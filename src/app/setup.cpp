@@ -1,0 +1,78 @@
+#include "app/embedded_assets.hpp"
+#include "app/startup.hpp"
+#include "core/hotkey/hud.hpp"
+#include "core/log/log.hpp"
+#include "core/state/app_state.hpp"
+#include "core/tray/tray.hpp"
+
+#include <cstdlib>
+
+namespace tessaryn::app {
+
+namespace {
+
+constexpr char const* TARGET = "tessaryn_lib";
+
+std::shared_ptr<AppState> require_state(shell::AppHandle& app)
+{
+    auto state = app.try_state<AppState>();
+    if (!state) {
+        log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
+        std::abort();
+    }
+    return state;
+}
+
+void show_and_focus_main(shell::AppHandle& app)
+{
+    if (auto main = app.get_window("main")) {
+        (void)main->show();
+        (void)main->set_focus();
+    }
+}
+
+}
+
+Result<void> setup(shell::AppHandle& app)
+{
+    if (auto tray = build_tray(app, tray_services(app, tray_icon_png())); !tray)
+        return tray;
+
+    install_saved_hotkey(app, load_saved_settings(app));
+
+    auto config = load_saved_settings(app);
+    if (!config.default_mode.empty()) {
+        auto state = require_state(app);
+        {
+            std::lock_guard lock(state->current_mode->mutex);
+            state->current_mode->value = config.default_mode;
+        }
+        log::info(TARGET, "Restored saved mode: {}", config.default_mode);
+    }
+
+    if (app.get_window("hud"))
+        style_hud_window(app);
+
+    // The regular activation policy is what every X11 program has: a taskbar entry for
+    // its windows. There is nothing to request.
+
+    show_and_focus_main(app);
+    log::info(TARGET, "Tessaryn started");
+    return {};
+}
+
+void handle_window_event(shell::Window& window, shell::WindowEvent& event)
+{
+    if (event.kind() == shell::WindowEvent::Kind::CloseRequested && window.label() == "main") {
+        event.prevent_close();
+        (void)window.hide();
+    }
+}
+
+void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event)
+{
+    if (event.kind == shell::RunEvent::Kind::Reopen && !event.has_visible_windows)
+        show_and_focus_main(app);
+}
+
+}

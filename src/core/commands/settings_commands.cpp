@@ -1,0 +1,183 @@
+// The page commands of the application core: settings, mode, hotkey, recording state,
+// onboarding, the local-engine switch, the install location and the three "open" commands.
+
+#include "core/commands/api_key_preview.hpp"
+#include "core/commands/command_args.hpp"
+#include "core/commands/command_services.hpp"
+#include "core/commands/command_table.hpp"
+#include "core/commands/emit_mode_changed.hpp"
+#include "core/commands/install_location.hpp"
+#include "core/log/log.hpp"
+#include "core/settings/hotkey_json.hpp"
+#include "core/settings/settings_store.hpp"
+#include "core/state/state.hpp"
+
+namespace tessaryn {
+
+namespace {
+
+    constexpr char const* TARGET = "tessaryn_lib";
+
+    // The AI provider's page where users create API keys.
+    constexpr std::string_view ANTHROPIC_KEYS_PAGE = "https://console.anthropic.com/settings/keys";
+
+#define TRY_ASSIGN(name, expression)                                                                                   \
+    auto name##_result = (expression);                                                                                 \
+    if (!name##_result)                                                                                                \
+        return std::unexpected(name##_result.error());                                                                 \
+    auto name = std::move(*name##_result)
+
+    // Runs `read` on the loaded settings: the body of every plain settings getter.
+    CommandBody settings_getter(std::string_view command, std::function<CommandValue(Config const&)> read)
+    {
+        return [command, read](shell::AppHandle& app, nlohmann::json const&) -> Result<CommandValue> {
+            TRY_ASSIGN(secrets, command_credentials(app, command));
+            return read(load_settings(*secrets));
+        };
+    }
+
+    CommandValue settings_view(Config const& config)
+    {
+        CommandValue view = CommandValue::object();
+        view["openai_api_key_set"] = !config.openai_api_key.empty();
+        view["openai_api_key_preview"] = api_key_preview(config.openai_api_key);
+        view["anthropic_api_key_set"] = !config.anthropic_api_key.empty();
+        view["anthropic_api_key_preview"] = api_key_preview(config.anthropic_api_key);
+        view["default_mode"] = config.default_mode;
+        return view;
+    }
+
+    Result<CommandValue> save_settings(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        constexpr std::string_view command = "save_settings";
+        TRY_ASSIGN(openai_key, optional_string_arg(args, command, "openaiApiKey"));
+        TRY_ASSIGN(anthropic_key, optional_string_arg(args, command, "anthropicApiKey"));
+        TRY_ASSIGN(default_mode, optional_string_arg(args, command, "defaultMode"));
+        TRY_ASSIGN(secrets, command_credentials(app, command));
+
+        Config config = load_settings(*secrets);
+        auto replace = [](std::string& field, std::optional<std::string> const& given) {
+            if (given && !given->empty())
+                field = *given;
+        };
+        replace(config.openai_api_key, openai_key);
+        replace(config.anthropic_api_key, anthropic_key);
+        replace(config.default_mode, default_mode);
+        if (auto saved = save_config(*secrets, config); !saved)
+            return std::unexpected(saved.error());
+        log::info(TARGET, "Settings saved");
+        return nullptr;
+    }
+
+    Result<CommandValue> get_current_mode(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(state, extract_app_state(app, "get_current_mode"));
+        return read_current_mode(*state->current_mode);
+    }
+
+    Result<CommandValue> set_current_mode(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        constexpr std::string_view command = "set_current_mode";
+        TRY_ASSIGN(mode_id, string_arg(args, command, "modeId"));
+        TRY_ASSIGN(state, extract_app_state(app, command));
+        TRY_ASSIGN(secrets, command_credentials(app, command));
+
+        log::info(TARGET, "Mode changed to: {}", mode_id);
+        write_current_mode(*state->current_mode, mode_id);
+        if (auto persisted = persist_mode(*secrets, mode_id); !persisted)
+            log::warn(TARGET, "Failed to persist mode to config: {}", persisted.error().message());
+        if (auto emitted = emit_mode_changed(app, mode_id); !emitted)
+            log::warn(TARGET, "Failed to broadcast mode-changed event: {}", emitted.error().message());
+        return nullptr;
+    }
+
+    Result<CommandValue> get_recording_state(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(state, extract_app_state(app, "get_recording_state"));
+        return state->is_recording->load(std::memory_order_seq_cst);
+    }
+
+    Result<CommandValue> complete_onboarding_command(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(secrets, command_credentials(app, "complete_onboarding"));
+        if (auto done = complete_onboarding(*secrets); !done)
+            return std::unexpected(done.error());
+        return nullptr;
+    }
+
+    Result<CommandValue> set_use_local_whisper_command(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        constexpr std::string_view command = "set_use_local_whisper";
+        TRY_ASSIGN(enabled, bool_arg(args, command, "enabled"));
+        TRY_ASSIGN(secrets, command_credentials(app, command));
+        if (auto done = set_use_local_whisper(*secrets, enabled); !done)
+            return std::unexpected(done.error());
+        return nullptr;
+    }
+
+    Result<CommandValue> get_install_location_status(shell::AppHandle&, nlohmann::json const&)
+    {
+        auto executable = current_executable_path();
+        auto status = install_location_status(executable ? executable->string() : std::string());
+        CommandValue value = CommandValue::object();
+        value["properly_installed"] = status.properly_installed;
+        value["current_path"] = status.current_path;
+        return value;
+    }
+
+    Result<CommandValue> reveal_app_in_finder(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(opener, command_opener(app, "reveal_app_in_finder"));
+        TRY_ASSIGN(executable, current_executable_path());
+        if (auto revealed = opener->reveal(reveal_target(executable)); !revealed)
+            return std::unexpected(revealed.error());
+        return nullptr;
+    }
+
+    Result<CommandValue> open_accessibility_settings(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(opener, command_opener(app, "open_accessibility_settings"));
+        if (auto opened = opener->open_accessibility_settings(); !opened)
+            return std::unexpected(opened.error());
+        return nullptr;
+    }
+
+    Result<CommandValue> open_anthropic_keys_page(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(opener, command_opener(app, "open_anthropic_keys_page"));
+        if (auto opened = opener->open_url(ANTHROPIC_KEYS_PAGE); !opened)
+            return std::unexpected(opened.error());
+        return nullptr;
+    }
+
+#undef TRY_ASSIGN
+
+}
+
+void register_settings_commands(CommandTable& table)
+{
+    auto sync = [&](std::string name, CommandBody body) {
+        add_command(table, std::move(name), CommandKind::Sync, std::move(body));
+    };
+    sync("get_settings", settings_getter("get_settings", settings_view));
+    sync("save_settings", save_settings);
+    sync("get_current_mode", get_current_mode);
+    sync("set_current_mode", set_current_mode);
+    sync("get_hotkey",
+        settings_getter("get_hotkey", [](Config const& config) { return hotkey_to_json(config.hotkey); }));
+    sync("get_recording_state", get_recording_state);
+    sync("get_has_onboarded", settings_getter("get_has_onboarded", [](Config const& config) {
+        return CommandValue(config.has_completed_onboarding);
+    }));
+    sync("complete_onboarding", complete_onboarding_command);
+    sync("get_use_local_whisper", settings_getter("get_use_local_whisper", [](Config const& config) {
+        return CommandValue(config.use_local_whisper);
+    }));
+    sync("set_use_local_whisper", set_use_local_whisper_command);
+    sync("get_install_location_status", get_install_location_status);
+    sync("reveal_app_in_finder", reveal_app_in_finder);
+    sync("open_accessibility_settings", open_accessibility_settings);
+    sync("open_anthropic_keys_page", open_anthropic_keys_page);
+}
+
+}

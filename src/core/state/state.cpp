@@ -1,0 +1,48 @@
+#include "core/state/state.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tessaryn {
+
+std::shared_ptr<AppState> lookup_app_state(shell::AppHandle& app)
+{
+    return app.try_state<AppState>();
+}
+
+std::shared_ptr<AppState> require_app_state(shell::AppHandle& app)
+{
+    auto state = lookup_app_state(app);
+    if (!state) {
+        std::fputs("assertion failed: state() called before manage() for tessaryn_lib::state::AppState\n", stderr);
+        std::abort();
+    }
+    return state;
+}
+
+Result<std::shared_ptr<AppState>> extract_app_state(shell::AppHandle& app, std::string_view command)
+{
+    auto state = lookup_app_state(app);
+    if (!state)
+        return fail(fmt::format(
+            "state not managed for field `state` on command `{}`. You must call `.manage()` before using this command",
+            command));
+    return state;
+}
+
+std::string read_current_mode(Guarded<std::string>& current_mode)
+{
+    std::lock_guard lock(current_mode.mutex);
+    return current_mode.value;
+}
+
+void write_current_mode(Guarded<std::string>& current_mode, std::string_view mode_id)
+{
+    std::string copy(mode_id);
+    std::lock_guard lock(current_mode.mutex);
+    current_mode.value.swap(copy);
+}
+
+}

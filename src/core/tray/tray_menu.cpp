@@ -1,0 +1,127 @@
+#include "core/events/emit.hpp"
+#include "core/log/log.hpp"
+#include "core/state/app_state.hpp"
+#include "core/tray/tray.hpp"
+
+#include <cstdlib>
+
+namespace tessaryn {
+
+namespace {
+
+constexpr char const* TARGET = "tessaryn_lib::tray";
+constexpr std::string_view MODE_PREFIX = "mode:";
+constexpr char const* TRAY_ID = "main";
+
+void show_and_focus_main(shell::AppHandle& app)
+{
+    if (auto main = app.get_window("main")) {
+        (void)main->show();
+        (void)main->set_focus();
+    }
+}
+
+void store_current_mode(shell::AppHandle& app, std::string_view mode_id)
+{
+    auto state = app.try_state<AppState>();
+    if (!state) {
+        log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
+        std::abort();
+    }
+    std::lock_guard lock(state->current_mode->mutex);
+    state->current_mode->value = std::string(mode_id);
+}
+
+void choose_mode(shell::AppHandle& app, TrayServices const& services, std::string_view mode_id)
+{
+    log::info(TARGET, "Mode set from tray: {}", mode_id);
+    store_current_mode(app, mode_id);
+    if (auto persisted = services.persist_mode(mode_id); !persisted)
+        log::warn(TARGET, "Failed to persist mode from tray: {}", persisted.error().message());
+    if (auto emitted = emit_str(app, "mode-changed", mode_id); !emitted)
+        log::warn(TARGET, "Failed to broadcast mode-changed from tray: {}", emitted.error().message());
+}
+
+}
+
+Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
+{
+    shell::MenuItem show_window { "show_window", "Open Tessaryn", true };
+    shell::MenuItem settings { "settings", "Settings", true };
+    shell::MenuItem quit { "quit", "Quit Tessaryn", true };
+
+    auto config = services.load_settings();
+    std::string const marked = config.default_mode.empty() ? "clean-text" : config.default_mode;
+
+    std::vector<std::shared_ptr<shell::CheckMenuItem>> mode_items;
+    for (auto const& mode : services.modes) {
+        auto item = app.create_check_item(std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked);
+        if (!item)
+            return std::unexpected(item.error());
+        mode_items.push_back(*item);
+    }
+    shell::MenuSubmenu mode_menu { "Mode", true, {} };
+    for (auto const& item : mode_items)
+        mode_menu.entries.emplace_back(item);
+
+    std::vector<shell::MenuEntry> menu { std::move(mode_menu), shell::MenuSeparator {}, show_window, settings,
+        shell::MenuSeparator {}, quit };
+
+    app.listen("mode-changed", [mode_items](std::string const& payload) { on_mode_changed(mode_items, payload); });
+
+    shell::TrayConfig tray;
+    tray.id = TRAY_ID;
+    tray.icon_png.assign(services.icon_png.begin(), services.icon_png.end());
+    tray.icon_as_template = false;
+    tray.tooltip = tray_tooltip_for(services.load_settings().hotkey);
+    tray.menu = std::move(menu);
+    tray.on_menu_event = [services](shell::AppHandle& app, std::string const& id) { handle_tray_menu_event(app, services, id); };
+    shell::AppHandle* handle = &app;
+    tray.on_icon_event = [handle](shell::TrayIcon&, shell::TrayIconEvent const& event) { handle_tray_icon_event(*handle, event); };
+    auto icon = app.create_tray(std::move(tray));
+    if (!icon)
+        return std::unexpected(icon.error());
+    log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", (*icon)->id()));
+    return {};
+}
+
+void handle_tray_menu_event(shell::AppHandle& app, TrayServices const& services, std::string_view item_id)
+{
+    if (item_id == "show_window") {
+        show_and_focus_main(app);
+    } else if (item_id == "settings") {
+        log::info(TARGET, "Settings requested from tray");
+        show_and_focus_main(app);
+        (void)app.emit("open-settings", nullptr);
+    } else if (item_id == "quit") {
+        log::info(TARGET, "Quit requested from tray");
+        app.exit(0);
+    } else if (item_id.starts_with(MODE_PREFIX)) {
+        choose_mode(app, services, item_id.substr(MODE_PREFIX.size()));
+    }
+}
+
+void handle_tray_icon_event(shell::AppHandle& app, shell::TrayIconEvent const& event)
+{
+    if (event.kind == shell::TrayIconEvent::Kind::Click && event.button == shell::MouseButton::Left
+        && event.button_state == shell::MouseButtonState::Up)
+        show_and_focus_main(app);
+}
+
+void on_mode_changed(std::vector<std::shared_ptr<shell::CheckMenuItem>> const& items, std::string_view payload)
+{
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!payload.empty() && is_space(payload.front()))
+        payload.remove_prefix(1);
+    while (!payload.empty() && is_space(payload.back()))
+        payload.remove_suffix(1);
+    while (!payload.empty() && payload.front() == '"')
+        payload.remove_prefix(1);
+    while (!payload.empty() && payload.back() == '"')
+        payload.remove_suffix(1);
+    std::string const wanted = std::string(MODE_PREFIX) + std::string(payload);
+    for (auto const& item : items)
+        (void)item->set_checked(item->id() == wanted);
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/global_shortcuts.hpp"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tessaryn::headless {
+
+// Global shortcuts that only remember what is registered. Tests can make the next
+// registration fail, as a key combination taken by another program would.
+class RecordingGlobalShortcuts final : public shell::GlobalShortcuts {
+public:
+    Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
+    Result<void> unregister(shell::Shortcut const& shortcut) override;
+    Result<void> unregister_all() override;
+    [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
+    [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
+
+    // The next register_shortcut fails with this text.
+    void fail_next_registration(std::string message);
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<shell::Shortcut> m_registered;
+    std::string m_next_failure;
+};
+
+}

@@ -1,0 +1,211 @@
+#include "shell/assets.hpp"
+
+#include "core/log/log.hpp"
+
+#include <brotli/decode.h>
+
+#include <array>
+#include <memory>
+
+namespace tessaryn::shell {
+
+namespace {
+
+constexpr char const* LOG_TARGET = "tessaryn_shell::assets";
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Length of the valid UTF-8 sequence at `at`, or 0 when it is not one.
+size_t utf8_sequence_length(std::string_view text, size_t at)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    }
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    static constexpr uint32_t MINIMUM[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (code < MINIMUM[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+std::string replace_invalid_utf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        size_t length = utf8_sequence_length(bytes, at);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++at;
+            continue;
+        }
+        out.append(bytes.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}
+
+AssetTable::AssetTable(std::span<EmbeddedFile const> files, std::vector<std::string> global_script_hashes,
+    std::map<std::string, std::vector<std::string>, std::less<>> page_script_hashes)
+    : m_files(files)
+    , m_global_hashes(std::move(global_script_hashes))
+    , m_page_hashes(std::move(page_script_hashes))
+{
+    for (size_t i = 0; i < files.size(); ++i)
+        m_index.emplace(files[i].path, i);
+}
+
+std::optional<std::vector<uint8_t>> AssetTable::get(std::string_view key) const
+{
+    auto found = m_index.find(key);
+    if (found == m_index.end())
+        return std::nullopt;
+    return brotli_decompress(m_files[found->second].stored);
+}
+
+std::vector<std::string> AssetTable::script_hashes(std::string_view page_key) const
+{
+    std::vector<std::string> hashes;
+    if (auto page = m_page_hashes.find(page_key); page != m_page_hashes.end())
+        hashes = page->second;
+    hashes.insert(hashes.end(), m_global_hashes.begin(), m_global_hashes.end());
+    return hashes;
+}
+
+std::optional<std::vector<uint8_t>> brotli_decompress(std::span<uint8_t const> stored)
+{
+    std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
+        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), BrotliDecoderDestroyInstance);
+    if (!decoder)
+        return std::nullopt;
+    std::vector<uint8_t> output;
+    output.reserve(stored.size());
+    std::array<uint8_t, 4096> input_buffer {};
+    std::array<uint8_t, 4096> output_buffer {};
+    size_t consumed = 0;
+    size_t available_in = 0;
+    uint8_t const* next_in = input_buffer.data();
+    while (true) {
+        if (available_in == 0 && consumed < stored.size()) {
+            size_t chunk = std::min(input_buffer.size(), stored.size() - consumed);
+            std::copy_n(stored.data() + consumed, chunk, input_buffer.data());
+            consumed += chunk;
+            available_in = chunk;
+            next_in = input_buffer.data();
+        }
+        size_t available_out = output_buffer.size();
+        uint8_t* next_out = output_buffer.data();
+        auto result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+        output.insert(output.end(), output_buffer.data(), next_out);
+        if (result == BROTLI_DECODER_RESULT_SUCCESS)
+            return output;
+        if (result == BROTLI_DECODER_RESULT_ERROR)
+            return std::nullopt;
+        if (result == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT && available_in == 0 && consumed == stored.size())
+            return std::nullopt;
+    }
+}
+
+std::string percent_decode_lossy(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int high = hex_value(text[i + 1]);
+            int low = hex_value(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                bytes += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        bytes += text[i];
+    }
+    return replace_invalid_utf8(bytes);
+}
+
+std::string request_path_of_uri(std::string_view uri)
+{
+    auto scheme_end = uri.find("://");
+    if (scheme_end != std::string_view::npos) {
+        uri.remove_prefix(scheme_end + 3);
+        auto path_start = uri.find_first_of("/?#");
+        uri = path_start == std::string_view::npos ? std::string_view {} : uri.substr(path_start);
+    }
+    auto end = uri.find_first_of("?#");
+    return std::string(uri.substr(0, end));
+}
+
+std::string mime_type_for(std::string_view path, std::span<uint8_t const> bytes)
+{
+    auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    if (starts({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A }))
+        return "image/png";
+    if (starts({ 0xFF, 0xD8, 0xFF }))
+        return "image/jpeg";
+    if (starts({ 'G', 'I', 'F', '8' }))
+        return "image/gif";
+    if (starts({ 'w', 'O', 'F', '2' }))
+        return "font/woff2";
+    auto dot = path.rfind('.');
+    auto extension = dot == std::string_view::npos ? std::string_view {} : path.substr(dot + 1);
+    static std::map<std::string_view, char const*> const BY_EXTENSION {
+        { "html", "text/html" }, { "htm", "text/html" }, { "js", "text/javascript" }, { "mjs", "text/javascript" },
+        { "css", "text/css" }, { "json", "application/json" }, { "svg", "image/svg+xml" }, { "png", "image/png" },
+        { "ico", "image/vnd.microsoft.icon" }, { "txt", "text/plain" }, { "woff2", "font/woff2" }, { "wasm", "application/wasm" },
+    };
+    if (auto found = BY_EXTENSION.find(extension); found != BY_EXTENSION.end())
+        return found->second;
+    return "application/octet-stream";
+}
+
+Result<ServedAsset> serve_asset(AssetTable const& table, std::string_view request_path)
+{
+    std::string_view path = request_path;
+    if (ends_with(path, "/"))
+        path.remove_suffix(1);
+    std::string decoded = percent_decode_lossy(path);
+    if (decoded.empty())
+        decoded = "index.html";
+    else if (decoded.front() == '/')
+        decoded.erase(0, 1);
+    std::string key = decoded.starts_with('/') ? decoded : "/" + decoded;
+
+    for (auto const& candidate : { key, key + ".html", key + "/index.html", std::string("/index.html") }) {
+        if (auto bytes = table.get(candidate)) {
+            auto mime = mime_type_for(candidate, *bytes);
+            return ServedAsset { candidate, std::move(*bytes), std::move(mime) };
+        }
+        log::debug(LOG_TARGET, "asset {} not found", candidate);
+    }
+    return fail("asset not found: " + decoded);
+}
+
+}

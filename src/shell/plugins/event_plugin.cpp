@@ -1,0 +1,105 @@
+#include "shell/plugins/event_plugin.hpp"
+
+#include <fmt/format.h>
+
+namespace tessaryn::shell {
+
+namespace {
+
+Result<std::string> string_arg(PluginCall const& call, char const* key)
+{
+    auto found = call.args.find(key);
+    if (found == call.args.end())
+        return fail(fmt::format("invalid args `{}` for command `{}`: command {} missing required key {}", key, call.command, call.command, key));
+    if (!found->is_string())
+        return fail(fmt::format("invalid args `{}` for command `{}`: expected a string", key, call.command));
+    return found->get<std::string>();
+}
+
+Result<int64_t> integer_arg(PluginCall const& call, char const* key)
+{
+    auto found = call.args.find(key);
+    if (found == call.args.end())
+        return fail(fmt::format("invalid args `{}` for command `{}`: command {} missing required key {}", key, call.command, call.command, key));
+    if (!found->is_number_integer())
+        return fail(fmt::format("invalid args `{}` for command `{}`: expected an integer", key, call.command));
+    return found->get<int64_t>();
+}
+
+}
+
+bool EventPlugin::handle(AppHandle& app, PluginCall const& call, PluginReply reply)
+{
+    if (call.command == "listen") {
+        reply(listen(call));
+    } else if (call.command == "unlisten") {
+        reply(unlisten(call));
+    } else if (call.command == "emit" || call.command == "emit_to") {
+        auto event = string_arg(call, "event");
+        if (!event)
+            return reply(std::unexpected(event.error())), true;
+        auto payload = call.args.value("payload", nlohmann::json());
+        auto emitted = app.emit(*event, payload);
+        reply(emitted ? Result<nlohmann::json>(nullptr) : std::unexpected(emitted.error()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Result<nlohmann::json> EventPlugin::listen(PluginCall const& call)
+{
+    auto event = string_arg(call, "event");
+    if (!event)
+        return std::unexpected(event.error());
+    auto handler = integer_arg(call, "handler");
+    if (!handler)
+        return std::unexpected(handler.error());
+    std::lock_guard lock(m_mutex);
+    auto id = m_next_id++;
+    m_listeners.emplace(id, PageListener { *event, call.window_label, *handler });
+    return nlohmann::json(id);
+}
+
+Result<nlohmann::json> EventPlugin::unlisten(PluginCall const& call)
+{
+    auto event = string_arg(call, "event");
+    if (!event)
+        return std::unexpected(event.error());
+    auto id = integer_arg(call, "eventId");
+    if (!id)
+        return std::unexpected(id.error());
+    // An unknown id is not an error: the listener is gone either way.
+    std::lock_guard lock(m_mutex);
+    if (*id > 0)
+        m_listeners.erase(static_cast<uint64_t>(*id));
+    return nlohmann::json(nullptr);
+}
+
+std::map<uint64_t, EventPlugin::PageListener> EventPlugin::listeners() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_listeners;
+}
+
+AppPlugin::AppPlugin(std::string name, std::string version, std::string identifier)
+    : m_name(std::move(name))
+    , m_version(std::move(version))
+    , m_identifier(std::move(identifier))
+{
+}
+
+bool AppPlugin::handle(AppHandle&, PluginCall const& call, PluginReply reply)
+{
+    if (call.command == "version")
+        reply(nlohmann::json(m_version));
+    else if (call.command == "name")
+        reply(nlohmann::json(m_name));
+    else if (call.command == "identifier")
+        reply(nlohmann::json(m_identifier));
+    else
+        return false;
+    return true;
+}
+
+}

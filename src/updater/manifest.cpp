@@ -1,0 +1,115 @@
+#include "updater/manifest.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tessaryn::updater {
+
+namespace {
+
+    using nlohmann::json;
+
+    constexpr size_t MAX_NOTES_BYTES = 64 * 1024;
+    constexpr size_t MAX_DATE_BYTES = 64;
+    constexpr size_t MAX_URL_BYTES = 8 * 1024;
+    constexpr size_t MAX_SIGNATURE_BYTES = 4 * 1024;
+
+    // A field that may be absent or null, else a string of at most `limit` bytes.
+    Result<std::optional<std::string>> optional_string(json const& object, char const* key, size_t limit)
+    {
+        auto found = object.find(key);
+        if (found == object.end() || found->is_null())
+            return std::nullopt;
+        if (!found->is_string())
+            return fail(fmt::format("the `{}` field of the updater response is not a string", key));
+        auto const& text = found->get_ref<std::string const&>();
+        if (text.size() > limit)
+            return fail(fmt::format("the `{}` field of the updater response is longer than {} bytes", key, limit));
+        return text;
+    }
+
+    Result<std::string> required_string(json const& object, char const* key, size_t limit)
+    {
+        auto value = optional_string(object, key, limit);
+        if (!value)
+            return std::unexpected(value.error());
+        if (!*value)
+            return fail(fmt::format("the `{}` field was not set on the updater response", key));
+        return std::move(**value);
+    }
+
+    // Only web addresses: a manifest must not make us read local files or talk other protocols.
+    Result<void> check_url(std::string const& url)
+    {
+        auto lower = url.substr(0, 8);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (!lower.starts_with("https://") && !lower.starts_with("http://"))
+            return fail("the `url` field of the updater response is not an http or https address");
+        if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
+            return fail("the `url` field of the updater response holds spaces or control characters");
+        return {};
+    }
+
+    // The object that carries "url" and "signature": the platform's entry, else the top level.
+    Result<json const*> download_entry(json const& manifest, std::string_view platform)
+    {
+        auto platforms = manifest.find("platforms");
+        if (platforms == manifest.end() || platforms->is_null())
+            return &manifest;
+        if (!platforms->is_object())
+            return fail("the `platforms` field of the updater response is not an object");
+        auto entry = platforms->find(platform);
+        if (entry == platforms->end())
+            return &manifest;
+        if (!entry->is_object())
+            return fail(fmt::format("the `{}` entry of the updater response is not an object", platform));
+        return &*entry;
+    }
+
+}
+
+Result<Release> parse_manifest(std::string_view body, std::string_view platform)
+{
+    auto manifest = json::parse(body, nullptr, false);
+    if (manifest.is_discarded())
+        return fail("the updater response is not valid JSON");
+    if (!manifest.is_object())
+        return fail("the updater response is not a JSON object");
+
+    Release release;
+    auto version_text = required_string(manifest, "version", 256);
+    if (!version_text)
+        return std::unexpected(version_text.error());
+    auto version = parse_version(*version_text);
+    if (!version)
+        return fail(fmt::format("the `version` field of the updater response: {}", version.error().message()));
+    release.version = std::move(*version);
+
+    auto notes = optional_string(manifest, "notes", MAX_NOTES_BYTES);
+    if (!notes)
+        return std::unexpected(notes.error());
+    release.notes = std::move(*notes);
+    auto date = optional_string(manifest, "pub_date", MAX_DATE_BYTES);
+    if (!date)
+        return std::unexpected(date.error());
+    release.pub_date = std::move(*date);
+
+    auto entry = download_entry(manifest, platform);
+    if (!entry)
+        return std::unexpected(entry.error());
+    auto url = required_string(**entry, "url", MAX_URL_BYTES);
+    if (!url)
+        return std::unexpected(url.error());
+    if (auto checked = check_url(*url); !checked)
+        return std::unexpected(checked.error());
+    release.url = std::move(*url);
+    auto signature = required_string(**entry, "signature", MAX_SIGNATURE_BYTES);
+    if (!signature)
+        return std::unexpected(signature.error());
+    release.signature = std::move(*signature);
+    return release;
+}
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/plugin.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tessaryn::updater {
+
+// The updater's path for the pages:
+//   "plugin:updater|check" {} → null, or {"rid", "version", "currentVersion", "date", "body", "available": true}
+//   "plugin:updater|download_and_install" {"rid"} → null once the new program is in place
+// Both run on the task runtime; the page restarts the program afterwards.
+//
+//     builder.plugin(std::make_unique<updater::UpdaterPlugin>(context.plugins.at("updater")));
+class UpdaterPlugin final : public shell::Plugin {
+public:
+    // `config` is the application context's "updater" entry; `executable` the file an
+    // update replaces (this program's own, found through /proc/self/exe, by default).
+    explicit UpdaterPlugin(nlohmann::json config, std::filesystem::path executable = running_executable(),
+        std::string current_version = TESSARYN_VERSION);
+    ~UpdaterPlugin() override;
+
+    [[nodiscard]] std::string_view name() const override { return "updater"; }
+    Result<void> init(shell::AppHandle& app) override;
+    bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
+
+    // This program's executable, or an empty path when it cannot be found.
+    [[nodiscard]] static std::filesystem::path running_executable();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+}

@@ -1,0 +1,260 @@
+#include "app_process.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+using namespace tessaryn::e2e;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+bool contains(std::string const& text, std::string const& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Each run gets its own settings folders, so the defaults apply.
+std::vector<std::string> environment(char const* log_filter)
+{
+    static int run = 0;
+    auto folder = std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}-{}", getpid(), run++);
+    std::filesystem::create_directories(folder / "config");
+    std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string(),
+        "TESSARYN_LOG_STYLE=never" };
+    variables.push_back(std::string("TESSARYN_LOG=") + log_filter);
+    return variables;
+}
+
+struct XWindow {
+    std::string id;
+    int width { 0 };
+    int height { 0 };
+};
+
+// The client window (not GTK's 10 × 10 leader) with this exact title and our class.
+std::optional<XWindow> find_window(std::string const& title)
+{
+    auto tree = command_output("xwininfo -root -tree");
+    std::regex line("\\s*(0x[0-9a-f]+) \"" + title + "\": \\(\"tessaryn\" \"Tessaryn\"\\)\\s+(\\d+)x(\\d+)");
+    std::smatch match;
+    std::istringstream lines(tree);
+    for (std::string text; std::getline(lines, text);) {
+        if (std::regex_search(text, match, line) && match[2] != "10")
+            return XWindow { match[1], std::stoi(match[2]), std::stoi(match[3]) };
+    }
+    return std::nullopt;
+}
+
+std::optional<XWindow> wait_for_window(std::string const& title, std::function<bool(XWindow const&)> const& test = {})
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (auto window = find_window(title); window && (!test || test(*window)))
+            return window;
+        std::this_thread::sleep_for(100ms);
+    }
+    return find_window(title);
+}
+
+bool is_mapped(XWindow const& window)
+{
+    return contains(command_output("xwininfo -id " + window.id), "Map State: IsViewable");
+}
+
+bool wait_until(std::function<bool()> const& test)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (test())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+std::string properties(XWindow const& window)
+{
+    return command_output("xprop -id " + window.id);
+}
+
+// The payload of the next "e2e-report" from a view that passes the test.
+std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test)
+{
+    std::optional<json> found;
+    app.wait_for_output([&](std::string const& line) {
+        if (!line.starts_with("EVENT e2e-report "))
+            return false;
+        auto payload = json::parse(line.substr(17), nullptr, false);
+        if (payload.is_discarded() || !test(payload))
+            return false;
+        found = payload;
+        return true;
+    });
+    return found;
+}
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (scripts/test.d/50-e2e.sh provides one)";
+    }
+};
+
+}
+
+TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
+{
+    AppProcess app(TESSARYN_APP_BINARY, environment("info"));
+    ASSERT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
+
+    std::vector<std::string> setup_lines;
+    for (auto const& line : app.error_lines()) {
+        if (contains(line, " tessaryn_lib") && !contains(line, "tessaryn_lib::hotkey") && !contains(line, "tessaryn_lib::bare_modifier"))
+            setup_lines.push_back(line.substr(line.find("] ") + 2));
+    }
+    std::vector<std::string> const expected {
+        "✅ Tray icon registered (id: TrayIconId(\"main\"))",
+        "Restored saved mode: clean-text",
+        "🪟 HUD webview background set to transparent (CALayer draws fill)",
+        "🪟 HUD vibrancy cleared",
+        "🪟 HUD contentView subview class: WebKitWebView",
+        "🪟 Found WKWebView — disabling native drawing + rounding its layer",
+        "🪟 NSWindow backing layer set to transparent",
+        "Tessaryn started",
+    };
+    // The hotkey's own lines may sit between the tray and the mode; ours keep this order.
+    std::vector<std::string> ours;
+    for (auto const& line : setup_lines) {
+        if (!line.starts_with("🎹"))
+            ours.push_back(line);
+    }
+    EXPECT_EQ(ours, expected);
+
+    auto main = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440; });
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->width, 440);
+    EXPECT_EQ(main->height, 780);
+    EXPECT_TRUE(is_mapped(*main));
+    auto main_properties = properties(*main);
+    EXPECT_TRUE(contains(main_properties, "program specified minimum size: 380 by 600")) << main_properties;
+    EXPECT_TRUE(contains(main_properties, "WM_CLASS(STRING) = \"tessaryn\", \"Tessaryn\""));
+    EXPECT_FALSE(contains(main_properties, "_NET_WM_STATE_ABOVE"));
+    // The HUD exists but was never shown.
+    auto hud = find_window("Tessaryn HUD");
+    EXPECT_TRUE(!hud || !is_mapped(*hud));
+    EXPECT_TRUE(app.running());
+}
+
+TEST_F(AppTest, WithoutALogFilterOnlyErrorsPrint)
+{
+    AppProcess app(TESSARYN_APP_BINARY, environment(""));
+    ASSERT_TRUE(wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440; }));
+    std::this_thread::sleep_for(1s);
+    for (auto const& line : app.error_lines()) {
+        EXPECT_FALSE(contains(line, " INFO ")) << line;
+        EXPECT_FALSE(contains(line, " WARN ")) << line;
+    }
+}
+
+TEST_F(AppTest, PagesInBothWindowsGetAnswersRefusalsAndEvents)
+{
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info,tessaryn_shell::ipc=debug"));
+    std::map<std::string, json> checks;
+    for (int i = 0; i < 2; ++i) {
+        auto report = wait_for_report(app, [&](json const& payload) { return payload.contains("checks") && !checks.contains(payload["view"]); });
+        ASSERT_TRUE(report) << "no report from the pages";
+        checks[(*report)["view"]] = (*report)["checks"];
+    }
+    for (auto const* view : { "main", "hud" }) {
+        auto const& check = checks.at(view);
+        EXPECT_EQ(check["version"], (json { { "ok", true }, { "value", "0.5.1" } })) << view;
+        EXPECT_EQ(check["recording"], (json { { "ok", true }, { "value", false } })) << view;
+        EXPECT_EQ(check["set_size"], (json { { "ok", false }, { "value", "Command plugin:window|set_size not allowed by ACL" } })) << view;
+        EXPECT_EQ(check["unregister_all"],
+            (json { { "ok", false }, { "value", "Command plugin:global-shortcut|unregister_all not allowed by ACL" } }))
+            << view;
+        EXPECT_EQ(check["misspelt"], (json { { "ok", false }, { "value", "Command get_recordng_state not found" } })) << view;
+        EXPECT_EQ(check["after_garbage"], (json { { "ok", true }, { "value", "0.5.1" } })) << view;
+    }
+
+    // An event from the core reaches the listeners of both pages.
+    app.send(R"(emit e2e-ping {"n":1})");
+    std::set<std::string> received;
+    for (int i = 0; i < 2; ++i) {
+        auto report = wait_for_report(app, [&](json const& payload) {
+            return payload.value("received", "") == "e2e-ping" && !received.contains(payload["view"]);
+        });
+        ASSERT_TRUE(report);
+        EXPECT_EQ((*report)["payload"], (json { { "n", 1 } }));
+        received.insert((*report)["view"]);
+    }
+
+    // A mode chosen in the tray reaches the core's listeners and both pages.
+    app.send("tray mode:poetry-bars");
+    EXPECT_TRUE(app.wait_for_output([](auto const& line) { return line == "EVENT mode-changed \"poetry-bars\""; }));
+    received.clear();
+    for (int i = 0; i < 2; ++i) {
+        auto report = wait_for_report(app, [&](json const& payload) {
+            return payload.value("received", "") == "mode-changed" && !received.contains(payload["view"]);
+        });
+        ASSERT_TRUE(report);
+        EXPECT_EQ((*report)["payload"], "poetry-bars");
+        received.insert((*report)["view"]);
+    }
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Mode set from tray: poetry-bars"); }));
+
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Refused to load data:text/html"); }));
+    for (auto const& line : app.error_lines())
+        EXPECT_FALSE(contains(line, "reply 5000")) << line;
+}
+
+TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
+{
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
+    ASSERT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
+    auto main = wait_for_window("Tessaryn", [](auto const& window) { return is_mapped(window); });
+    ASSERT_TRUE(main);
+
+    app.send("close main");
+    ASSERT_TRUE(app.wait_for_output([](auto const& line) { return line == "DONE close"; }));
+    EXPECT_TRUE(wait_until([&] { return !is_mapped(*main); }));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(find_window("Tessaryn"));
+
+    app.send("show-hud");
+    auto hud = wait_for_window("Tessaryn HUD", [](auto const& window) { return is_mapped(window); });
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->width, 380);
+    EXPECT_EQ(hud->height, 76);
+    EXPECT_TRUE(wait_until([&] { return contains(properties(*hud), "_NET_WM_STATE_ABOVE"); })) << properties(*hud);
+    auto hud_properties = properties(*hud);
+    EXPECT_TRUE(contains(hud_properties, "_NET_WM_STATE_SKIP_TASKBAR")) << hud_properties;
+    // Motif hints with decorations off: flags 2, functions 0, decorations 0.
+    EXPECT_TRUE(contains(hud_properties, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0")) << hud_properties;
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "🪟 HUD positioned at (770, 904)"); }))
+        << "a 1920 × 1080 screen puts the HUD at (770, 904)";
+    app.send("hide-hud");
+    EXPECT_TRUE(wait_until([&] { return !is_mapped(*hud); }));
+
+    // Starting the program again while it runs reopens the hidden main window.
+    {
+        AppProcess second(TESSARYN_E2E_HOST_BINARY, environment("info"));
+        EXPECT_EQ(second.wait_for_exit(10s), 0);
+    }
+    EXPECT_TRUE(wait_until([&] { return is_mapped(*main); }));
+    app.send("close main");
+    EXPECT_TRUE(wait_until([&] { return !is_mapped(*main); }));
+    app.send("tray show_window");
+    EXPECT_TRUE(wait_until([&] { return is_mapped(*main); }));
+
+    app.send("tray quit");
+    EXPECT_EQ(app.wait_for_exit(10s), 0);
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s));
+}

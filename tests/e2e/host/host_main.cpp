@@ -1,0 +1,83 @@
+// The program with the test pages instead of the real ones, and a control channel on
+// standard input so end-to-end tests can act the way a user would:
+//   tray <item-id>        choose a tray menu item
+//   close <label>         ask the window manager's close for a window
+//   show-hud / hide-hud   the HUD's show and hide as a recording start and a paste do
+//   emit <event> <json>   broadcast an event from the core
+// Every "e2e-report" and "mode-changed" event is printed as "EVENT <name> <payload>".
+
+#include "app/embedded_assets.hpp"
+#include "app/startup.hpp"
+#include "core/hotkey/hud.hpp"
+#include "shell/gtk/gtk_shell.hpp"
+#include "shell/gtk/gtk_window.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace tessaryn::app {
+std::span<shell::EmbeddedFile const> e2e_page_files();
+std::vector<std::string> e2e_script_hashes();
+}
+
+namespace {
+
+using namespace tessaryn;
+
+void handle_command(shell::AppHandle& app, std::string const& line)
+{
+    std::istringstream words(line);
+    std::string verb, argument;
+    words >> verb >> argument;
+    auto* gtk = shell::as_gtk_shell(app);
+    if (verb == "tray") {
+        if (!gtk->activate_tray_item("main", argument))
+            std::printf("ERROR no tray item %s\n", argument.c_str());
+    } else if (verb == "close") {
+        if (auto window = gtk->gtk_window(argument))
+            gtk_window_close(window->gtk_window());
+    } else if (verb == "show-hud") {
+        show_hud(app);
+    } else if (verb == "hide-hud") {
+        hide_hud(app);
+    } else if (verb == "emit") {
+        std::string payload;
+        std::getline(words, payload);
+        (void)app.emit(argument, nlohmann::json::parse(payload, nullptr, false));
+    }
+    std::printf("DONE %s\n", verb.c_str());
+    std::fflush(stdout);
+}
+
+class ControlPlugin final : public shell::Plugin {
+public:
+    std::string_view name() const override { return "e2e-control"; }
+    Result<void> init(shell::AppHandle& app) override
+    {
+        for (auto const* event : { "e2e-report", "mode-changed", "open-settings" }) {
+            std::string name = event;
+            app.listen(name, [name](std::string const& payload) {
+                std::printf("EVENT %s %s\n", name.c_str(), payload.c_str());
+                std::fflush(stdout);
+            });
+        }
+        shell::AppHandle* handle = &app;
+        std::thread([handle] {
+            std::string line;
+            while (std::getline(std::cin, line))
+                handle->run_on_main_thread([handle, line] { handle_command(*handle, line); });
+        }).detach();
+        return {};
+    }
+    bool handle(shell::AppHandle&, shell::PluginCall const&, shell::PluginReply) override { return false; }
+};
+
+}
+
+int main()
+{
+    app::run({ app::e2e_page_files(), app::e2e_script_hashes(),
+        [](shell::Builder& builder) { builder.plugin(std::make_unique<ControlPlugin>()); } });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/hotkey/pipeline.hpp"
+#include "core/settings/config.hpp"
+#include "support/fake_json_service.hpp"
+#include "support/fake_pasteboard.hpp"
+#include "support/fake_script_host.hpp"
+#include "support/fake_speech_api.hpp"
+#include "support/in_memory_credential_store.hpp"
+#include "support/main_loop_app.hpp"
+#include "support/temp_settings_home.hpp"
+
+#include <memory>
+
+namespace tessaryn::test_support {
+
+// Everything one dictation touches, faked: a temporary settings home (and model folder),
+// loopback fakes of the speech API, the AI provider, the maker's proxy and the account
+// backend, an in-memory credential store, a recording script host and pasteboard, and a
+// headless app with a main loop whose "hud" window starts visible.
+struct PipelineHarness {
+    TempSettingsHome home;
+    FakeSpeechApi speech;
+    FakeJsonService claude { "TESSARYN_ANTHROPIC_BASE_URL" };
+    FakeJsonService proxy { "TESSARYN_PROXY_BASE_URL" };
+    FakeJsonService auth { "TESSARYN_AUTH_BASE_URL" };
+    std::shared_ptr<InMemoryCredentialStore> secrets = std::make_shared<InMemoryCredentialStore>();
+    std::shared_ptr<FakeScriptHost> scripts = std::make_shared<FakeScriptHost>();
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    MainLoopApp app;
+
+    PipelineHarness();
+    ~PipelineHarness();
+
+    // Stores the settings record the dictation will load.
+    void store(Config const& config);
+    // A successful rewrite answer of the AI provider (and the proxy) with this text.
+    static std::string claude_answer(std::string const& text);
+    // Runs one dictation on this thread and waits for its main-thread work.
+    void dictate(std::optional<CapturedAudio> audio, std::string mode_id, std::optional<std::string> target = {});
+
+    static CapturedAudio clip();
+
+private:
+    std::optional<std::string> m_previous_data_home;
+};
+
+}

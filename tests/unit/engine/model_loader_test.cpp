@@ -1,0 +1,145 @@
+#include "model_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tessaryn::engine::test {
+namespace {
+
+TEST(ModelLoader, LoadsEveryTensorOfTheTinyModel)
+{
+    for (bool tell_size : { true, false }) {
+        auto model = load_bytes(tiny_random_bytes(), tell_size);
+        ASSERT_TRUE(model) << model.error();
+        EXPECT_EQ(model->hparams.n_vocab, 51864);
+        EXPECT_EQ(model->hparams.n_audio_state, 64);
+        EXPECT_EQ(model->tensors.size(), 7u + 15u * 2 + 4u + 24u * 3);
+        EXPECT_EQ(model->encoder_layers.size(), 2u);
+        EXPECT_EQ(model->decoder_layers.size(), 3u);
+        EXPECT_EQ(model->token_embedding->type, TensorType::F16);
+        // Vectors and positional embeddings are f32 in an f16 file, and stay so.
+        EXPECT_EQ(model->decoder_pos->type, TensorType::F32);
+        EXPECT_EQ(model->mel_filters.size(), 80u * 201u);
+    }
+}
+
+TEST(ModelLoader, AcceptsBothStoredVocabularySizesAndF32Files)
+{
+    struct Case {
+        int32_t stored;
+        bool f16;
+        char const* eot_text;
+    };
+    for (auto const& c : { Case { 50257, true, "<|endoftext|>" }, Case { 50256, true, "[_EOT_]" },
+             Case { 50256, false, "[_EOT_]" } }) {
+        auto options = synth::tiny(synth::Kind::Random);
+        options.stored_vocab = c.stored;
+        options.f16 = c.f16;
+        auto model = load_bytes(synth::model_bytes(options));
+        ASSERT_TRUE(model) << model.error();
+        EXPECT_EQ(model->vocab.size(), 51864);
+        EXPECT_EQ(model->vocab.text(220), " ");
+        EXPECT_EQ(model->vocab.text(50256), c.eot_text);
+        EXPECT_EQ(model->vocab.text(50363), "[_TT_0]");
+        EXPECT_EQ(model->token_embedding->type, c.f16 ? TensorType::F16 : TensorType::F32);
+    }
+}
+
+TEST(ModelLoader, TruncatedFilesFailWithTheirPosition)
+{
+    Bytes const& full = tiny_random_bytes();
+    size_t tensors = tensors_offset(full);
+    for (size_t length : { size_t { 0 }, size_t { 2 }, size_t { 20 }, size_t { 60 }, tensors - 3, tensors + 5,
+             tensors + 40, full.size() - 1 }) {
+        Bytes cut(full.begin(), full.begin() + static_cast<long>(length));
+        for (bool tell_size : { true, false }) {
+            auto model = load_bytes(cut, tell_size);
+            ASSERT_FALSE(model) << "length " << length;
+            EXPECT_NE(model.error().find("unexpected end of file"), std::string::npos) << model.error();
+        }
+    }
+}
+
+// Each case edits the tiny model and names a fragment of the error it must give.
+struct Corruption {
+    char const* name;
+    std::function<void(Bytes&)> edit;
+    char const* error;
+};
+
+TEST(ModelLoader, RejectsCorruptAndHostileFiles)
+{
+    auto record = [](Bytes const& b, char const* name) { return *find_record(b, name); };
+    std::vector<Corruption> const cases {
+        { "bad magic", [](Bytes& b) { b[0] = 'x'; }, "bad magic" },
+        { "negative vocabulary size", [](Bytes& b) { write_i32(b, 4, -5); }, "invalid hyper-parameter n_vocab = -5" },
+        { "huge state", [](Bytes& b) { write_i32(b, 12, 1 << 30); }, "n_audio_state" },
+        { "text and audio state differ", [](Bytes& b) { write_i32(b, 4 + 6 * 4, 32); }, "n_text_state" },
+        { "quantised file type", [](Bytes& b) { write_i32(b, 4 + 10 * 4, 2002); }, "unsupported file type 2" },
+        { "mel filter size", [](Bytes& b) { write_i32(b, 4 + 11 * 4 + 4, 200); }, "mel filters" },
+        { "vocabulary larger than n_vocab", [](Bytes& b) { write_i32(b, 4 + 11 * 4 + 8 + 80 * 201 * 4, 60000); },
+            "vocabulary size 60000" },
+        { "vocabulary entry length", [](Bytes& b) { write_i32(b, 4 + 11 * 4 + 8 + 80 * 201 * 4 + 4, -1); },
+            "vocabulary entry 0 has length" },
+        { "wrong shape",
+            [&](Bytes& b) { write_i32(b, record(b, "encoder.ln_post.bias").offset + 12, 65); },
+            "tensor 'encoder.ln_post.bias' has shape [65, 1, 1], expected [64, 1, 1]" },
+        { "huge dimensions",
+            [&](Bytes& b) {
+                auto r = record(b, "decoder.token_embedding.weight");
+                write_i32(b, r.offset + 12, 1 << 30);
+                write_i32(b, r.offset + 16, 1 << 30);
+            },
+            "has shape [1073741824, 1073741824, 1]" },
+        { "negative dimension", [&](Bytes& b) { write_i32(b, record(b, "decoder.ln.weight").offset + 12, -64); },
+            "dimension -64 is out of range" },
+        { "unknown tensor", [&](Bytes& b) { b[record(b, "decoder.ln.weight").name_offset] = 'X'; },
+            "unknown tensor 'Xecoder.ln.weight'" },
+        { "missing tensor",
+            [&](Bytes& b) {
+                auto r = record(b, "encoder.blocks.1.mlp.2.bias");
+                b.erase(b.begin() + static_cast<long>(r.offset), b.begin() + static_cast<long>(r.end));
+            },
+            "missing tensor 'encoder.blocks.1.mlp.2.bias'" },
+        { "duplicate tensor",
+            [&](Bytes& b) {
+                auto r = record(b, "decoder.ln.bias");
+                Bytes copy(b.begin() + static_cast<long>(r.offset), b.begin() + static_cast<long>(r.end));
+                b.insert(b.end(), copy.begin(), copy.end());
+            },
+            "appears twice" },
+        { "quantised tensor", [&](Bytes& b) { write_i32(b, record(b, "decoder.ln.bias").offset + 8, 8); },
+            "unsupported type 8" },
+        { "negative name length", [&](Bytes& b) { write_i32(b, record(b, "decoder.ln.bias").offset + 4, -7); },
+            "name length -7" },
+        { "name past the end",
+            [&](Bytes& b) {
+                auto r = record(b, "decoder.ln.bias");
+                b.resize(r.name_offset + 100);
+                write_i32(b, r.offset + 4, 250); // the record holds 15 + 256 bytes
+            },
+            "unexpected end of file while reading a tensor name" },
+        { "too many dimensions", [&](Bytes& b) { write_i32(b, record(b, "decoder.ln.bias").offset, 7); },
+            "7 dimensions" },
+    };
+    for (auto const& c : cases) {
+        Bytes bytes = tiny_random_bytes();
+        c.edit(bytes);
+        for (bool tell_size : { true, false }) {
+            auto model = load_bytes(bytes, tell_size);
+            ASSERT_FALSE(model) << c.name;
+            EXPECT_NE(model.error().find(c.error), std::string::npos) << c.name << ": " << model.error();
+        }
+    }
+}
+
+TEST(ModelLoader, ReportsAFileThatCannotBeOpened)
+{
+    auto model = load_model_file("/nonexistent/ggml-base.en.bin");
+    ASSERT_FALSE(model);
+    EXPECT_NE(model.error().find("cannot open '/nonexistent/ggml-base.en.bin'"), std::string::npos);
+}
+
+}
+}

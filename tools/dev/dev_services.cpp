@@ -1,0 +1,40 @@
+#include "tools/dev/dev_services.hpp"
+
+#include "core/services/platform_services.hpp"
+#include "core/settings/settings_store.hpp"
+#include "core/state/state.hpp"
+#include "platform/linux/secret_service_store.hpp"
+#include "platform/linux/xdg_opener.hpp"
+
+#include <cstdio>
+#include <mutex>
+
+namespace tessaryn::dev {
+
+void print_line(std::string const& json_text)
+{
+    static std::mutex output;
+    std::lock_guard lock(output);
+    std::fwrite(json_text.data(), 1, json_text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+DevApp::DevApp()
+    : scripts(std::make_shared<headless::RecordingScriptHost>())
+    , pasteboard(std::make_shared<headless::RecordingPasteboard>())
+{
+    app.set_event_observer([](headless::RecordedEvent const& event) {
+        nlohmann::ordered_json line { { "event", event.name }, { "payload", event.payload } };
+        print_line(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    });
+    auto credentials = std::make_shared<platform::linux_impl::SecretServiceStore>();
+    auto opener = std::make_shared<platform::linux_impl::XdgOpener>();
+    app.managed_state().manage(
+        std::make_shared<PlatformServices>(PlatformServices { credentials, scripts, pasteboard, opener }));
+    auto state = std::make_shared<AppState>();
+    write_current_mode(*state->current_mode, load_settings(*credentials).default_mode);
+    app.managed_state().manage(state);
+}
+
+}

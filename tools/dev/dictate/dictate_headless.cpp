@@ -1,0 +1,24 @@
+#include "dictate_command.hpp"
+#include "session_credential_store.hpp"
+
+#include "headless/headless_app.hpp"
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+namespace tessaryn::dev {
+
+int run_dictate_command(std::vector<std::string> const& args)
+{
+    auto options = parse_dictate_args(args);
+    if (!options) {
+        fmt::print(stderr, "{}\n", options.error().message());
+        return 2;
+    }
+    headless::HeadlessApp app;
+    return run_dictate(
+        app, [&] { app.wait_for_main_thread(); }, std::make_shared<SessionCredentialStore>(), *options, std::cout);
+}
+
+}

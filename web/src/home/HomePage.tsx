@@ -1,0 +1,83 @@
+import { useEffect } from "react";
+import { commands } from "../api/commands";
+import { AppLogo } from "../components/AppLogo";
+import { COLORS } from "../components/styles";
+import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import type { HotkeyConfig } from "../types/core";
+import { ApiKeyModal } from "./ApiKeyModal";
+import { GearIcon } from "./GearIcon";
+import { InstallLocationBanner } from "./InstallLocationBanner";
+import { LastResult } from "./LastResult";
+import { ModeDropdown } from "./ModeDropdown";
+import { StatusPill } from "./StatusPill";
+import { UpdateBanner } from "./UpdateBanner";
+
+export interface HomePageProps {
+  version: string;
+  hotkey: HotkeyConfig | null;
+  onHotkey: (hotkey: HotkeyConfig) => void;
+  copied: boolean;
+  onCopied: () => void;
+  onOpenSettings: () => void;
+}
+
+/** The main window's first view: status, mode, last result and the hotkey. */
+export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSettings }: HomePageProps) {
+  useEffect(() => {
+    // Read each time the page is shown; a failure keeps what the footer showed.
+    let live = true;
+    commands.getHotkey().then(
+      (answer) => live && onHotkey(answer),
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, [onHotkey]);
+
+  return (
+    <div className="h-screen flex-col" style={{ background: COLORS.background, position: "relative" }}>
+      <InstallLocationBanner />
+      <ApiKeyModal onOpenSettings={onOpenSettings} />
+      <main className="flex-col items-center justify-start gap-5 p-8 flex-1" style={{ position: "relative" }}>
+        <button
+          type="button"
+          aria-label="Settings"
+          title="Settings"
+          className="tsr-hover-accent"
+          onClick={onOpenSettings}
+          style={{
+            position: "absolute",
+            top: 16,
+            right: 16,
+            background: "transparent",
+            border: "1px solid transparent",
+            borderRadius: 6,
+            padding: 5,
+            display: "flex",
+          }}
+        >
+          <GearIcon size={18} />
+        </button>
+        <header className="flex-col items-center" style={{ gap: 10 }}>
+          <AppLogo size={84} />
+          <h1 style={{ color: COLORS.accent, fontSize: 28, fontWeight: 900, letterSpacing: "0.25em", marginRight: "-0.25em" }}>
+            TESSARYN
+          </h1>
+          <div style={{ color: COLORS.textFaint, fontSize: 10, minHeight: 12, letterSpacing: "0.1em" }}>
+            {version ? `v${version}` : ""}
+          </div>
+        </header>
+        <UpdateBanner />
+        <StatusPill />
+        <ModeDropdown />
+        <LastResult copied={copied} onCopied={onCopied} />
+        <footer className="text-12" style={{ marginTop: "auto", letterSpacing: "0.15em", textAlign: "center" }}>
+          <span style={{ color: COLORS.textFaint, fontWeight: 500 }}>PRESS</span>{" "}
+          <span style={{ color: COLORS.accent, fontWeight: 700 }}>{hotkeyLabel(hotkey).toUpperCase()}</span>{" "}
+          <span style={{ color: COLORS.textFaint, fontWeight: 500 }}>TO DICTATE</span>
+        </footer>
+      </main>
+    </div>
+  );
+}

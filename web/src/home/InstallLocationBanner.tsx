@@ -1,0 +1,83 @@
+import { useEffect, useState, type CSSProperties } from "react";
+import { commands } from "../api/commands";
+import type { InstallLocationStatus } from "../types/core";
+import { describeInstallPlace } from "./describeInstallPlace";
+
+const amberButton: CSSProperties = {
+  background: "rgba(251, 191, 36, 0.12)",
+  border: "1px solid rgba(251, 191, 36, 0.45)",
+  color: "#fde68a",
+  borderRadius: 6,
+  padding: "6px 10px",
+  fontSize: 10,
+  fontWeight: 700,
+  letterSpacing: "0.15em",
+};
+
+/** A warning strip when the program does not run from the Applications folder. */
+export function InstallLocationBanner() {
+  const [status, setStatus] = useState<InstallLocationStatus | null>(null);
+  const [showSteps, setShowSteps] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    commands.getInstallLocationStatus().then(
+      (answer) => live && setStatus(answer),
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  if (!status || status.properly_installed) return null;
+  const place = describeInstallPlace(status.current_path);
+
+  return (
+    <div style={{ padding: "10px 12px 0", width: "100%" }}>
+      <div
+        role="alert"
+        style={{
+          background: "rgba(251, 191, 36, 0.08)",
+          border: "1px solid rgba(251, 191, 36, 0.45)",
+          borderRadius: 8,
+          color: "#fde68a",
+          padding: "10px 12px",
+          display: "flex",
+          gap: 10,
+        }}
+      >
+        <span style={{ fontSize: 16, lineHeight: "18px" }}>⚠️</span>
+        <div className="flex-col" style={{ gap: 6, flex: 1, minWidth: 0 }}>
+          <div style={{ fontSize: 12, fontWeight: 700, color: "#fef3c7" }}>
+            Tessaryn is running from {place}, not Applications.
+          </div>
+          <div style={{ fontSize: 11, color: "#fcd34d", lineHeight: 1.5 }}>
+            Automatic updates won't work from here. Move Tessaryn.app to your Applications folder to keep getting
+            fixes and features.
+          </div>
+          {showSteps && (
+            <ol style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5, paddingLeft: 18 }}>
+              <li>Quit Tessaryn completely (Cmd+Q).</li>
+              <li>
+                Click <b>Show in Finder</b> below — that opens the folder where Tessaryn.app currently lives.
+              </li>
+              <li>
+                Drag <b>Tessaryn.app</b> from there into the Applications folder (in Finder's sidebar).
+              </li>
+              <li>Open Tessaryn from Applications. The banner will go away.</li>
+            </ol>
+          )}
+          <div className="flex" style={{ gap: 8, marginTop: 2 }}>
+            <button type="button" style={amberButton} onClick={() => commands.revealAppInFinder().catch(() => {})}>
+              SHOW IN FINDER
+            </button>
+            <button type="button" style={amberButton} onClick={() => setShowSteps((shown) => !shown)}>
+              {showSteps ? "HIDE STEPS" : "HOW TO FIX"}
+            </button>
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,75 @@
+import { useEffect, useState } from "react";
+import { check, relaunch, type Update } from "../shell";
+import { COLORS, primaryButton, secondaryButton } from "../components/styles";
+
+type BannerState = "idle" | "installing" | "error";
+
+/** The offer of a newer version, checked each time the home page is shown. */
+export function UpdateBanner() {
+  const [offer, setOffer] = useState<Update | null>(null);
+  const [hidden, setHidden] = useState(false);
+  const [state, setState] = useState<BannerState>("idle");
+
+  useEffect(() => {
+    let live = true; // An answer after the page was left is dropped.
+    check().then(
+      (update) => live && update?.available && setOffer(update),
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  if (!offer || hidden) return null;
+
+  const install = async () => {
+    setState("installing");
+    try {
+      await offer.downloadAndInstall();
+      await relaunch();
+    } catch {
+      setState("error");
+    }
+  };
+
+  const text =
+    state === "idle"
+      ? `🎉 Tessaryn ${offer.version} is available`
+      : state === "installing"
+        ? "Installing… the app will restart itself."
+        : "Update failed. Try Settings → Updates.";
+
+  return (
+    <div
+      className="w-full max-w-sm flex items-center justify-between"
+      style={{
+        background: COLORS.updateBanner,
+        border: `1px solid ${COLORS.accent}`,
+        borderRadius: 6,
+        color: "#ffffff",
+        fontSize: 11,
+        padding: "10px 12px",
+        gap: 10,
+      }}
+    >
+      <span style={{ lineHeight: 1.4 }}>{text}</span>
+      {state === "idle" && (
+        <span className="flex" style={{ gap: 6, flexShrink: 0 }}>
+          <button type="button" style={{ ...primaryButton, padding: "6px 10px", fontSize: 10 }} onClick={install}>
+            INSTALL
+          </button>
+          <button
+            type="button"
+            className="tsr-hover-accent"
+            title="Hide until next launch"
+            style={{ ...secondaryButton, padding: "6px 10px", fontSize: 10 }}
+            onClick={() => setHidden(true)}
+          >
+            LATER
+          </button>
+        </span>
+      )}
+    </div>
+  );
+}

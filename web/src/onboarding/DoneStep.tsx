@@ -1,0 +1,70 @@
+import { useEffect, useState } from "react";
+import { commands } from "../api/commands";
+import { COLORS, primaryButton } from "../components/styles";
+import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { log } from "../log/console";
+import type { HotkeyConfig } from "../types/core";
+
+export function DoneStep({ onFinish }: { onFinish: () => void }) {
+  const [hotkey, setHotkey] = useState<HotkeyConfig | null>(null);
+  const [finishing, setFinishing] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    commands.getHotkey().then(
+      (h) => live && setHotkey(h),
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const finish = async () => {
+    if (finishing) return;
+    setFinishing(true);
+    try {
+      await commands.completeOnboarding();
+    } catch (error) {
+      log.error("Failed to mark onboarding complete:", error);
+    }
+    onFinish();
+  };
+
+  return (
+    <div className="flex-col items-center gap-6 text-center max-w-md w-full">
+      <div style={{ fontSize: 56, lineHeight: 1 }} aria-hidden="true">
+        🎙️
+      </div>
+      <h1 style={{ color: COLORS.accent, fontSize: 22, letterSpacing: "0.18em", fontWeight: 800 }}>YOU'RE READY</h1>
+      <p style={{ color: "#dddddd", fontSize: 14, lineHeight: 1.6 }}>
+        Press this anywhere, anytime — Tessaryn runs in the background and pastes the polished output at your cursor:
+      </p>
+      <div
+        style={{
+          background: COLORS.input,
+          border: `1px solid ${COLORS.accent}`,
+          borderRadius: 10,
+          padding: "16px 28px",
+          color: COLORS.accent,
+          fontSize: 28,
+          fontWeight: 800,
+          letterSpacing: "0.15em",
+        }}
+      >
+        {hotkeyLabel(hotkey).toUpperCase()}
+      </div>
+      <p style={{ color: COLORS.textSoft, fontSize: 11, lineHeight: 1.6 }}>
+        Press once to start. Speak. Press again to stop. The polished result lands where you were typing — in TextEdit, Mail,
+        Slack, anywhere.
+      </p>
+      <button
+        type="button"
+        onClick={finish}
+        style={{ ...primaryButton, fontSize: 12, padding: "13px 24px" }}
+      >
+        START USING TESSARYN →
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,24 @@
+import { useState } from "react";
+import { COLORS } from "../components/styles";
+import { DoneStep } from "./DoneStep";
+import { PermissionsStep } from "./PermissionsStep";
+import { TranscriptionStep } from "./TranscriptionStep";
+import { WelcomeStep } from "./WelcomeStep";
+
+type Step = "welcome" | "permissions" | "transcription" | "done";
+
+/** The first run: welcome, permissions, transcription set-up, the hotkey; no way back. */
+export function OnboardingFlow({ onComplete }: { onComplete: () => void }) {
+  const [step, setStep] = useState<Step>("welcome");
+  return (
+    <div
+      className="h-screen flex-col items-center justify-center p-8"
+      style={{ background: COLORS.background, color: "#eeeeee", overflowY: "auto" }}
+    >
+      {step === "welcome" && <WelcomeStep onNext={() => setStep("permissions")} />}
+      {step === "permissions" && <PermissionsStep onNext={() => setStep("transcription")} />}
+      {step === "transcription" && <TranscriptionStep onNext={() => setStep("done")} />}
+      {step === "done" && <DoneStep onFinish={onComplete} />}
+    </div>
+  );
+}

@@ -1,0 +1,46 @@
+// Shapes of the core's command results and event payloads (result keys are snake_case).
+
+export type BareModifierKey = "right_option" | "left_option" | "fn" | "caps_lock";
+export type ComboModifier = "cmd" | "option" | "ctrl" | "shift";
+
+export type HotkeyConfig =
+  | { kind: "bare_modifier"; key: BareModifierKey }
+  | { kind: "combo"; modifiers: ComboModifier[]; key: string };
+
+export interface SettingsView {
+  openai_api_key_set: boolean;
+  openai_api_key_preview: string;
+  anthropic_api_key_set: boolean;
+  anthropic_api_key_preview: string;
+  default_mode: string;
+}
+
+export interface InstallLocationStatus {
+  properly_installed: boolean;
+  current_path: string;
+}
+
+export interface ModelStatus {
+  installed: boolean;
+  path: string;
+  size_bytes: number;
+  display_name: string;
+  expected_bytes: number;
+}
+
+export interface ManagedCloudStatus {
+  signed_in: boolean;
+  email: string;
+  enabled: boolean;
+}
+
+export interface DictionaryView {
+  terms: string[];
+  fuzzy_enabled: boolean;
+}
+
+export interface DownloadProgress {
+  bytes_downloaded: number;
+  total_bytes: number;
+  phase: "starting" | "downloading" | "done";
+}
