@@ -1,0 +1,192 @@
+// tessaryn-dictation-driver: the dictation half of the program under a real X server and
+// sound server, without the web pages. It wires the Linux layers the way the program
+// does, installs the saved hotkey, and then serves one command per line on standard
+// input ("invoke <command> <json-args>", "quit"). Everything the core emits is printed
+// as one JSON line (see driver_app_handle.hpp).
+#include "driver_app_handle.hpp"
+
+#include "core/commands/command_table.hpp"
+#include "core/hotkey/combo_hotkey.hpp"
+#include "core/hotkey/hotkey_install.hpp"
+#include "core/log/log.hpp"
+#include "core/services/platform_services.hpp"
+#include "core/settings/settings_store.hpp"
+#include "core/state/app_state.hpp"
+#include "platform/linux/gtk_pasteboard.hpp"
+#include "platform/linux/pulse_audio_input.hpp"
+#include "platform/linux/x11_global_shortcuts.hpp"
+#include "platform/linux/x11_script_host.hpp"
+#include "platform/linux/xinput_key_monitor.hpp"
+#include "support/in_memory_credential_store.hpp"
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+using namespace tessaryn;
+
+namespace {
+
+// TESSARYN_E2E_BREAK=pasteboard: the clipboard cannot be written.
+class BrokenPasteboard final : public platform::Pasteboard {
+public:
+    bool open() override { return true; }
+    void clear_contents() override { }
+    bool write_string(std::string_view) override { return false; }
+};
+
+// TESSARYN_E2E_BREAK=keystroke: the real host, but the paste keystroke fails the way a
+// refused keystroke does.
+class KeystrokeRefusingHost final : public platform::ScriptHost {
+public:
+    Result<platform::ScriptProcessExit> run_process(std::string_view source) override { return m_real.run_process(source); }
+    std::unique_ptr<platform::InProcessScript> compile(std::string_view) override
+    {
+        struct Refusing final : platform::InProcessScript {
+            platform::InProcessScriptOutcome execute() override
+            {
+                return { false, platform::ScriptErrorInfo { 1002, "Keystrokes are not allowed.", "Not allowed" } };
+            }
+        };
+        return std::make_unique<Refusing>();
+    }
+
+private:
+    platform::X11ScriptHost m_real;
+};
+
+// Reports each clipboard write on standard output, so tests can order it against the HUD.
+class ReportingPasteboard final : public platform::Pasteboard {
+public:
+    explicit ReportingPasteboard(std::shared_ptr<platform::Pasteboard> real)
+        : m_real(std::move(real))
+    {
+    }
+    bool open() override { return m_real->open(); }
+    void clear_contents() override { m_real->clear_contents(); }
+    bool write_string(std::string_view text) override
+    {
+        e2e::print_line({ { "pasteboard", text } });
+        return m_real->write_string(text);
+    }
+
+private:
+    std::shared_ptr<platform::Pasteboard> m_real;
+};
+
+// Reports the first block of every capture stream (the start latency).
+class ReportingAudioInput final : public platform::AudioInput {
+public:
+    explicit ReportingAudioInput(std::shared_ptr<platform::AudioInput> real)
+        : m_real(std::move(real))
+    {
+    }
+    Result<std::string> default_input_device() override { return m_real->default_input_device(); }
+    Result<std::string> device_name(std::string const& device) override { return m_real->device_name(device); }
+    Result<platform::AudioInputConfig> default_input_config(std::string const& device) override
+    {
+        return m_real->default_input_config(device);
+    }
+    Result<std::unique_ptr<platform::AudioStream>> build_input_stream(std::string const& device, platform::AudioInputConfig const& config,
+        platform::AudioDataCallback on_data, platform::AudioErrorCallback on_error) override
+    {
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        return m_real->build_input_stream(
+            device, config,
+            [first, on_data = std::move(on_data)](std::span<float const> samples) {
+                if (first->exchange(false))
+                    e2e::print_line({ { "first_sample", samples.size() } });
+                on_data(samples);
+            },
+            std::move(on_error));
+    }
+
+private:
+    std::shared_ptr<platform::AudioInput> m_real;
+};
+
+std::string broken()
+{
+    char const* value = std::getenv("TESSARYN_E2E_BREAK");
+    return value ? value : "";
+}
+
+void serve_command(e2e::DriverAppHandle& app, CommandTable const& commands, std::string const& line)
+{
+    if (line == "quit") {
+        gtk_main_quit();
+        return;
+    }
+    std::istringstream in(line);
+    std::string verb, name;
+    in >> verb >> name;
+    std::string args_text;
+    std::getline(in, args_text);
+    auto const* entry = commands.find(name);
+    if (verb != "invoke" || !entry) {
+        e2e::print_line({ { "ok", false }, { "error", "unknown command: " + line } });
+        return;
+    }
+    auto args = nlohmann::json::parse(args_text.empty() ? "{}" : args_text, nullptr, false);
+    auto result = entry->body(app, args);
+    if (result)
+        e2e::print_line({ { "ok", true }, { "value", *result } });
+    else
+        e2e::print_line({ { "ok", false }, { "error", result.error().message() } });
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    log::init_from_env();
+    g_set_prgname("tessaryn");
+    gdk_set_program_class("Tessaryn");
+    gtk_init(&argc, &argv);
+
+    e2e::DriverAppHandle app;
+    auto post = [&app](std::function<void()> closure) { app.run_on_main_thread(std::move(closure)); };
+    app.shortcuts = std::make_shared<platform::X11GlobalShortcuts>(post,
+        [&app](shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(app, shortcut, state); });
+
+    auto services = std::make_shared<PlatformServices>();
+    services->credentials = std::make_shared<test_support::InMemoryCredentialStore>();
+    if (broken() == "keystroke")
+        services->scripts = std::make_shared<KeystrokeRefusingHost>();
+    else
+        services->scripts = std::make_shared<platform::X11ScriptHost>();
+    if (broken() == "pasteboard")
+        services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());
+    else
+        services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<platform::GtkPasteboard>());
+    services->audio = std::make_shared<ReportingAudioInput>(std::make_shared<platform::PulseAudioInput>());
+    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post);
+    app.managed_state().manage(services);
+    auto state = std::make_shared<AppState>();
+    app.managed_state().manage(state);
+
+    // The setup hook's hotkey and mode steps.
+    install_saved_hotkey(app, load_settings(*services->credentials).hotkey);
+    {
+        std::lock_guard lock(state->current_mode->mutex);
+        state->current_mode->value = load_settings(*services->credentials).default_mode;
+    }
+
+    CommandTable commands;
+    register_hotkey_commands(commands);
+    std::thread([&app, &commands] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            app.run_on_main_thread([&app, &commands, line] { serve_command(app, commands, line); });
+        app.run_on_main_thread([] { gtk_main_quit(); });
+    }).detach();
+
+    e2e::print_line({ { "driver", "ready" } });
+    gtk_main();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
