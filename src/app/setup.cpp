@@ -1,5 +1,6 @@
 #include "app/embedded_assets.hpp"
 #include "app/startup.hpp"
+#include "core/hotkey/hotkey_install.hpp"
 #include "core/hotkey/hud.hpp"
 #include "core/log/log.hpp"
 #include "core/state/app_state.hpp"
@@ -38,7 +39,7 @@ Result<void> setup(shell::AppHandle& app)
     if (auto tray = build_tray(app, tray_services(app, tray_icon_png())); !tray)
         return tray;
 
-    install_saved_hotkey(app, load_saved_settings(app));
+    install_saved_hotkey(app, load_saved_settings(app).hotkey);
 
     auto config = load_saved_settings(app);
     if (!config.default_mode.empty()) {

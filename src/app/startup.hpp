@@ -29,7 +29,6 @@ void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event);
 void exit_app(shell::AppHandle& app, int code);
 
 // Setup's second step: the saved hotkey as a key monitor or a combination.
-void install_saved_hotkey(shell::AppHandle& app, Config const& config);
 
 // The settings as every reader sees them, through the registered credential store.
 [[nodiscard]] Config load_saved_settings(shell::AppHandle& app);
