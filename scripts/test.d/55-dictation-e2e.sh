@@ -18,14 +18,10 @@ stop_all() {
 trap stop_all EXIT
 
 # A session bus of our own, so that GTK starts none that outlives the run.
-if [[ ! -f scripts/test-env.d/dbus.sh ]]; then
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" >"$dir/dbus.log" 2>&1 &
-  bus_pid=$!
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
-  for _ in $(seq 1 100); do [[ -S "$dir/bus" ]] && break; sleep 0.05; done
-else
-  components=(dbus "${components[@]}")
-fi
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" >"$dir/dbus.log" 2>&1 &
+bus_pid=$!
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
+for _ in $(seq 1 100); do [[ -S "$dir/bus" ]] && break; sleep 0.05; done
 
 for component in "${components[@]}"; do
   eval "$(scripts/test-env.d/"$component".sh start "$dir")"

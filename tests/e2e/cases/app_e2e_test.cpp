@@ -229,7 +229,11 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     EXPECT_TRUE(find_window("Tessaryn"));
 
     app.send("show-hud");
-    auto hud = wait_for_window("Tessaryn HUD", [](auto const& window) { return is_mapped(window); });
+    // The window manager may report the frame before the size request has been applied:
+    // wait for the settled geometry, then check it.
+    auto hud = wait_for_window("Tessaryn HUD", [](auto const& window) {
+        return is_mapped(window) && window.width == 380 && window.height == 76;
+    });
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->width, 380);
     EXPECT_EQ(hud->height, 76);
