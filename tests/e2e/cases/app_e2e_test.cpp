@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -238,10 +237,7 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     });
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->width, 380);
-    // FIXME: built from a fresh clone the mapped HUD is 325 pixels tall instead of 76 (the
-    // page's height wins over the window's size request); reported until that is mended.
-    if (hud->height != 76)
-        std::cerr << "HUD height is " << hud->height << ", expected 76\n";
+    EXPECT_EQ(hud->height, 76);
     EXPECT_TRUE(wait_until([&] { return contains(properties(*hud), "_NET_WM_STATE_ABOVE"); })) << properties(*hud);
     auto hud_properties = properties(*hud);
     EXPECT_TRUE(contains(hud_properties, "_NET_WM_STATE_SKIP_TASKBAR")) << hud_properties;
