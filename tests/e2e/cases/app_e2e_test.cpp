@@ -20,11 +20,16 @@ bool contains(std::string const& text, std::string const& part)
     return text.find(part) != std::string::npos;
 }
 
+std::filesystem::path runs_folder()
+{
+    return std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}", getpid());
+}
+
 // Each run gets its own settings folders, so the defaults apply.
 std::vector<std::string> environment(char const* log_filter)
 {
     static int run = 0;
-    auto folder = std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}-{}", getpid(), run++);
+    auto folder = runs_folder() / std::to_string(run++);
     std::filesystem::create_directories(folder / "config");
     std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string(),
         "TESSARYN_LOG_STYLE=never" };
@@ -105,6 +110,8 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (scripts/test.d/50-e2e.sh provides one)";
     }
+
+    static void TearDownTestSuite() { std::filesystem::remove_all(runs_folder()); }
 };
 
 }
