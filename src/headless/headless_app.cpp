@@ -2,89 +2,15 @@
 
 namespace tessaryn::headless {
 
-HeadlessWindow::HeadlessWindow(HeadlessApp& app, std::string label, bool visible)
-    : m_app(app)
-    , m_label(std::move(label))
-    , m_visible(visible)
+HeadlessApp::HeadlessApp(HeadlessOptions options)
+    : m_monitors(std::move(options.monitors))
+    , m_main_thread(options.main_thread == MainThreadMode::Dedicated ? std::make_unique<MainThread>() : nullptr)
+    , m_runtime(std::make_unique<Runtime>(options.workers))
 {
-}
-
-Result<void> HeadlessWindow::show()
-{
-    std::lock_guard lock(m_mutex);
-    m_visible = true;
-    return {};
-}
-
-Result<void> HeadlessWindow::hide()
-{
-    std::lock_guard lock(m_mutex);
-    m_visible = false;
-    return {};
-}
-
-Result<void> HeadlessWindow::set_focus()
-{
-    std::lock_guard lock(m_mutex);
-    ++m_focus_count;
-    return {};
-}
-
-Result<bool> HeadlessWindow::is_visible() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_visible;
-}
-
-Result<void> HeadlessWindow::set_position(shell::LogicalPosition position)
-{
-    std::lock_guard lock(m_mutex);
-    m_position = position;
-    return {};
-}
-
-Result<void> HeadlessWindow::emit(std::string_view event, nlohmann::json const& payload)
-{
-    return m_app.emit_from(m_label, event, payload);
-}
-
-std::optional<shell::LogicalPosition> HeadlessWindow::position() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_position;
-}
-
-int HeadlessWindow::focus_count() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_focus_count;
-}
-
-HeadlessTray::HeadlessTray(std::string id)
-    : m_id(std::move(id))
-{
-}
-
-Result<void> HeadlessTray::set_tooltip(std::string_view text)
-{
-    std::lock_guard lock(m_mutex);
-    m_tooltip = text;
-    return {};
-}
-
-std::string HeadlessTray::tooltip() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_tooltip;
-}
-
-HeadlessApp::HeadlessApp(size_t workers)
-    : m_monitors { shell::Monitor { "headless-0", {}, { 1920, 1080 }, 1 } }
-    , m_tray(std::make_shared<HeadlessTray>("main"))
-    , m_runtime(std::make_unique<Runtime>(workers))
-{
-    m_windows.emplace("main", std::make_shared<HeadlessWindow>(*this, "main", true));
-    m_windows.emplace("hud", std::make_shared<HeadlessWindow>(*this, "hud", false));
+    for (auto& window : options.windows)
+        add_window(std::move(window.label), window.visible);
+    if (options.tray)
+        m_trays.emplace(*options.tray, std::make_shared<HeadlessTray>(shell::TrayConfig { .id = *options.tray }));
 }
 
 HeadlessApp::~HeadlessApp()
@@ -100,11 +26,13 @@ Result<void> HeadlessApp::emit(std::string_view event, nlohmann::json const& pay
 
 Result<void> HeadlessApp::emit_from(std::string_view window, std::string_view event, nlohmann::json const& payload)
 {
-    RecordedEvent recorded { std::string(event), payload, std::string(window) };
+    RecordedEvent recorded { std::string(event), payload, std::string(window), std::chrono::steady_clock::now() };
     std::vector<shell::EventHandler> handlers;
     EventObserver observer;
     {
         std::lock_guard lock(m_mutex);
+        if (m_emit_failure)
+            return fail(*m_emit_failure);
         m_events.push_back(recorded);
         observer = m_observer;
         for (auto const& [id, listener] : m_listeners) {
@@ -139,30 +67,73 @@ std::shared_ptr<shell::Window> HeadlessApp::get_window(std::string_view label)
     return window(label);
 }
 
-std::shared_ptr<HeadlessWindow> HeadlessApp::window(std::string_view label)
+std::shared_ptr<HeadlessWindow> HeadlessApp::window(std::string_view label) const
 {
+    std::lock_guard lock(m_mutex);
     auto found = m_windows.find(label);
     return found == m_windows.end() ? nullptr : found->second;
 }
 
+std::shared_ptr<HeadlessWindow> HeadlessApp::add_window(std::string label, bool visible)
+{
+    auto window = std::make_shared<HeadlessWindow>(*this, label, visible);
+    std::lock_guard lock(m_mutex);
+    m_windows[std::move(label)] = window;
+    return window;
+}
+
+void HeadlessApp::remove_window(std::string_view label)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_windows.find(label); found != m_windows.end())
+        m_windows.erase(found);
+}
+
 std::shared_ptr<shell::TrayIcon> HeadlessApp::tray_by_id(std::string_view id)
 {
-    return id == m_tray->id() ? m_tray : nullptr;
+    return tray(id);
+}
+
+std::shared_ptr<HeadlessTray> HeadlessApp::tray(std::string_view id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_trays.find(id);
+    return found == m_trays.end() ? nullptr : found->second;
+}
+
+Result<std::shared_ptr<shell::CheckMenuItem>> HeadlessApp::create_check_item(
+    std::string id, std::string label, bool, bool checked)
+{
+    return std::make_shared<HeadlessCheckItem>(std::move(id), std::move(label), checked);
+}
+
+Result<std::shared_ptr<shell::TrayIcon>> HeadlessApp::create_tray(shell::TrayConfig config)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_tray_failure)
+        return fail(*m_tray_failure);
+    auto tray = std::make_shared<HeadlessTray>(std::move(config));
+    m_trays[tray->id()] = tray;
+    return tray;
 }
 
 void HeadlessApp::run_on_main_thread(std::function<void()> closure)
 {
-    m_main_thread.run(std::move(closure));
+    if (m_main_thread)
+        m_main_thread->run(std::move(closure));
+    else
+        closure();
 }
 
 bool HeadlessApp::is_main_thread() const
 {
-    return m_main_thread.is_current();
+    return m_main_thread ? m_main_thread->is_current() : std::this_thread::get_id() == m_creator;
 }
 
 void HeadlessApp::wait_for_main_thread()
 {
-    m_main_thread.wait_until_idle();
+    if (m_main_thread)
+        m_main_thread->wait_until_idle();
 }
 
 Result<shell::PhysicalPosition> HeadlessApp::cursor_position()
@@ -175,6 +146,13 @@ Result<std::vector<shell::Monitor>> HeadlessApp::available_monitors()
 {
     std::lock_guard lock(m_mutex);
     return m_monitors;
+}
+
+nlohmann::json HeadlessApp::plugin_config(std::string_view plugin) const
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_plugin_configs.find(plugin);
+    return found == m_plugin_configs.end() ? nlohmann::json(nullptr) : found->second;
 }
 
 void HeadlessApp::exit(int code)
@@ -195,16 +173,58 @@ std::vector<RecordedEvent> HeadlessApp::events() const
     return m_events;
 }
 
-void HeadlessApp::set_cursor_position(shell::PhysicalPosition position)
+std::vector<nlohmann::json> HeadlessApp::payloads(std::string_view event) const
+{
+    std::vector<nlohmann::json> out;
+    for (auto const& recorded : events()) {
+        if (recorded.name == event)
+            out.push_back(recorded.payload);
+    }
+    return out;
+}
+
+std::vector<std::string> HeadlessApp::event_names() const
+{
+    std::vector<std::string> names;
+    for (auto const& recorded : events())
+        names.push_back(recorded.name);
+    return names;
+}
+
+void HeadlessApp::clear_events()
 {
     std::lock_guard lock(m_mutex);
-    m_cursor = position;
+    m_events.clear();
+}
+
+void HeadlessApp::set_cursor_position(Result<shell::PhysicalPosition> position)
+{
+    std::lock_guard lock(m_mutex);
+    m_cursor = std::move(position);
 }
 
 void HeadlessApp::set_monitors(std::vector<shell::Monitor> monitors)
 {
     std::lock_guard lock(m_mutex);
     m_monitors = std::move(monitors);
+}
+
+void HeadlessApp::set_plugin_config(std::string plugin, nlohmann::json config)
+{
+    std::lock_guard lock(m_mutex);
+    m_plugin_configs[std::move(plugin)] = std::move(config);
+}
+
+void HeadlessApp::fail_emits(std::optional<std::string> message)
+{
+    std::lock_guard lock(m_mutex);
+    m_emit_failure = std::move(message);
+}
+
+void HeadlessApp::fail_tray_creation(std::optional<std::string> message)
+{
+    std::lock_guard lock(m_mutex);
+    m_tray_failure = std::move(message);
 }
 
 std::optional<int> HeadlessApp::exit_code() const

@@ -45,27 +45,28 @@ bool MainThread::is_current() const
 
 void MainThread::wait_until_idle()
 {
+    // From the thread itself every closure it posted has already run.
     if (is_current())
         return;
-    std::promise<void> reached;
-    auto done = reached.get_future();
-    run([&reached] { reached.set_value(); });
-    done.wait();
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_queue.empty() && !m_running; });
 }
 
 void MainThread::serve()
 {
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        std::function<void()> closure;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            closure = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        auto closure = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_running = true;
+        lock.unlock();
         closure();
+        lock.lock();
+        m_running = false;
+        m_idle.notify_all();
     }
 }
 

@@ -20,7 +20,8 @@ public:
 
     void run(std::function<void()> closure);
     [[nodiscard]] bool is_current() const;
-    // Returns once every closure posted before the call has run.
+    // Returns once the queue is empty and no closure runs: every closure posted so far,
+    // and any that they posted in turn, has run.
     void wait_until_idle();
 
 private:
@@ -28,7 +29,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<std::function<void()>> m_queue;
+    bool m_running { false };
     bool m_stopping { false };
     std::thread::id m_id;
     std::jthread m_thread;

@@ -9,8 +9,12 @@ Result<void> RecordingGlobalShortcuts::register_shortcut(shell::Shortcut const& 
     std::lock_guard lock(m_mutex);
     if (!m_next_failure.empty())
         return fail(std::exchange(m_next_failure, {}));
+    for (auto const& [refused, message] : m_refused) {
+        if (refused == shortcut)
+            return fail(message);
+    }
     if (std::ranges::find(m_registered, shortcut) != m_registered.end())
-        return fail("shortcut already registered");
+        return fail("HotKey already registered");
     m_registered.push_back(shortcut);
     return {};
 }
@@ -20,7 +24,7 @@ Result<void> RecordingGlobalShortcuts::unregister(shell::Shortcut const& shortcu
     std::lock_guard lock(m_mutex);
     auto found = std::ranges::find(m_registered, shortcut);
     if (found == m_registered.end())
-        return fail("shortcut not registered");
+        return fail("HotKey not registered");
     m_registered.erase(found);
     return {};
 }
@@ -48,6 +52,12 @@ void RecordingGlobalShortcuts::fail_next_registration(std::string message)
 {
     std::lock_guard lock(m_mutex);
     m_next_failure = std::move(message);
+}
+
+void RecordingGlobalShortcuts::refuse(shell::Shortcut const& shortcut, std::string message)
+{
+    std::lock_guard lock(m_mutex);
+    m_refused.emplace_back(shortcut, std::move(message));
 }
 
 }

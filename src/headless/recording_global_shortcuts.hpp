@@ -8,8 +8,12 @@
 
 namespace tessaryn::headless {
 
-// Global shortcuts that only remember what is registered. Tests can make the next
-// registration fail, as a key combination taken by another program would.
+// Global shortcuts that only remember what is registered, with the X11 plugin's answers
+// for a second registration and for removing an unknown one. Tests can make
+// registrations fail as a key combination taken by another program would.
+//
+//     RecordingGlobalShortcuts shortcuts;
+//     shortcuts.refuse({ shell::SHORTCUT_SUPER, "Space" }, "the shortcut is taken by another program");
 class RecordingGlobalShortcuts final : public shell::GlobalShortcuts {
 public:
     Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
@@ -18,13 +22,16 @@ public:
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
 
-    // The next register_shortcut fails with this text.
+    // The next register_shortcut fails with this text, whatever it registers.
     void fail_next_registration(std::string message);
+    // Every registration of this shortcut fails with this text.
+    void refuse(shell::Shortcut const& shortcut, std::string message);
 
 private:
     mutable std::mutex m_mutex;
     std::vector<shell::Shortcut> m_registered;
     std::string m_next_failure;
+    std::vector<std::pair<shell::Shortcut, std::string>> m_refused;
 };
 
 }

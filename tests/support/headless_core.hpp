@@ -35,7 +35,7 @@ struct HeadlessCore {
         return reply.get();
     }
 
-    headless::HeadlessApp app { 2 };
+    headless::HeadlessApp app { { .workers = 2 } };
     std::shared_ptr<AppState> state { std::make_shared<AppState>() };
     std::shared_ptr<InMemoryCredentialStore> credentials { std::make_shared<InMemoryCredentialStore>() };
     std::shared_ptr<RecordingOpener> opener { std::make_shared<RecordingOpener>() };

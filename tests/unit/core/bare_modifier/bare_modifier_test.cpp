@@ -2,7 +2,7 @@
 #include "core/services/platform_services.hpp"
 
 #include "support/captured_log.hpp"
-#include "support/fake_app_handle.hpp"
+#include "support/inline_app.hpp"
 #include "support/fake_key_monitor.hpp"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ protected:
         return install_bare_modifier_monitor(app, key, [this] { return now; }, [this] { ++toggles; });
     }
 
-    test_support::FakeAppHandle app;
+    headless::HeadlessApp app { test_support::INLINE_APP };
     std::shared_ptr<test_support::FakeKeyMonitor> monitors { std::make_shared<test_support::FakeKeyMonitor>() };
     std::shared_ptr<PlatformServices> services { std::make_shared<PlatformServices>() };
     std::shared_ptr<AppState> state { std::make_shared<AppState>() };

@@ -35,7 +35,7 @@ namespace {
         CommandTable table = build_command_table();
         for (auto name : CORE_COMMANDS)
             EXPECT_NE(table.find(name), nullptr) << name;
-        headless::HeadlessApp app { 1 };
+        headless::HeadlessApp app { { .workers = 1 } };
         bool replied = false;
         auto reply = [&](CommandResponse) { replied = true; };
         for (std::string_view name : { "Get_Settings", "GET_SETTINGS", "get_settings ", "", "nope" })
@@ -60,7 +60,7 @@ namespace {
             [](shell::AppHandle&, nlohmann::json const& args) -> Result<CommandValue> { return args.at("missing"); }));
         EXPECT_FALSE(table.add("plain", CommandKind::Sync, {}));
 
-        headless::HeadlessApp app { 1 };
+        headless::HeadlessApp app { { .workers = 1 } };
         std::vector<CommandResponse> replies;
         auto reply = [&](CommandResponse response) { replies.push_back(std::move(response)); };
         EXPECT_TRUE(invoke_handler(table, app, "plain", { { "x", 1 } }, reply));
@@ -82,7 +82,7 @@ namespace {
                 released.wait();
                 return std::hash<std::thread::id> {}(std::this_thread::get_id());
             }));
-        headless::HeadlessApp app { 2 };
+        headless::HeadlessApp app { { .workers = 2 } };
         std::promise<CommandResponse> replied;
         auto reply = replied.get_future();
         ASSERT_TRUE(invoke_handler(table, app, "slow", nlohmann::json::object(),

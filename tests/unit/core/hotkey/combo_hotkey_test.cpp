@@ -1,7 +1,7 @@
 #include "core/hotkey/combo_hotkey.hpp"
 
 #include "support/captured_log.hpp"
-#include "support/fake_app_handle.hpp"
+#include "support/inline_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,31 +61,31 @@ TEST(ModifierListText, StoredOrderInBrackets)
 TEST(ComboHotkey, RegisterLogsTheKeyAsStoredAndUnregisterUndoesIt)
 {
     test_support::CapturedLog log;
-    test_support::FakeAppHandle app;
+    headless::HeadlessApp app { test_support::INLINE_APP };
     ASSERT_TRUE(register_combo_hotkey(app, { Cmd, Shift }, " r "));
     Shortcut const expected { shell::SHORTCUT_SUPER | shell::SHORTCUT_SHIFT, "KeyR" };
-    EXPECT_EQ(app.shortcuts.registered(), std::vector { expected });
+    EXPECT_EQ(app.shortcuts().registered(), std::vector { expected });
     EXPECT_TRUE(log.contains("tessaryn_lib::hotkey", "🎹 Registered combo hotkey: [Cmd, Shift] +  r "));
 
     ASSERT_TRUE(unregister_combo_hotkey(app, { Shift, Cmd }, "R"));
-    EXPECT_TRUE(app.shortcuts.registered().empty());
+    EXPECT_TRUE(app.shortcuts().registered().empty());
     EXPECT_TRUE(log.contains("tessaryn_lib::hotkey", "🎹 Unregistered combo hotkey: [Shift, Cmd] + R"));
 }
 
 TEST(ComboHotkey, FailuresKeepTheirTexts)
 {
     test_support::CapturedLog log;
-    test_support::FakeAppHandle app;
+    headless::HeadlessApp app { test_support::INLINE_APP };
 
     auto invalid = register_combo_hotkey(app, { Cmd }, " F5 ");
     ASSERT_FALSE(invalid);
     EXPECT_EQ(invalid.error().message(), "Invalid hotkey key:  F5 ");
 
-    app.shortcuts.refuse_next = "the key is grabbed by another client";
+    app.shortcuts().fail_next_registration("the key is grabbed by another client");
     auto refused = register_combo_hotkey(app, { Cmd }, "K");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "the key is grabbed by another client");
-    EXPECT_TRUE(app.shortcuts.registered().empty());
+    EXPECT_TRUE(app.shortcuts().registered().empty());
 
     // Nothing to unregister for a key that names no key: success, and no line.
     EXPECT_TRUE(unregister_combo_hotkey(app, { Cmd }, "F5"));

@@ -4,7 +4,7 @@
 #include "core/state/app_state.hpp"
 
 #include "support/captured_log.hpp"
-#include "support/fake_app_handle.hpp"
+#include "support/inline_app.hpp"
 #include "support/fake_audio_input.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace tessaryn {
 namespace {
 
-using test_support::EmittedEvent;
+using headless::RecordedEvent;
 using test_support::FakeAudioInput;
 
 // Answers the frontmost-application question the way the test says.
@@ -58,7 +58,7 @@ protected:
     }
 
     test_support::CapturedLog log;
-    test_support::FakeAppHandle app;
+    headless::HeadlessApp app { test_support::INLINE_APP };
     std::shared_ptr<FakeAudioInput> audio { std::make_shared<FakeAudioInput>() };
     std::shared_ptr<AnsweringScriptHost> scripts { std::make_shared<AnsweringScriptHost>() };
     std::shared_ptr<PlatformServices> services { std::make_shared<PlatformServices>() };
@@ -98,7 +98,7 @@ TEST_F(RecordingTest, StartThenStopHandsTheInterleavedSamplesToOnePipeline)
     EXPECT_EQ(target_app(), "TextEdit") << "a stop never clears the target";
 
     // Each change once through each window, the start's after the HUD was asked for.
-    std::vector<EmittedEvent> const expected {
+    std::vector<RecordedEvent> const expected {
         { "recording-state-changed", true, "main" },
         { "recording-state-changed", true, "hud" },
         { "recording-state-changed", false, "main" },
@@ -168,7 +168,7 @@ TEST_F(RecordingTest, MicrophoneFailuresRollBackAndTheNextPressStartsAgain)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.message);
-        test_support::FakeAppHandle fresh;
+        headless::HeadlessApp fresh { test_support::INLINE_APP };
         fresh.managed_state().manage(services);
         auto fresh_state = std::make_shared<AppState>();
         fresh.managed_state().manage(fresh_state);
@@ -178,7 +178,7 @@ TEST_F(RecordingTest, MicrophoneFailuresRollBackAndTheNextPressStartsAgain)
         toggle_recording(fresh, handoff);
         EXPECT_FALSE(fresh_state->is_recording->load());
         EXPECT_EQ(hud_shown, 0);
-        EXPECT_EQ(fresh.events(), (std::vector<EmittedEvent> { { "recording-error", c.message, "" } }));
+        EXPECT_EQ(fresh.events(), (std::vector<RecordedEvent> { { "recording-error", c.message, "" } }));
         EXPECT_TRUE(log.contains("tessaryn_lib::hotkey", std::string("Microphone error: ") + c.message));
         EXPECT_EQ(*audio->live_streams, 0);
         {

@@ -5,7 +5,7 @@
 #include "core/services/platform_services.hpp"
 
 #include "support/captured_log.hpp"
-#include "support/fake_app_handle.hpp"
+#include "support/inline_app.hpp"
 #include "support/fake_key_monitor.hpp"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
         services->key_monitor = monitors;
         app.managed_state().manage(services);
         app.managed_state().manage(state);
-        app.tray->tooltip = "old tooltip";
+        (void)app.tray()->set_tooltip("old tooltip");
         change.load_saved_hotkey = [this] { return saved; };
         change.save_hotkey = [this](HotkeyConfig const& hotkey) -> Result<void> {
             if (save_error)
@@ -58,7 +58,7 @@ protected:
     }
 
     test_support::CapturedLog log;
-    test_support::FakeAppHandle app;
+    headless::HeadlessApp app { test_support::INLINE_APP };
     std::shared_ptr<test_support::FakeKeyMonitor> monitors { std::make_shared<test_support::FakeKeyMonitor>() };
     std::shared_ptr<PlatformServices> services { std::make_shared<PlatformServices>() };
     std::shared_ptr<AppState> state { std::make_shared<AppState>() };
@@ -76,23 +76,23 @@ TEST_F(SetHotkeyTest, FromRightOptionToACombination)
     EXPECT_EQ(monitors->installed(), 0u);
     EXPECT_FALSE(has_monitor());
     EXPECT_EQ(saved, combo({ Cmd, Shift }, "R"));
-    EXPECT_TRUE(app.shortcuts.is_registered({ shell::SHORTCUT_SUPER | shell::SHORTCUT_SHIFT, "KeyR" }));
+    EXPECT_TRUE(app.shortcuts().is_registered({ shell::SHORTCUT_SUPER | shell::SHORTCUT_SHIFT, "KeyR" }));
     EXPECT_TRUE(log.contains("tessaryn_lib", "🎹 Switched to combo hotkey: [Cmd, Shift] + R"));
-    EXPECT_EQ(app.tray->tooltip, "tooltip for combo");
+    EXPECT_EQ(app.tray()->tooltip(), "tooltip for combo");
 }
 
 TEST_F(SetHotkeyTest, FromACombinationToFn)
 {
     start_with(combo({ Ctrl }, "space"));
-    ASSERT_EQ(app.shortcuts.registered().size(), 1u);
+    ASSERT_EQ(app.shortcuts().registered().size(), 1u);
 
     ASSERT_TRUE(set_hotkey(app, bare(BareModifierKey::Fn), change));
-    EXPECT_TRUE(app.shortcuts.registered().empty());
+    EXPECT_TRUE(app.shortcuts().registered().empty());
     EXPECT_TRUE(log.contains("tessaryn_lib::hotkey", "🎹 Unregistered combo hotkey: [Ctrl] + space"));
     EXPECT_TRUE(log.contains("tessaryn_lib::bare_modifier", "🎹 Bare modifier monitor installed for Fn (keyCode=63)"));
     EXPECT_TRUE(log.contains("tessaryn_lib", "🎹 Switched to bare modifier hotkey: Fn"));
     EXPECT_TRUE(has_monitor());
-    EXPECT_EQ(app.tray->tooltip, "tooltip for bare");
+    EXPECT_EQ(app.tray()->tooltip(), "tooltip for bare");
 }
 
 TEST_F(SetHotkeyTest, TheSameBareKeyTwiceKeepsOneMonitor)
@@ -125,7 +125,7 @@ TEST_F(SetHotkeyTest, FailuresLeaveNoHotkeyActive)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         start_with(bare(BareModifierKey::RightOption));
-        app.tray->tooltip = "old tooltip";
+        (void)app.tray()->set_tooltip("old tooltip");
         monitors->available = c.monitor_available;
         save_error = c.save_error;
 
@@ -135,8 +135,8 @@ TEST_F(SetHotkeyTest, FailuresLeaveNoHotkeyActive)
         EXPECT_EQ(saved == c.new_hotkey, c.saved_new);
         EXPECT_FALSE(has_monitor());
         EXPECT_EQ(monitors->installed(), 0u);
-        EXPECT_TRUE(app.shortcuts.registered().empty());
-        EXPECT_EQ(app.tray->tooltip, "old tooltip");
+        EXPECT_TRUE(app.shortcuts().registered().empty());
+        EXPECT_EQ(app.tray()->tooltip(), "old tooltip");
         monitors->available = true;
     }
 }
@@ -171,7 +171,7 @@ TEST(SetHotkeyCommand, ArgumentsAreCheckedBeforeAnythingIsTornDown)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind, CommandKind::Sync);
 
-    test_support::FakeAppHandle app;
+    headless::HeadlessApp app { test_support::INLINE_APP };
     auto services = std::make_shared<PlatformServices>();
     auto monitors = std::make_shared<test_support::FakeKeyMonitor>();
     services->key_monitor = monitors;

@@ -18,7 +18,7 @@ namespace {
 
     TEST(AppStateOperations, LookupFindsOnlyTheRegisteredState)
     {
-        headless::HeadlessApp app { 1 };
+        headless::HeadlessApp app { { .workers = 1 } };
         EXPECT_EQ(lookup_app_state(app), nullptr);
         auto missing = extract_app_state(app, "get_current_mode");
         ASSERT_FALSE(missing);
@@ -32,7 +32,7 @@ namespace {
 
     TEST(AppStateOperationsDeathTest, RequiringAMissingStateEndsTheProcess)
     {
-        headless::HeadlessApp app { 1 };
+        headless::HeadlessApp app { { .workers = 1 } };
         EXPECT_DEATH((void)require_app_state(app), "tessaryn_lib::state::AppState");
     }
 
