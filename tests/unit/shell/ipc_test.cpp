@@ -1,6 +1,6 @@
 #include "shell/ipc.hpp"
 #include "shell/plugins/event_plugin.hpp"
-#include "support/recording_app_handle.hpp"
+#include "support/inline_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ struct Bridge {
         return replies.empty() ? IpcReply {} : replies.front();
     }
 
-    test_support::RecordingAppHandle app;
+    headless::HeadlessApp app { test_support::EMPTY_INLINE_APP };
     PermissionSet permissions;
     PluginRegistry plugins;
     EventPlugin* events { nullptr };
@@ -216,8 +216,8 @@ TEST(EventPlugin, KeepsThePagesListenerRecord)
     EXPECT_FALSE(bridge.call("plugin:event|unlisten", { { "event", "x" }, { "eventId", "1" } }).ok);
 
     EXPECT_TRUE(bridge.call("plugin:event|emit", { { "event", "open-settings" } }).ok);
-    ASSERT_EQ(bridge.app.payloads_of("open-settings").size(), 1u);
-    EXPECT_EQ(bridge.app.payloads_of("open-settings")[0], nullptr);
+    ASSERT_EQ(bridge.app.payloads("open-settings").size(), 1u);
+    EXPECT_EQ(bridge.app.payloads("open-settings")[0], nullptr);
 }
 
 TEST(PageScripts, CarryJsonSafely)

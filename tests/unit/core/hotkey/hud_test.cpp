@@ -1,11 +1,13 @@
 #include "core/hotkey/hud.hpp"
 #include "core/log/log.hpp"
-#include "support/recording_app_handle.hpp"
+#include "support/inline_app.hpp"
+#include "support/recording_native_window.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tessaryn;
-using tessaryn::test_support::RecordingAppHandle;
+using tessaryn::headless::WindowOperation;
+using tessaryn::test_support::RecordingNativeWindow;
 
 namespace {
 
@@ -19,7 +21,7 @@ struct HudFixture {
     }
     ~HudFixture() { log::set_sink({}); }
 
-    RecordingAppHandle app;
+    headless::HeadlessApp app { test_support::EMPTY_INLINE_APP };
     std::vector<std::string> lines;
 };
 
@@ -58,12 +60,12 @@ TEST(PositionHud, CentresOnTheMonitorHoldingThePointer)
          }) {
         HudFixture fixture;
         auto hud = fixture.app.add_window("hud", false);
-        fixture.app.cursor = c.cursor;
-        fixture.app.monitors = c.monitors;
+        fixture.app.set_cursor_position(c.cursor);
+        fixture.app.set_monitors(c.monitors);
         ASSERT_TRUE(position_hud(*hud, fixture.app)) << c.name;
-        ASSERT_TRUE(hud->position) << c.name;
-        EXPECT_DOUBLE_EQ(hud->position->x, c.left) << c.name;
-        EXPECT_DOUBLE_EQ(hud->position->y, c.top) << c.name;
+        ASSERT_TRUE(hud->position()) << c.name;
+        EXPECT_DOUBLE_EQ(hud->position()->x, c.left) << c.name;
+        EXPECT_DOUBLE_EQ(hud->position()->y, c.top) << c.name;
         if (c.line) {
             EXPECT_EQ(fixture.lines.back(), std::string("I tessaryn_lib ") + c.line) << c.name;
         }
@@ -80,26 +82,26 @@ TEST(ShowHud, PlacesAndShowsAndReportsFailures)
     auto hud = fixture.app.add_window("hud", false);
     fixture.lines.clear();
     show_hud(fixture.app);
-    EXPECT_TRUE(hud->visible);
-    EXPECT_FALSE(hud->focused);
+    EXPECT_TRUE(*hud->is_visible());
+    EXPECT_EQ(hud->focus_count(), 0);
     EXPECT_EQ(fixture.lines, (std::vector<std::string> { "W tessaryn_lib::hotkey 🪟 HUD positioning failed: No monitor available",
                                  "I tessaryn_lib::hotkey 🪟 HUD window found, calling show()...",
                                  "I tessaryn_lib::hotkey 🪟 HUD show() succeeded" }));
 
     fixture.lines.clear();
-    fixture.app.cursor = std::unexpected(Error("pointer unreadable"));
-    hud->fail_show = "window gone";
+    fixture.app.set_cursor_position(std::unexpected(Error("pointer unreadable")));
+    hud->set_failure(WindowOperation::Show, "window gone");
     show_hud(fixture.app);
     EXPECT_EQ(fixture.lines.front(), "W tessaryn_lib::hotkey 🪟 HUD positioning failed: pointer unreadable");
     EXPECT_EQ(fixture.lines.back(), "W tessaryn_lib::hotkey 🪟 HUD show() failed: window gone");
 
     // A visible HUD is moved and shown again without being hidden first.
-    fixture.app.cursor = shell::PhysicalPosition { 1, 1 };
-    fixture.app.monitors = std::vector { monitor(0, 0, 1920, 1080, 1.0) };
-    hud->fail_show.reset();
-    hud->calls.clear();
+    fixture.app.set_cursor_position(shell::PhysicalPosition { 1, 1 });
+    fixture.app.set_monitors(std::vector { monitor(0, 0, 1920, 1080, 1.0) });
+    hud->set_failure(WindowOperation::Show, std::nullopt);
+    hud->clear_calls();
     show_hud(fixture.app);
-    EXPECT_EQ(hud->calls, (std::vector<std::string> { "set_position(770, 904)", "show" }));
+    EXPECT_EQ(hud->calls(), (std::vector<std::string> { "set_position(770, 904)", "show" }));
 }
 
 TEST(HideHud, HidesOrSaysWhy)
@@ -109,8 +111,8 @@ TEST(HideHud, HidesOrSaysWhy)
     EXPECT_TRUE(fixture.lines.empty());
     auto hud = fixture.app.add_window("hud", true);
     hide_hud(fixture.app);
-    EXPECT_FALSE(hud->visible);
-    hud->fail_hide = "busy";
+    EXPECT_FALSE(*hud->is_visible());
+    hud->set_failure(WindowOperation::Hide, "busy");
     hide_hud(fixture.app);
     EXPECT_EQ(fixture.lines, (std::vector<std::string> { "I tessaryn_lib::hotkey 🪟 HUD hide() succeeded",
                                  "W tessaryn_lib::hotkey 🪟 HUD hide() failed: busy" }));
@@ -123,10 +125,12 @@ TEST(StyleHudWindow, StylesWindowContentAndWebView)
     EXPECT_TRUE(fixture.lines.empty());
 
     auto hud = fixture.app.add_window("hud", false);
+    auto native = std::make_shared<RecordingNativeWindow>();
+    hud->set_native(native);
     style_hud_window(fixture.app);
-    EXPECT_EQ(hud->calls, (std::vector<std::string> { "set_background_color(rgba(0,0,0,0))", "set_webview_background_color(rgba(0,0,0,0))",
+    EXPECT_EQ(hud->calls(), (std::vector<std::string> { "set_background_color(rgba(0,0,0,0))", "set_webview_background_color(rgba(0,0,0,0))",
                               "clear_vibrancy" }));
-    EXPECT_EQ(hud->native_window.calls, (std::vector<std::string> {
+    EXPECT_EQ(native->calls, (std::vector<std::string> {
                                             "window.set_opaque(false)",
                                             "window.set_has_shadow(false)",
                                             "window.set_background_color(rgba(0,0,0,0))",
@@ -156,11 +160,10 @@ TEST(StyleHudWindow, EachFailingStepIsLoggedAndSkipped)
 {
     HudFixture fixture;
     auto hud = fixture.app.add_window("hud", false);
-    hud->fail_background = "no background";
-    hud->fail_vibrancy = "no effect view";
-    hud->native_available = false;
+    hud->set_failure(WindowOperation::Background, "no background");
+    hud->set_failure(WindowOperation::Vibrancy, "no effect view");
     style_hud_window(fixture.app);
-    EXPECT_EQ(hud->calls, (std::vector<std::string> { "set_background_color(rgba(0,0,0,0))", "clear_vibrancy" }));
+    EXPECT_EQ(hud->calls(), (std::vector<std::string> { "set_background_color(rgba(0,0,0,0))", "clear_vibrancy" }));
     EXPECT_EQ(fixture.lines, (std::vector<std::string> {
                                  "W tessaryn_lib Failed to set HUD webview transparent: no background",
                                  "W tessaryn_lib Failed to clear HUD vibrancy: no effect view",
@@ -169,18 +172,21 @@ TEST(StyleHudWindow, EachFailingStepIsLoggedAndSkipped)
 
     // No colour space: radius and masking only. A subview without a class name is skipped.
     HudFixture second;
-    auto other = second.app.add_window("hud", false);
-    other->native_window.color_space_available = false;
-    other->native_window.subview_classes = { std::nullopt, "WKWebViewSubclass" };
+    auto other = std::make_shared<RecordingNativeWindow>();
+    other->color_space_available = false;
+    other->subview_classes = { std::nullopt, "WKWebViewSubclass" };
+    second.app.add_window("hud", false)->set_native(other);
     style_hud_window(second.app);
-    auto const& calls = other->native_window.calls;
+    auto const& calls = other->calls;
     EXPECT_EQ(calls.back(), "create_device_rgb_color_space()");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "subview1.layer.set_corner_radius(16)"), 1);
     EXPECT_EQ(second.lines.back(), "I tessaryn_lib 🪟 NSWindow backing layer set to transparent");
 
     // No content view: the final line is still logged.
     HudFixture third;
-    third.app.add_window("hud", false)->native_window.has_content_view = false;
+    auto bare = std::make_shared<RecordingNativeWindow>();
+    bare->has_content_view = false;
+    third.app.add_window("hud", false)->set_native(bare);
     style_hud_window(third.app);
     EXPECT_EQ(third.lines.back(), "I tessaryn_lib 🪟 NSWindow backing layer set to transparent");
 }

@@ -1,13 +1,12 @@
 #include "core/log/log.hpp"
 #include "core/state/app_state.hpp"
 #include "core/tray/tray.hpp"
-#include "support/recording_app_handle.hpp"
+#include "support/inline_app.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tessaryn;
-using tessaryn::test_support::RecordingAppHandle;
-using tessaryn::test_support::RecordingTray;
+using tessaryn::headless::HeadlessTray;
 
 namespace {
 
@@ -34,7 +33,7 @@ struct TrayFixture {
     {
         app.add_window("main", false);
         app.add_window("hud", false);
-        app.state.manage(state);
+        app.managed_state().manage(state);
         services.load_settings = [this] {
             ++settings_reads;
             return config;
@@ -54,23 +53,23 @@ struct TrayFixture {
     }
     ~TrayFixture() { log::set_sink({}); }
 
-    RecordingTray& build()
+    HeadlessTray& build()
     {
         auto built = build_tray(app, services);
         EXPECT_TRUE(built) << (built ? "" : built.error().message());
-        return *app.trays.at("main");
+        return *app.tray("main");
     }
 
     // The 12 check items of the "Mode" submenu.
-    std::vector<std::shared_ptr<shell::CheckMenuItem>> mode_items(RecordingTray& tray)
+    std::vector<std::shared_ptr<shell::CheckMenuItem>> mode_items(HeadlessTray& tray)
     {
         std::vector<std::shared_ptr<shell::CheckMenuItem>> items;
-        for (auto const& entry : std::get<shell::MenuSubmenu>(tray.config.menu.at(0)).entries)
+        for (auto const& entry : std::get<shell::MenuSubmenu>(tray.config().menu.at(0)).entries)
             items.push_back(std::get<std::shared_ptr<shell::CheckMenuItem>>(entry));
         return items;
     }
 
-    std::vector<std::string> checked(RecordingTray& tray)
+    std::vector<std::string> checked(HeadlessTray& tray)
     {
         std::vector<std::string> ids;
         for (auto const& item : mode_items(tray)) {
@@ -86,7 +85,7 @@ struct TrayFixture {
         return state->current_mode->value;
     }
 
-    RecordingAppHandle app;
+    headless::HeadlessApp app { test_support::EMPTY_INLINE_APP };
     std::shared_ptr<AppState> state { std::make_shared<AppState>() };
     Config config;
     TrayServices services;
@@ -103,7 +102,7 @@ TEST(Tray, MenuHasTheModeSubmenuThreeItemsAndTwoSeparators)
     TrayFixture fixture;
     fixture.config.default_mode = "tweet-thread";
     auto& tray = fixture.build();
-    auto const& menu = tray.config.menu;
+    auto const& menu = tray.config().menu;
     ASSERT_EQ(menu.size(), 6u);
     auto const& submenu = std::get<shell::MenuSubmenu>(menu[0]);
     EXPECT_EQ(submenu.label, "Mode");
@@ -128,9 +127,9 @@ TEST(Tray, MenuHasTheModeSubmenuThreeItemsAndTwoSeparators)
         EXPECT_EQ(items[i]->label(), MODE_TABLE[i].label);
     }
     EXPECT_EQ(fixture.checked(tray), std::vector<std::string> { "mode:tweet-thread" });
-    EXPECT_EQ(tray.config.tooltip, "Tessaryn · Right Option to dictate");
-    EXPECT_EQ(tray.config.icon_png, ICON);
-    EXPECT_FALSE(tray.config.icon_as_template);
+    EXPECT_EQ(tray.tooltip(), "Tessaryn · Right Option to dictate");
+    EXPECT_EQ(tray.config().icon_png, ICON);
+    EXPECT_FALSE(tray.config().icon_as_template);
     // Once for the mark, once more for the tooltip.
     EXPECT_EQ(fixture.settings_reads, 2);
     EXPECT_EQ(fixture.lines.back(), "3 tessaryn_lib::tray ✅ Tray icon registered (id: TrayIconId(\"main\"))");
@@ -185,17 +184,17 @@ TEST(Tray, ChoosingAModeStoresPersistsAndBroadcastsIt)
 {
     TrayFixture fixture;
     auto& tray = fixture.build();
-    tray.config.on_menu_event(fixture.app, "mode:poetry-bars");
+    tray.config().on_menu_event(fixture.app, "mode:poetry-bars");
     EXPECT_EQ(fixture.current_mode(), "poetry-bars");
     EXPECT_EQ(fixture.persisted, std::vector<std::string> { "poetry-bars" });
-    EXPECT_EQ(fixture.app.payloads_of("mode-changed"), std::vector<nlohmann::json> { "poetry-bars" });
+    EXPECT_EQ(fixture.app.payloads("mode-changed"), std::vector<nlohmann::json> { "poetry-bars" });
     EXPECT_EQ(fixture.checked(tray), std::vector<std::string> { "mode:poetry-bars" });
     EXPECT_EQ(fixture.lines.back(), "3 tessaryn_lib::tray Mode set from tray: poetry-bars");
 
     // A failed write and a failed broadcast are warnings; the mode is changed already.
     fixture.persist_fails = true;
-    fixture.app.fail_emit = "no event loop";
-    tray.config.on_menu_event(fixture.app, "mode:raw");
+    fixture.app.fail_emits("no event loop");
+    tray.config().on_menu_event(fixture.app, "mode:raw");
     EXPECT_EQ(fixture.current_mode(), "raw");
     auto tail = std::vector<std::string>(fixture.lines.end() - 2, fixture.lines.end());
     EXPECT_EQ(tail, (std::vector<std::string> { "2 tessaryn_lib::tray Failed to persist mode from tray: Failed to write default mode to config",
@@ -206,42 +205,42 @@ TEST(Tray, MenuAndIconHandlers)
 {
     TrayFixture fixture;
     auto& tray = fixture.build();
-    auto main = fixture.app.windows.at("main");
+    auto main = fixture.app.window("main");
 
-    tray.config.on_menu_event(fixture.app, "settings");
-    EXPECT_TRUE(main->visible);
-    EXPECT_TRUE(main->focused);
-    EXPECT_EQ(fixture.app.payloads_of("open-settings"), std::vector<nlohmann::json> { nullptr });
-    EXPECT_EQ(main->calls, (std::vector<std::string> { "show", "set_focus" }));
+    tray.config().on_menu_event(fixture.app, "settings");
+    EXPECT_TRUE(*main->is_visible());
+    EXPECT_EQ(main->focus_count(), 1);
+    EXPECT_EQ(fixture.app.payloads("open-settings"), std::vector<nlohmann::json> { nullptr });
+    EXPECT_EQ(main->calls(), (std::vector<std::string> { "show", "set_focus" }));
 
-    main->calls.clear();
-    tray.config.on_menu_event(fixture.app, "show_window");
-    tray.config.on_menu_event(fixture.app, "unknown");
-    tray.config.on_menu_event(fixture.app, "mode");
-    EXPECT_EQ(main->calls, (std::vector<std::string> { "show", "set_focus" }));
+    main->clear_calls();
+    tray.config().on_menu_event(fixture.app, "show_window");
+    tray.config().on_menu_event(fixture.app, "unknown");
+    tray.config().on_menu_event(fixture.app, "mode");
+    EXPECT_EQ(main->calls(), (std::vector<std::string> { "show", "set_focus" }));
     EXPECT_EQ(fixture.current_mode(), "clean-text");
 
     using Event = shell::TrayIconEvent;
-    main->calls.clear();
+    main->clear_calls();
     for (auto const& event : { Event { Event::Kind::Click, shell::MouseButton::Right, shell::MouseButtonState::Up },
              Event { Event::Kind::Click, shell::MouseButton::Left, shell::MouseButtonState::Down },
              Event { Event::Kind::DoubleClick, shell::MouseButton::Left, shell::MouseButtonState::Up },
              Event { Event::Kind::Enter, shell::MouseButton::Left, shell::MouseButtonState::Up } })
-        tray.config.on_icon_event(tray, event);
-    EXPECT_TRUE(main->calls.empty());
-    tray.config.on_icon_event(tray, Event { Event::Kind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up });
-    EXPECT_EQ(main->calls, (std::vector<std::string> { "show", "set_focus" }));
+        tray.config().on_icon_event(tray, event);
+    EXPECT_TRUE(main->calls().empty());
+    tray.config().on_icon_event(tray, Event { Event::Kind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up });
+    EXPECT_EQ(main->calls(), (std::vector<std::string> { "show", "set_focus" }));
 
-    EXPECT_FALSE(fixture.app.exit_code);
-    tray.config.on_menu_event(fixture.app, "quit");
-    EXPECT_EQ(fixture.app.exit_code, 0);
+    EXPECT_FALSE(fixture.app.exit_code());
+    tray.config().on_menu_event(fixture.app, "quit");
+    EXPECT_EQ(fixture.app.exit_code(), 0);
     EXPECT_EQ(fixture.lines.back(), "3 tessaryn_lib::tray Quit requested from tray");
 }
 
 TEST(Tray, ShellFailuresAbortTheBuild)
 {
     TrayFixture fixture;
-    fixture.app.fail_create_tray = "Failed to decode the tray icon image: no image";
+    fixture.app.fail_tray_creation("Failed to decode the tray icon image: no image");
     auto built = build_tray(fixture.app, fixture.services);
     ASSERT_FALSE(built);
     EXPECT_EQ(built.error().message(), "Failed to decode the tray icon image: no image");
