@@ -21,7 +21,7 @@ PipelineHarness::PipelineHarness()
 
 PipelineHarness::~PipelineHarness()
 {
-    app.drain();
+    app.wait_for_main_thread();
     if (m_previous_data_home)
         setenv("XDG_DATA_HOME", m_previous_data_home->c_str(), 1);
     else
@@ -43,7 +43,7 @@ void PipelineHarness::dictate(
     std::optional<CapturedAudio> audio, std::string mode_id, std::optional<std::string> target)
 {
     process_recording(app, std::move(audio), std::move(mode_id), std::move(target));
-    app.drain();
+    app.wait_for_main_thread();
 }
 
 CapturedAudio PipelineHarness::clip()

@@ -2,12 +2,12 @@
 
 #include "core/hotkey/pipeline.hpp"
 #include "core/settings/config.hpp"
+#include "headless/headless_app.hpp"
 #include "support/fake_json_service.hpp"
 #include "support/fake_pasteboard.hpp"
 #include "support/fake_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 #include "support/in_memory_credential_store.hpp"
-#include "support/main_loop_app.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <memory>
@@ -27,7 +27,7 @@ struct PipelineHarness {
     std::shared_ptr<InMemoryCredentialStore> secrets = std::make_shared<InMemoryCredentialStore>();
     std::shared_ptr<FakeScriptHost> scripts = std::make_shared<FakeScriptHost>();
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
-    MainLoopApp app;
+    headless::HeadlessApp app { { .workers = 4 } };
 
     PipelineHarness();
     ~PipelineHarness();

@@ -4,7 +4,7 @@
 #include "core/audio/wav_encoder.hpp"
 #include "support/fake_json_service.hpp"
 #include "support/fake_speech_api.hpp"
-#include "support/main_loop_app.hpp"
+#include "headless/headless_app.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ struct DictateHarness {
     test_support::TempSettingsHome home;
     test_support::FakeSpeechApi speech;
     test_support::FakeJsonService claude { "TESSARYN_ANTHROPIC_BASE_URL" };
-    test_support::MainLoopApp app;
+    headless::HeadlessApp app { { .workers = 4 } };
     std::filesystem::path clip = home.root() / "clip.wav";
 
     DictateHarness()
@@ -38,7 +38,7 @@ struct DictateHarness {
     {
         std::ostringstream out;
         auto status = dev::run_dictate(
-            app, [this] { app.drain(); }, std::make_shared<dev::SessionCredentialStore>(), options, out);
+            app, [this] { app.wait_for_main_thread(); }, std::make_shared<dev::SessionCredentialStore>(), options, out);
         EXPECT_EQ(status, expected_status);
         std::vector<json> lines;
         std::istringstream in(out.str());

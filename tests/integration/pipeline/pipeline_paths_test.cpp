@@ -8,7 +8,7 @@
 using namespace tessaryn;
 
 using test_support::PipelineHarness;
-using test_support::RecordedEvent;
+using headless::RecordedEvent;
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST(PipelinePaths, EachPathSendsExactlyItsEventsAndPastesWhatItShould)
             EXPECT_TRUE(harness.scripts->calls().empty());
         }
         // The HUD is hidden only by a dictation that reaches the paste.
-        EXPECT_EQ(harness.app.window_visible("hud"), !c.pasted.has_value());
+        EXPECT_EQ(*harness.app.window("hud")->is_visible(), !c.pasted.has_value());
     }
 }
 
@@ -303,7 +303,7 @@ TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (harness.pasteboard->writes().size() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    harness.app.drain();
+    harness.app.wait_for_main_thread();
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED, "Slow rewrite." }));
     EXPECT_EQ(harness.scripts->executed_sources().size(), 2u);
     EXPECT_EQ(harness.speech.requests().size(), 2u);

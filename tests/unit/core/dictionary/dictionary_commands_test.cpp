@@ -3,7 +3,7 @@
 #include "core/settings/settings_store.hpp"
 #include "support/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
-#include "support/main_loop_app.hpp"
+#include "headless/headless_app.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace {
 
 struct DictionaryCommands : ::testing::Test {
     test_support::TempSettingsHome home;
-    test_support::MainLoopApp app;
+    headless::HeadlessApp app { { .workers = 4 } };
     std::shared_ptr<test_support::InMemoryCredentialStore> secrets
         = std::make_shared<test_support::InMemoryCredentialStore>();
     CommandTable table;

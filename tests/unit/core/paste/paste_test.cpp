@@ -3,7 +3,7 @@
 #include "support/fake_pasteboard.hpp"
 #include "support/fake_script_host.hpp"
 #include "support/log_capture.hpp"
-#include "support/main_loop_app.hpp"
+#include "headless/headless_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ constexpr char const* KEYSTROKE = "tell application \"System Events\" to keystro
 constexpr char const* FALLBACK = "Text is in your clipboard. Press Cmd+V to paste manually.";
 
 struct PasteFixture {
-    test_support::MainLoopApp app;
+    headless::HeadlessApp app { { .workers = 4 } };
     std::shared_ptr<FakeScriptHost> scripts = std::make_shared<FakeScriptHost>();
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
 
@@ -33,7 +33,7 @@ struct PasteFixture {
     void paste(std::string text)
     {
         app.run_on_main_thread([this, text = std::move(text)]() mutable { paste_text(app, std::move(text)); });
-        app.drain();
+        app.wait_for_main_thread();
     }
 };
 
@@ -114,7 +114,7 @@ TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
         fixture.paste("hello");
         EXPECT_EQ(logs.lines(),
             (std::vector { hotkey_line(Level::Error, std::string("Clipboard write failed: ") + c.message) }));
-        EXPECT_EQ(fixture.app.events(), (std::vector<test_support::RecordedEvent> { { "paste-error", c.message } }));
+        EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-error", c.message } }));
         EXPECT_TRUE(fixture.scripts->calls().empty());
     }
 }
@@ -158,7 +158,7 @@ TEST(PasteText, KeystrokeFailuresLeaveTheTextAndReportTheFallback)
                 hotkey_line(Level::Warn, "Auto-paste failed — text is in clipboard, user can paste manually"),
             }))
             << c.name;
-        EXPECT_EQ(fixture.app.events(), (std::vector<test_support::RecordedEvent> { { "paste-fallback", FALLBACK } }))
+        EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }))
             << c.name;
     }
 }
