@@ -3,7 +3,7 @@
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "fake_service.hpp"
-#include "support/event_log_app_handle.hpp"
+#include "support/inline_app.hpp"
 #include "support/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_settings_home.hpp"
@@ -74,7 +74,7 @@ protected:
 
     test_support::TempSettingsHome m_home;
     std::shared_ptr<test_support::InMemoryCredentialStore> m_secrets { std::make_shared<test_support::InMemoryCredentialStore>() };
-    test_support::EventLogAppHandle m_app;
+    headless::HeadlessApp m_app { test_support::EMPTY_INLINE_APP };
     CommandTable m_commands;
     FakeJsonService m_backend { "/auth/v1/token" };
 };

@@ -2,7 +2,7 @@
 #include "core/whisper_model/model_download.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
-#include "support/event_log_app_handle.hpp"
+#include "support/inline_app.hpp"
 #include "support/log_capture.hpp"
 #include "support/loopback_server.hpp"
 #include "support/temp_settings_home.hpp"
@@ -18,7 +18,7 @@ namespace tessaryn {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::TimedEvent;
+using headless::RecordedEvent;
 
 constexpr uint64_t EXPECTED = 147964211;
 
@@ -77,7 +77,7 @@ protected:
     }
 
     test_support::TempSettingsHome m_home;
-    test_support::EventLogAppHandle m_app;
+    headless::HeadlessApp m_app { test_support::EMPTY_INLINE_APP };
     CommandTable m_commands;
     std::function<void(httplib::Response&)> m_answer;
     test_support::LoopbackServer m_repository;
@@ -88,12 +88,12 @@ TEST_F(ModelDownload, StreamsWithoutALengthAndReportsProgressAtMostEvery100Ms)
     write_file(model(), "old model");
     write_file(partial(), "stale bytes of an earlier try");
     std::vector<std::string> seen_during;
-    m_app.on_emit = [&](TimedEvent const& event) {
+    m_app.set_event_observer([&](RecordedEvent const& event) {
         if (event.payload["phase"] == "starting")
             seen_during.push_back(std::filesystem::exists(partial()) ? "partial left" : "partial gone");
         if (event.payload["phase"] == "downloading")
             seen_during.push_back(read_file(model()));
-    };
+    });
     m_answer = [](httplib::Response& response) {
         response.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
             size_t index = offset / 1000;
