@@ -1,6 +1,7 @@
 #include "support/loopback_server.hpp"
 #include "support/minisign_signer.hpp"
-#include "support/stub_app_handle.hpp"
+#include "support/inline_app.hpp"
+#include "support/reply_catcher.hpp"
 #include "updater/plugins/updater_plugin.hpp"
 
 #include <gtest/gtest.h>
@@ -130,9 +131,9 @@ protected:
 
     std::unique_ptr<updater::UpdaterPlugin> plugin(std::string endpoint = {})
     {
-        m_app.plugin_configs["updater"] = { { "active", true }, { "dialog", false },
+        m_app.set_plugin_config("updater", { { "active", true }, { "dialog", false },
             { "endpoints", { endpoint.empty() ? m_site.origin() + "/latest.json" : endpoint } },
-            { "pubkey", m_signer.public_key_base64() } };
+            { "pubkey", m_signer.public_key_base64() } });
         auto made = std::make_unique<updater::UpdaterPlugin>(m_program);
         EXPECT_TRUE(made->init(m_app));
         return made;
@@ -172,7 +173,7 @@ protected:
 
     MinisignSigner& m_signer = *s_signer;
     MinisignSigner& m_stranger = *s_stranger;
-    test_support::StubAppHandle m_app;
+    headless::HeadlessApp m_app { test_support::EMPTY_INLINE_APP };
     test_support::LoopbackServer m_site;
     fs::path m_home;
     fs::path m_program;
@@ -350,7 +351,7 @@ TEST_F(UpdateSite, AnUnreachableSiteReadsAsANetworkFailureAndTheOverrideReplaces
 TEST_F(UpdateSite, WithoutAPublicKeyNothingIsInstalled)
 {
     serve(manifest(m_signer.sign(new_program())));
-    m_app.plugin_configs["updater"] = { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", "" } };
+    m_app.set_plugin_config("updater", { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", "" } });
     updater::UpdaterPlugin keyless(m_program);
     ASSERT_TRUE(keyless.init(m_app));
     auto before = snapshot();

@@ -1,4 +1,5 @@
-#include "support/stub_app_handle.hpp"
+#include "support/inline_app.hpp"
+#include "support/reply_catcher.hpp"
 #include "updater/plugins/global_shortcut_plugin.hpp"
 #include "updater/plugins/notification_plugin.hpp"
 #include "updater/plugins/process_plugin.hpp"
@@ -11,12 +12,12 @@ using namespace tessaryn;
 using namespace tessaryn::updater;
 using nlohmann::json;
 using test_support::ReplyCatcher;
-using test_support::StubAppHandle;
+using headless::HeadlessApp;
 
 namespace {
 
 // Sends one call and waits for its answer; fails the test when the plugin does not know it.
-Result<json> call(shell::Plugin& plugin, StubAppHandle& app, std::string command, json args = json::object())
+Result<json> call(shell::Plugin& plugin, HeadlessApp& app, std::string command, json args = json::object())
 {
     ReplyCatcher catcher;
     bool known = plugin.handle(
@@ -46,13 +47,13 @@ public:
 
 TEST(ShellPlugins, ComeInTheOrderStartUpRegistersThem)
 {
-    StubAppHandle app;
-    app.plugin_configs["updater"] = { { "active", true }, { "dialog", false },
-        { "endpoints", { "https://site.example/updater/latest.json" } }, { "pubkey", "" } };
+    HeadlessApp app { test_support::EMPTY_INLINE_APP };
+    app.set_plugin_config("updater", { { "active", true }, { "dialog", false },
+        { "endpoints", { "https://site.example/updater/latest.json" } }, { "pubkey", "" } });
     bool backend_made = false;
     auto plugins = make_shell_plugins(std::make_shared<RecordingNotifier>(), [&](shell::AppHandle&) {
         backend_made = true;
-        return std::make_shared<test_support::MemoryGlobalShortcuts>();
+        return std::make_shared<headless::RecordingGlobalShortcuts>();
     });
     std::vector<std::string_view> names;
     for (auto const& plugin : plugins) {
@@ -68,8 +69,8 @@ TEST(ShellPlugins, ComeInTheOrderStartUpRegistersThem)
 
 TEST(GlobalShortcutPlugin, IsTheRegistryOverTheBackendItMakesAtInitialisation)
 {
-    StubAppHandle app;
-    auto backend = std::make_shared<test_support::MemoryGlobalShortcuts>();
+    HeadlessApp app { test_support::EMPTY_INLINE_APP };
+    auto backend = std::make_shared<headless::RecordingGlobalShortcuts>();
     GlobalShortcutPlugin plugin([&](shell::AppHandle&) { return backend; });
     shell::Shortcut const space { shell::SHORTCUT_ALT, "Space" };
     EXPECT_FALSE(plugin.register_shortcut(space));
@@ -85,24 +86,24 @@ TEST(GlobalShortcutPlugin, IsTheRegistryOverTheBackendItMakesAtInitialisation)
 
 TEST(GlobalShortcutPlugin, RegistersAllOrNoneAndAnswersQueries)
 {
-    StubAppHandle app;
+    HeadlessApp app { test_support::EMPTY_INLINE_APP };
     GlobalShortcutPlugin plugin(nullptr);
     shell::Shortcut const k { shell::SHORTCUT_CONTROL | shell::SHORTCUT_SHIFT, "KeyK" };
     shell::Shortcut const j { shell::SHORTCUT_ALT, "KeyJ" };
 
     EXPECT_EQ(*call(plugin, app, "register", { { "shortcuts", { "CommandOrControl+Shift+K", "Alt+J" } } }), nullptr);
-    EXPECT_EQ(app.shortcuts.registered(), (std::vector { k, j }));
+    EXPECT_EQ(app.shortcuts().registered(), (std::vector { k, j }));
     EXPECT_EQ(*call(plugin, app, "is_registered", { { "shortcut", "Ctrl+Shift+K" } }), true);
 
     EXPECT_EQ(*call(plugin, app, "unregister", { { "shortcuts", "Alt+J" } }), nullptr);
     EXPECT_EQ(*call(plugin, app, "is_registered", { { "shortcut", "Alt+J" } }), false);
 
     // One refused shortcut releases the ones the same call had taken.
-    app.shortcuts.refused = shell::Shortcut { shell::SHORTCUT_SUPER, "Space" };
+    app.shortcuts().refuse({ shell::SHORTCUT_SUPER, "Space" }, "the shortcut is taken by another program");
     auto refused = call(plugin, app, "register", { { "shortcuts", { "Alt+J", "Super+Space" } } });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "the shortcut is taken by another program");
-    EXPECT_EQ(app.shortcuts.registered(), (std::vector { k }));
+    EXPECT_EQ(app.shortcuts().registered(), (std::vector { k }));
 
     ReplyCatcher unused;
     EXPECT_FALSE(plugin.handle(app, { .command = "unregister_all" }, unused.reply()));
@@ -110,7 +111,7 @@ TEST(GlobalShortcutPlugin, RegistersAllOrNoneAndAnswersQueries)
 
 TEST(GlobalShortcutPlugin, RefusesBadArgumentsBeforeTouchingTheRegistry)
 {
-    StubAppHandle app;
+    HeadlessApp app { test_support::EMPTY_INLINE_APP };
     GlobalShortcutPlugin plugin(nullptr);
     struct Case {
         char const* command;
@@ -134,7 +135,7 @@ TEST(GlobalShortcutPlugin, RefusesBadArgumentsBeforeTouchingTheRegistry)
         ASSERT_FALSE(answer) << c.args.dump();
         EXPECT_EQ(answer.error().message(), c.error);
     }
-    EXPECT_TRUE(app.shortcuts.registered().empty());
+    EXPECT_TRUE(app.shortcuts().registered().empty());
 }
 
 TEST(ProcessPlugin, ExitsWithTheGivenCode)
@@ -152,11 +153,11 @@ TEST(ProcessPlugin, ExitsWithTheGivenCode)
         { { { "code", 1LL << 40 } }, std::nullopt },
     };
     for (auto const& c : cases) {
-        StubAppHandle app;
+        HeadlessApp app { test_support::EMPTY_INLINE_APP };
         ProcessPlugin plugin(ProcessImage { "/bin/true", { "true" } });
         ReplyCatcher catcher;
         ASSERT_TRUE(plugin.handle(app, { .command = "exit", .args = c.args }, catcher.reply()));
-        EXPECT_EQ(app.exit_code.load(), c.exit_code) << c.args.dump();
+        EXPECT_EQ(app.exit_code(), c.exit_code) << c.args.dump();
         if (!c.exit_code) {
             ASSERT_TRUE(catcher.answered_within(std::chrono::seconds(0)));
             EXPECT_EQ(catcher.get().error().message(), "invalid args `code` for command `exit`: expected an integer");
@@ -166,7 +167,7 @@ TEST(ProcessPlugin, ExitsWithTheGivenCode)
 
 TEST(ProcessPlugin, RestartArmsTheRelaunchOnceThenExits)
 {
-    StubAppHandle app;
+    HeadlessApp app { test_support::EMPTY_INLINE_APP };
     std::vector<ProcessImage> armed;
     bool refuse = true;
     ProcessPlugin plugin(ProcessImage { "/opt/tessaryn", { "tessaryn", "--flag" } }, [&](ProcessImage const& image) {
@@ -180,14 +181,14 @@ TEST(ProcessPlugin, RestartArmsTheRelaunchOnceThenExits)
     plugin.handle(app, { .command = "restart" }, failed.reply());
     ASSERT_TRUE(failed.answered_within(std::chrono::seconds(0)));
     EXPECT_FALSE(failed.get());
-    EXPECT_FALSE(app.exit_code.load());
+    EXPECT_FALSE(app.exit_code());
 
     refuse = false;
     ReplyCatcher first;
     ReplyCatcher second;
     plugin.handle(app, { .command = "restart" }, first.reply());
     plugin.handle(app, { .command = "restart" }, second.reply());
-    EXPECT_EQ(app.exit_code.load(), 0);
+    EXPECT_EQ(app.exit_code(), 0);
     ASSERT_EQ(armed.size(), 2u);
     EXPECT_EQ(armed[1].executable, "/opt/tessaryn");
     EXPECT_EQ(armed[1].arguments, (std::vector<std::string> { "tessaryn", "--flag" }));
@@ -197,7 +198,7 @@ TEST(ProcessPlugin, RestartArmsTheRelaunchOnceThenExits)
 
 TEST(NotificationPlugin, ShowsNotificationsAndReportsPermissionGranted)
 {
-    StubAppHandle app;
+    HeadlessApp app { test_support::EMPTY_INLINE_APP };
     auto notifier = std::make_shared<RecordingNotifier>();
     NotificationPlugin plugin(notifier);
 
