@@ -4,8 +4,8 @@
 #include "core/settings/config.hpp"
 #include "headless/headless_app.hpp"
 #include "support/fake_json_service.hpp"
-#include "support/fake_pasteboard.hpp"
-#include "support/fake_script_host.hpp"
+#include "headless/recording_pasteboard.hpp"
+#include "headless/recording_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 #include "support/in_memory_credential_store.hpp"
 #include "support/temp_settings_home.hpp"
@@ -25,8 +25,8 @@ struct PipelineHarness {
     FakeJsonService proxy { "TESSARYN_PROXY_BASE_URL" };
     FakeJsonService auth { "TESSARYN_AUTH_BASE_URL" };
     std::shared_ptr<InMemoryCredentialStore> secrets = std::make_shared<InMemoryCredentialStore>();
-    std::shared_ptr<FakeScriptHost> scripts = std::make_shared<FakeScriptHost>();
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<headless::RecordingScriptHost> scripts = std::make_shared<headless::RecordingScriptHost>();
+    std::shared_ptr<headless::RecordingPasteboard> pasteboard = std::make_shared<headless::RecordingPasteboard>();
     headless::HeadlessApp app { { .workers = 4 } };
 
     PipelineHarness();

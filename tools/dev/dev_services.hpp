@@ -1,7 +1,8 @@
 #pragma once
 
 #include "headless/headless_app.hpp"
-#include "headless/recording_services.hpp"
+#include "headless/recording_pasteboard.hpp"
+#include "headless/recording_script_host.hpp"
 
 #include <iosfwd>
 #include <memory>

@@ -1,15 +1,15 @@
 #include "core/paste/paste.hpp"
 #include "core/services/platform_services.hpp"
-#include "support/fake_pasteboard.hpp"
-#include "support/fake_script_host.hpp"
-#include "support/log_capture.hpp"
 #include "headless/headless_app.hpp"
+#include "headless/recording_pasteboard.hpp"
+#include "headless/recording_script_host.hpp"
+#include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tessaryn;
-using test_support::FakePasteboard;
-using test_support::FakeScriptHost;
+using headless::RecordingPasteboard;
+using headless::RecordingScriptHost;
 using test_support::LogCapture;
 using test_support::LogLine;
 using Level = log::Level;
@@ -21,8 +21,8 @@ constexpr char const* FALLBACK = "Text is in your clipboard. Press Cmd+V to past
 
 struct PasteFixture {
     headless::HeadlessApp app { { .workers = 4 } };
-    std::shared_ptr<FakeScriptHost> scripts = std::make_shared<FakeScriptHost>();
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<RecordingScriptHost> scripts = std::make_shared<RecordingScriptHost>();
+    std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
 
     PasteFixture()
     {
@@ -51,7 +51,7 @@ LogLine hotkey_line(Level level, std::string message)
 
 TEST(ActivateTargetApp, EscapesQuotesAndBackslashesButLogsTheNameAsCaptured)
 {
-    FakeScriptHost scripts;
+    RecordingScriptHost scripts;
     LogCapture logs;
     activate_target_app(scripts, R"(My "Quoted" App\Beta)");
     EXPECT_EQ(scripts.process_sources(),
@@ -62,10 +62,10 @@ TEST(ActivateTargetApp, EscapesQuotesAndBackslashesButLogsTheNameAsCaptured)
 
 TEST(ActivateTargetApp, FailuresAreWarningsOnly)
 {
-    FakeScriptHost scripts;
+    RecordingScriptHost scripts;
     LogCapture logs;
     scripts.on_run_process(
-        [](std::string_view) { return FakeScriptHost::exit_with(1, "ignored", "execution error\xff\n"); });
+        [](std::string_view) { return RecordingScriptHost::exit_with(1, "ignored", "execution error\xff\n"); });
     activate_target_app(scripts, "Notes");
     scripts.on_run_process(
         [](std::string_view) -> Result<platform::ScriptProcessExit> { return fail("No such file or directory"); });
@@ -123,26 +123,26 @@ TEST(PasteText, KeystrokeFailuresLeaveTheTextAndReportTheFallback)
 {
     struct Case {
         char const* name;
-        std::function<void(FakeScriptHost&)> arrange;
+        std::function<void(RecordingScriptHost&)> arrange;
         char const* warning;
     };
     Case const cases[] = {
-        { "no script object", [](FakeScriptHost& s) { s.refuse_compile(true); }, "NSAppleScript init returned null" },
+        { "no script object", [](RecordingScriptHost& s) { s.refuse_compile(true); }, "NSAppleScript init returned null" },
         { "no error information",
-            [](FakeScriptHost& s) {
+            [](RecordingScriptHost& s) {
                 s.on_execute([](std::string_view) { return platform::InProcessScriptOutcome {}; });
             },
             "NSAppleScript failed with no error dict (unexpected)" },
         { "full error information",
-            [](FakeScriptHost& s) {
+            [](RecordingScriptHost& s) {
                 s.on_execute([](std::string_view) {
-                    return FakeScriptHost::script_error(
+                    return RecordingScriptHost::script_error(
                         { -1743, "Not authorized to send Apple events", "Not authorized" });
                 });
             },
             "NSAppleScript error -1743: Not authorized to send Apple events (brief: Not authorized)" },
         { "empty error information",
-            [](FakeScriptHost& s) { s.on_execute([](std::string_view) { return FakeScriptHost::script_error({}); }); },
+            [](RecordingScriptHost& s) { s.on_execute([](std::string_view) { return RecordingScriptHost::script_error({}); }); },
             "NSAppleScript error 0: <no message> (brief: <no brief>)" },
     };
     for (auto const& c : cases) {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-namespace tessaryn::test_support {
+namespace tessaryn::headless {
 
 // A script host that records every script it is given and answers with scripted
-// outcomes. By default every process run exits successfully with empty output and every
-// in-process script succeeds.
+// outcomes, for the tessaryn-dev harness and tests. By default every process run exits
+// successfully with empty output and every in-process script succeeds.
 //
-//     FakeScriptHost scripts;
-//     scripts.on_run_process([](std::string_view) { return FakeScriptHost::exit_with(1, "", "denied\n"); });
+//     RecordingScriptHost scripts;
+//     scripts.on_run_process([](std::string_view) { return RecordingScriptHost::exit_with(1, "", "denied\n"); });
 //     activate_target_app(scripts, "Notes");
 //     EXPECT_EQ(scripts.process_sources().at(0), "tell application \"Notes\" to activate");
-class FakeScriptHost final : public platform::ScriptHost {
+class RecordingScriptHost final : public platform::ScriptHost {
 public:
     using ProcessHandler = std::function<Result<platform::ScriptProcessExit>(std::string_view source)>;
     using ExecuteHandler = std::function<platform::InProcessScriptOutcome(std::string_view source)>;

@@ -1,6 +1,6 @@
-#include "support/fake_script_host.hpp"
+#include "headless/recording_script_host.hpp"
 
-namespace tessaryn::test_support {
+namespace tessaryn::headless {
 
 namespace {
 
@@ -16,9 +16,9 @@ namespace {
 
 }
 
-class FakeScriptHost::Script final : public platform::InProcessScript {
+class RecordingScriptHost::Script final : public platform::InProcessScript {
 public:
-    Script(FakeScriptHost& host, std::string source)
+    Script(RecordingScriptHost& host, std::string source)
         : m_host(host)
         , m_source(std::move(source))
     {
@@ -38,11 +38,11 @@ public:
     }
 
 private:
-    FakeScriptHost& m_host;
+    RecordingScriptHost& m_host;
     std::string m_source;
 };
 
-Result<platform::ScriptProcessExit> FakeScriptHost::run_process(std::string_view source)
+Result<platform::ScriptProcessExit> RecordingScriptHost::run_process(std::string_view source)
 {
     record("run: " + std::string(source));
     ProcessHandler handler;
@@ -55,7 +55,7 @@ Result<platform::ScriptProcessExit> FakeScriptHost::run_process(std::string_view
     return exit_with(0, "", "");
 }
 
-std::unique_ptr<platform::InProcessScript> FakeScriptHost::compile(std::string_view source)
+std::unique_ptr<platform::InProcessScript> RecordingScriptHost::compile(std::string_view source)
 {
     record("compile: " + std::string(source));
     std::lock_guard lock(m_mutex);
@@ -64,46 +64,46 @@ std::unique_ptr<platform::InProcessScript> FakeScriptHost::compile(std::string_v
     return std::make_unique<Script>(*this, std::string(source));
 }
 
-void FakeScriptHost::on_run_process(ProcessHandler handler)
+void RecordingScriptHost::on_run_process(ProcessHandler handler)
 {
     std::lock_guard lock(m_mutex);
     m_process_handler = std::move(handler);
 }
 
-void FakeScriptHost::on_execute(ExecuteHandler handler)
+void RecordingScriptHost::on_execute(ExecuteHandler handler)
 {
     std::lock_guard lock(m_mutex);
     m_execute_handler = std::move(handler);
 }
 
-void FakeScriptHost::refuse_compile(bool refuse)
+void RecordingScriptHost::refuse_compile(bool refuse)
 {
     std::lock_guard lock(m_mutex);
     m_refuse_compile = refuse;
 }
 
-std::vector<std::string> FakeScriptHost::process_sources() const
+std::vector<std::string> RecordingScriptHost::process_sources() const
 {
     return with_prefix(calls(), "run: ");
 }
 
-std::vector<std::string> FakeScriptHost::compiled_sources() const
+std::vector<std::string> RecordingScriptHost::compiled_sources() const
 {
     return with_prefix(calls(), "compile: ");
 }
 
-std::vector<std::string> FakeScriptHost::executed_sources() const
+std::vector<std::string> RecordingScriptHost::executed_sources() const
 {
     return with_prefix(calls(), "execute: ");
 }
 
-std::vector<std::string> FakeScriptHost::calls() const
+std::vector<std::string> RecordingScriptHost::calls() const
 {
     std::lock_guard lock(m_mutex);
     return m_calls;
 }
 
-platform::ScriptProcessExit FakeScriptHost::exit_with(
+platform::ScriptProcessExit RecordingScriptHost::exit_with(
     int status, std::string standard_output, std::string standard_error)
 {
     return { .success = status == 0,
@@ -112,12 +112,12 @@ platform::ScriptProcessExit FakeScriptHost::exit_with(
         .standard_error = std::move(standard_error) };
 }
 
-platform::InProcessScriptOutcome FakeScriptHost::script_error(platform::ScriptErrorInfo info)
+platform::InProcessScriptOutcome RecordingScriptHost::script_error(platform::ScriptErrorInfo info)
 {
     return { .success = false, .error = std::move(info) };
 }
 
-void FakeScriptHost::record(std::string call)
+void RecordingScriptHost::record(std::string call)
 {
     std::lock_guard lock(m_mutex);
     m_calls.push_back(std::move(call));

@@ -2,23 +2,28 @@
 
 #include "platform/pasteboard.hpp"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tessaryn::test_support {
+namespace tessaryn::headless {
 
-// A pasteboard in memory that records every call; `open` and `write_string` succeed
-// unless told to fail.
-class FakePasteboard final : public platform::Pasteboard {
+// A pasteboard in memory that records every call, for the tessaryn-dev harness and
+// tests; `open` and `write_string` succeed unless told to fail. An observer hears of
+// every successful write as it happens.
+class RecordingPasteboard final : public platform::Pasteboard {
 public:
+    using Observer = std::function<void(std::string_view text)>;
+
     bool open() override;
     void clear_contents() override;
     bool write_string(std::string_view text) override;
 
     void fail_open(bool fail);
     void fail_write(bool fail);
+    void set_observer(Observer observer);
 
     // None after a clear and before a write.
     [[nodiscard]] std::optional<std::string> contents() const;
@@ -31,6 +36,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_fail_open { false };
     bool m_fail_write { false };
+    Observer m_observer;
     std::optional<std::string> m_contents;
     std::vector<std::string> m_writes;
     std::vector<std::string> m_calls;
