@@ -95,8 +95,8 @@ int run_dictate(shell::AppHandle& app, std::function<void()> const& wait_for_mai
     }
     auto printer = std::make_shared<JsonLinePrinter>(out);
     auto services = std::make_shared<PlatformServices>(PlatformServices { .credentials = credentials,
-        .scripts = std::make_shared<PrintingScriptHost>(printer),
-        .pasteboard = std::make_shared<PrintingPasteboard>(printer),
+        .scripts = printing_script_host(printer),
+        .pasteboard = printing_pasteboard(printer),
         .opener = nullptr });
     if (!app.managed_state().manage(services)) {
         fmt::print(stderr, "platform services are registered already\n");

@@ -4,15 +4,6 @@
 
 namespace tessaryn::dev {
 
-namespace {
-
-    class SucceedingScript final : public platform::InProcessScript {
-    public:
-        platform::InProcessScriptOutcome execute() override { return { .success = true }; }
-    };
-
-}
-
 void JsonLinePrinter::print(nlohmann::json const& line)
 {
     // Replacement characters instead of an exception for text that is not UTF-8.
@@ -38,24 +29,26 @@ std::optional<std::string> activated_application(std::string_view source)
     return name;
 }
 
-Result<platform::ScriptProcessExit> PrintingScriptHost::run_process(std::string_view source)
+std::shared_ptr<headless::RecordingScriptHost> printing_script_host(std::shared_ptr<JsonLinePrinter> printer)
 {
-    auto name = activated_application(source);
-    if (!name)
-        return platform::ScriptProcessExit { .success = false, .status = 1, .standard_error = "unknown sentence\n" };
-    m_printer->print({ { "activate", *name } });
-    return platform::ScriptProcessExit { .success = true };
+    auto scripts = std::make_shared<headless::RecordingScriptHost>();
+    scripts->on_run_process([printer = std::move(printer)](std::string_view source) -> Result<platform::ScriptProcessExit> {
+        auto name = activated_application(source);
+        if (!name)
+            return headless::RecordingScriptHost::exit_with(1, "", "unknown sentence\n");
+        printer->print({ { "activate", *name } });
+        return headless::RecordingScriptHost::exit_with(0, "", "");
+    });
+    return scripts;
 }
 
-std::unique_ptr<platform::InProcessScript> PrintingScriptHost::compile(std::string_view)
+std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(std::shared_ptr<JsonLinePrinter> printer)
 {
-    return std::make_unique<SucceedingScript>();
-}
-
-bool PrintingPasteboard::write_string(std::string_view text)
-{
-    m_printer->print({ { "paste", unicode::sanitize_utf8(text) } });
-    return true;
+    auto pasteboard = std::make_shared<headless::RecordingPasteboard>();
+    pasteboard->set_observer([printer = std::move(printer)](std::string_view text) {
+        printer->print({ { "paste", unicode::sanitize_utf8(text) } });
+    });
+    return pasteboard;
 }
 
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/pasteboard.hpp"
-#include "platform/script_host.hpp"
+#include "headless/recording_pasteboard.hpp"
+#include "headless/recording_script_host.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -25,35 +25,13 @@ private:
     std::ostream& m_out;
 };
 
-// Prints {"activate":"<name>"} for an activation sentence and succeeds; the paste
-// keystroke succeeds without output (the pasteboard already printed the text).
-class PrintingScriptHost final : public platform::ScriptHost {
-public:
-    explicit PrintingScriptHost(std::shared_ptr<JsonLinePrinter> printer)
-        : m_printer(std::move(printer))
-    {
-    }
-    Result<platform::ScriptProcessExit> run_process(std::string_view source) override;
-    std::unique_ptr<platform::InProcessScript> compile(std::string_view source) override;
+// A recording script host that prints {"activate":"<name>"} for an activation sentence
+// and succeeds, and fails any other process run; the paste keystroke succeeds without
+// output (the pasteboard already printed the text).
+[[nodiscard]] std::shared_ptr<headless::RecordingScriptHost> printing_script_host(std::shared_ptr<JsonLinePrinter> printer);
 
-private:
-    std::shared_ptr<JsonLinePrinter> m_printer;
-};
-
-// Prints {"paste":"<text>"} for every text written.
-class PrintingPasteboard final : public platform::Pasteboard {
-public:
-    explicit PrintingPasteboard(std::shared_ptr<JsonLinePrinter> printer)
-        : m_printer(std::move(printer))
-    {
-    }
-    bool open() override { return true; }
-    void clear_contents() override { }
-    bool write_string(std::string_view text) override;
-
-private:
-    std::shared_ptr<JsonLinePrinter> m_printer;
-};
+// A recording pasteboard that prints {"paste":"<text>"} for every text written.
+[[nodiscard]] std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(std::shared_ptr<JsonLinePrinter> printer);
 
 // The application name inside "tell application \"…\" to activate", unescaped.
 [[nodiscard]] std::optional<std::string> activated_application(std::string_view source);
