@@ -2,6 +2,17 @@
 
 namespace tessaryn::headless {
 
+namespace {
+
+    template<typename Record>
+    std::shared_ptr<Record> find_record(std::map<std::string, std::shared_ptr<Record>, std::less<>> const& records, std::string_view key)
+    {
+        auto found = records.find(key);
+        return found == records.end() ? nullptr : found->second;
+    }
+
+}
+
 HeadlessApp::HeadlessApp(HeadlessOptions options)
     : m_monitors(std::move(options.monitors))
     , m_main_thread(options.main_thread == MainThreadMode::Dedicated ? std::make_unique<MainThread>() : nullptr)
@@ -70,8 +81,7 @@ std::shared_ptr<shell::Window> HeadlessApp::get_window(std::string_view label)
 std::shared_ptr<HeadlessWindow> HeadlessApp::window(std::string_view label) const
 {
     std::lock_guard lock(m_mutex);
-    auto found = m_windows.find(label);
-    return found == m_windows.end() ? nullptr : found->second;
+    return find_record(m_windows, label);
 }
 
 std::shared_ptr<HeadlessWindow> HeadlessApp::add_window(std::string label, bool visible)
@@ -97,8 +107,7 @@ std::shared_ptr<shell::TrayIcon> HeadlessApp::tray_by_id(std::string_view id)
 std::shared_ptr<HeadlessTray> HeadlessApp::tray(std::string_view id) const
 {
     std::lock_guard lock(m_mutex);
-    auto found = m_trays.find(id);
-    return found == m_trays.end() ? nullptr : found->second;
+    return find_record(m_trays, id);
 }
 
 Result<std::shared_ptr<shell::CheckMenuItem>> HeadlessApp::create_check_item(

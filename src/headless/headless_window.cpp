@@ -22,43 +22,30 @@ HeadlessWindow::HeadlessWindow(HeadlessApp& app, std::string label, bool visible
 {
 }
 
-Result<void> HeadlessWindow::attempt(std::string call, WindowOperation operation)
+Result<void> HeadlessWindow::attempt(std::string call, WindowOperation operation, std::function<void()> const& change)
 {
     std::lock_guard lock(m_mutex);
     m_calls.push_back(std::move(call));
     if (auto failure = m_failures.find(operation); failure != m_failures.end())
         return fail(failure->second);
+    if (change)
+        change();
     return {};
 }
 
 Result<void> HeadlessWindow::show()
 {
-    auto shown = attempt("show", WindowOperation::Show);
-    if (shown) {
-        std::lock_guard lock(m_mutex);
-        m_visible = true;
-    }
-    return shown;
+    return attempt("show", WindowOperation::Show, [this] { m_visible = true; });
 }
 
 Result<void> HeadlessWindow::hide()
 {
-    auto hidden = attempt("hide", WindowOperation::Hide);
-    if (hidden) {
-        std::lock_guard lock(m_mutex);
-        m_visible = false;
-    }
-    return hidden;
+    return attempt("hide", WindowOperation::Hide, [this] { m_visible = false; });
 }
 
 Result<void> HeadlessWindow::set_focus()
 {
-    auto focused = attempt("set_focus", WindowOperation::Focus);
-    if (focused) {
-        std::lock_guard lock(m_mutex);
-        ++m_focus_count;
-    }
-    return focused;
+    return attempt("set_focus", WindowOperation::Focus, [this] { ++m_focus_count; });
 }
 
 Result<bool> HeadlessWindow::is_visible() const
@@ -69,12 +56,8 @@ Result<bool> HeadlessWindow::is_visible() const
 
 Result<void> HeadlessWindow::set_position(shell::LogicalPosition position)
 {
-    auto moved = attempt(fmt::format("set_position({}, {})", position.x, position.y), WindowOperation::Position);
-    if (moved) {
-        std::lock_guard lock(m_mutex);
-        m_position = position;
-    }
-    return moved;
+    return attempt(fmt::format("set_position({}, {})", position.x, position.y), WindowOperation::Position,
+        [this, position] { m_position = position; });
 }
 
 Result<void> HeadlessWindow::emit(std::string_view event, nlohmann::json const& payload)

@@ -7,6 +7,7 @@
 #include "shell/tray.hpp"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,8 +58,9 @@ public:
     void set_native(std::shared_ptr<shell::NativeWindow> native);
 
 private:
-    // Records the call, then answers with the operation's failure if one is set.
-    Result<void> attempt(std::string call, WindowOperation operation);
+    // Records the call, then answers with the operation's failure if one is set, else
+    // applies the change (under the lock).
+    Result<void> attempt(std::string call, WindowOperation operation, std::function<void()> const& change = {});
 
     HeadlessApp& m_app;
     std::string m_label;

@@ -4,7 +4,7 @@
 #include "core/services/platform_services.hpp"
 #include "core/state/app_state.hpp"
 #include "headless/headless_app.hpp"
-#include "support/in_memory_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 #include "support/recording_opener.hpp"
 
 #include <future>
@@ -37,7 +37,7 @@ struct HeadlessCore {
 
     headless::HeadlessApp app { { .workers = 2 } };
     std::shared_ptr<AppState> state { std::make_shared<AppState>() };
-    std::shared_ptr<InMemoryCredentialStore> credentials { std::make_shared<InMemoryCredentialStore>() };
+    std::shared_ptr<headless::InMemoryCredentialStore> credentials { std::make_shared<headless::InMemoryCredentialStore>() };
     std::shared_ptr<RecordingOpener> opener { std::make_shared<RecordingOpener>() };
     CommandTable table { build_command_table() };
 };

@@ -7,7 +7,7 @@
 #include "headless/recording_pasteboard.hpp"
 #include "headless/recording_script_host.hpp"
 #include "support/fake_speech_api.hpp"
-#include "support/in_memory_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <memory>
@@ -24,7 +24,7 @@ struct PipelineHarness {
     FakeJsonService claude { "TESSARYN_ANTHROPIC_BASE_URL" };
     FakeJsonService proxy { "TESSARYN_PROXY_BASE_URL" };
     FakeJsonService auth { "TESSARYN_AUTH_BASE_URL" };
-    std::shared_ptr<InMemoryCredentialStore> secrets = std::make_shared<InMemoryCredentialStore>();
+    std::shared_ptr<headless::InMemoryCredentialStore> secrets = std::make_shared<headless::InMemoryCredentialStore>();
     std::shared_ptr<headless::RecordingScriptHost> scripts = std::make_shared<headless::RecordingScriptHost>();
     std::shared_ptr<headless::RecordingPasteboard> pasteboard = std::make_shared<headless::RecordingPasteboard>();
     headless::HeadlessApp app { { .workers = 4 } };

@@ -17,7 +17,7 @@
 #include "platform/linux/x11_global_shortcuts.hpp"
 #include "platform/linux/x11_script_host.hpp"
 #include "platform/linux/xinput_key_monitor.hpp"
-#include "support/in_memory_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 
 #include <gtk/gtk.h>
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
         [&app](shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(app, shortcut, state); });
 
     auto services = std::make_shared<PlatformServices>();
-    services->credentials = std::make_shared<test_support::InMemoryCredentialStore>();
+    services->credentials = std::make_shared<headless::InMemoryCredentialStore>();
     if (broken() == "keystroke")
         services->scripts = std::make_shared<KeystrokeRefusingHost>();
     else

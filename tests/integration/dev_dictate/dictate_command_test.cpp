@@ -1,5 +1,5 @@
 #include "dictate_command.hpp"
-#include "session_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 
 #include "core/audio/wav_encoder.hpp"
 #include "support/fake_json_service.hpp"
@@ -38,7 +38,7 @@ struct DictateHarness {
     {
         std::ostringstream out;
         auto status = dev::run_dictate(
-            app, [this] { app.wait_for_main_thread(); }, std::make_shared<dev::SessionCredentialStore>(), options, out);
+            app, [this] { app.wait_for_main_thread(); }, std::make_shared<headless::InMemoryCredentialStore>(), options, out);
         EXPECT_EQ(status, expected_status);
         std::vector<json> lines;
         std::istringstream in(out.str());

@@ -1,5 +1,5 @@
 #include "dictate_command.hpp"
-#include "session_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 
 #include "headless/headless_app.hpp"
 
@@ -18,7 +18,7 @@ int run_dictate_command(std::vector<std::string> const& args)
     }
     headless::HeadlessApp app;
     return run_dictate(
-        app, [&] { app.wait_for_main_thread(); }, std::make_shared<SessionCredentialStore>(), *options, std::cout);
+        app, [&] { app.wait_for_main_thread(); }, std::make_shared<headless::InMemoryCredentialStore>(), *options, std::cout);
 }
 
 }

@@ -1,7 +1,7 @@
 #include "core/commands/command_table.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
-#include "support/in_memory_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
 #include "headless/headless_app.hpp"
 #include "support/temp_settings_home.hpp"
@@ -19,8 +19,8 @@ namespace {
 struct DictionaryCommands : ::testing::Test {
     test_support::TempSettingsHome home;
     headless::HeadlessApp app { { .workers = 4 } };
-    std::shared_ptr<test_support::InMemoryCredentialStore> secrets
-        = std::make_shared<test_support::InMemoryCredentialStore>();
+    std::shared_ptr<headless::InMemoryCredentialStore> secrets
+        = std::make_shared<headless::InMemoryCredentialStore>();
     CommandTable table;
 
     DictionaryCommands()

@@ -1,6 +1,6 @@
 #include "core/log/log.hpp"
 #include "core/settings/settings_store.hpp"
-#include "support/in_memory_credential_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_settings_home.hpp"
 
@@ -17,7 +17,7 @@
 namespace tessaryn {
 namespace {
 
-    using test_support::InMemoryCredentialStore;
+    using headless::InMemoryCredentialStore;
     using test_support::LogCapture;
 using test_support::TempSettingsHome;
 

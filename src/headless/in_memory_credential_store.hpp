@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace tessaryn::test_support {
+namespace tessaryn::headless {
 
-// A credential store in memory, for tests. Reads and writes can be made to fail to
-// exercise the store's error paths.
+// A credential store in memory, for the tessaryn-dev harness (secrets that live for one
+// run only, nothing read from or written to the system's store) and for tests. Reads and
+// writes can be made to fail to exercise the store's error paths.
 //
 //     auto secrets = std::make_shared<InMemoryCredentialStore>();
 //     secrets->fail_reads = true;
