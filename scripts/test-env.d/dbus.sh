@@ -1,13 +1,20 @@
-# A private D-Bus session bus; exports DBUS_SESSION_BUS_ADDRESS.
-dbus_start() {
-  local address="unix:path=$TEST_ENV_DIR/bus"
-  dbus-daemon --session --nofork --nopidfile --address="$address" >"$TEST_ENV_DIR/dbus.log" 2>&1 &
-  DBUS_PID=$!
-  test_env_track_pid "$DBUS_PID"
-  export DBUS_SESSION_BUS_ADDRESS="$address"
-  test_env_wait 10 dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
-    /org/freedesktop/DBus org.freedesktop.DBus.GetId
+#!/usr/bin/env bash
+# Test environment component: a private D-Bus session bus. Exports
+# DBUS_SESSION_BUS_ADDRESS.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+bus_answers() {
+  dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
+    /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null 2>&1
 }
 
-# The bus itself is stopped by PID with everything else.
-dbus_stop() { :; }
+start() {
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
+  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
+  record_pid $!
+  wait_until 10 "the session bus did not answer (see $dir/dbus.log)" bus_answers
+  echo "export DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"
+}
+
+component_main "$@"

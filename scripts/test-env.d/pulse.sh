@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
 # Test environment component: a PulseAudio server (as root, no user session) whose
 # default source is the monitor of a null sink, so that `play_into_microphone FILE.wav`
-# (paplay into the sink) is heard by recording clients in real time.
-#
-#   pulse.sh start DIR   prints the environment to export (PULSE_SERVER, PULSE_SINK_NAME)
-#   pulse.sh stop DIR
+# (paplay into the sink) is heard by recording clients in real time. Exports
+# PULSE_SERVER, PULSE_SINK_NAME and the source's format (PULSE_SOURCE_RATE,
+# PULSE_SOURCE_CHANNELS).
 # Options: TEST_ENV_PULSE_RATE (default 48000), TEST_ENV_PULSE_CHANNELS (default 2).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/common.sh"
-action="$1" dir="$2"
-runtime="$dir/pulse"
+source "$(dirname "$0")/common.sh"
 
-case "$action" in
-start)
+start() {
+  local runtime="$dir/pulse"
+  local rate="${TEST_ENV_PULSE_RATE:-48000}" channels="${TEST_ENV_PULSE_CHANNELS:-2}"
   mkdir -p "$runtime/state"
-  rate="${TEST_ENV_PULSE_RATE:-48000}" channels="${TEST_ENV_PULSE_CHANNELS:-2}"
   cat >"$runtime/default.pa" <<PA
 load-module module-native-protocol-unix auth-anonymous=1 socket=$runtime/native
 load-module module-null-sink sink_name=dictation rate=$rate channels=$channels sink_properties=device.description=Dictation
@@ -25,25 +21,18 @@ PA
   HOME="$runtime/state" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$runtime/state" \
     pulseaudio -n -F "$runtime/default.pa" --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --use-pid-file=no --system=no --log-target=stderr >"$dir/pulseaudio.log" 2>&1 &
-  record_pid pulse "$dir" $!
+  record_pid $!
   export PULSE_SERVER="unix:$runtime/native"
   wait_until 10 "pulseaudio did not answer (see $dir/pulseaudio.log)" bash -c 'pactl info >/dev/null 2>&1'
   # Constant low-latency silence into the sink: an idle null sink renders in blocks of up
   # to two seconds, so its monitor would hand a new recording its first samples late.
   pacat --playback --raw --format=s16le --rate="$rate" --channels="$channels" --latency-msec=20 \
     --device=dictation --client-name=silence </dev/zero >"$dir/silence.log" 2>&1 &
-  record_pid pulse "$dir" $!
+  record_pid $!
   echo "export PULSE_SERVER=$PULSE_SERVER"
   echo "export PULSE_SINK_NAME=dictation"
-  # The default source's format, which recordings must come in.
   echo "export PULSE_SOURCE_RATE=$rate"
   echo "export PULSE_SOURCE_CHANNELS=$channels"
-  ;;
-stop)
-  stop_pids pulse "$dir"
-  ;;
-*)
-  echo "usage: $0 start|stop DIR" >&2
-  exit 2
-  ;;
-esac
+}
+
+component_main "$@"
