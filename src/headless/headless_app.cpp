@@ -5,7 +5,8 @@ namespace tessaryn::headless {
 namespace {
 
     template<typename Record>
-    std::shared_ptr<Record> find_record(std::map<std::string, std::shared_ptr<Record>, std::less<>> const& records, std::string_view key)
+    std::shared_ptr<Record> find_record(
+        std::map<std::string, std::shared_ptr<Record>, std::less<>> const& records, std::string_view key)
     {
         auto found = records.find(key);
         return found == records.end() ? nullptr : found->second;

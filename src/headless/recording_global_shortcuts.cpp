@@ -59,5 +59,4 @@ void RecordingGlobalShortcuts::refuse(shell::Shortcut const& shortcut, std::stri
     std::lock_guard lock(m_mutex);
     m_refused.emplace_back(shortcut, std::move(message));
 }
-
 }

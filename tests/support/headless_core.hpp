@@ -37,7 +37,9 @@ struct HeadlessCore {
 
     headless::HeadlessApp app { { .workers = 2 } };
     std::shared_ptr<AppState> state { std::make_shared<AppState>() };
-    std::shared_ptr<headless::InMemoryCredentialStore> credentials { std::make_shared<headless::InMemoryCredentialStore>() };
+    std::shared_ptr<headless::InMemoryCredentialStore> credentials {
+        std::make_shared<headless::InMemoryCredentialStore>()
+    };
     std::shared_ptr<RecordingOpener> opener { std::make_shared<RecordingOpener>() };
     CommandTable table { build_command_table() };
 };

@@ -3,11 +3,11 @@
 #include "core/hotkey/pipeline.hpp"
 #include "core/settings/config.hpp"
 #include "headless/headless_app.hpp"
-#include "support/fake_json_service.hpp"
+#include "headless/in_memory_credential_store.hpp"
 #include "headless/recording_pasteboard.hpp"
 #include "headless/recording_script_host.hpp"
+#include "support/fake_json_service.hpp"
 #include "support/fake_speech_api.hpp"
-#include "headless/in_memory_credential_store.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <memory>

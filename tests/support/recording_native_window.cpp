@@ -6,30 +6,33 @@ namespace tessaryn::test_support {
 
 namespace {
 
-std::string color_text(shell::Color color)
-{
-    return fmt::format("rgba({},{},{},{})", color.red, color.green, color.blue, color.alpha);
-}
-
-class RecordingLayer final : public shell::NativeLayer {
-public:
-    RecordingLayer(std::vector<std::string>& calls, std::string name)
-        : m_calls(calls)
-        , m_name(std::move(name))
+    std::string color_text(shell::Color color)
     {
+        return fmt::format("rgba({},{},{},{})", color.red, color.green, color.blue, color.alpha);
     }
-    void set_opaque(bool opaque) override { log(fmt::format("set_opaque({})", opaque)); }
-    void set_corner_radius(double radius) override { log(fmt::format("set_corner_radius({})", radius)); }
-    void set_masks_to_bounds(bool masks) override { log(fmt::format("set_masks_to_bounds({})", masks)); }
-    void set_background_color(shell::Color color) override { log("set_background_color(" + color_text(color) + ")"); }
-    void set_border_color(shell::Color color) override { log("set_border_color(" + color_text(color) + ")"); }
-    void set_border_width(double width) override { log(fmt::format("set_border_width({})", width)); }
 
-private:
-    void log(std::string call) { m_calls.push_back(m_name + "." + call); }
-    std::vector<std::string>& m_calls;
-    std::string m_name;
-};
+    class RecordingLayer final : public shell::NativeLayer {
+    public:
+        RecordingLayer(std::vector<std::string>& calls, std::string name)
+            : m_calls(calls)
+            , m_name(std::move(name))
+        {
+        }
+        void set_opaque(bool opaque) override { log(fmt::format("set_opaque({})", opaque)); }
+        void set_corner_radius(double radius) override { log(fmt::format("set_corner_radius({})", radius)); }
+        void set_masks_to_bounds(bool masks) override { log(fmt::format("set_masks_to_bounds({})", masks)); }
+        void set_background_color(shell::Color color) override
+        {
+            log("set_background_color(" + color_text(color) + ")");
+        }
+        void set_border_color(shell::Color color) override { log("set_border_color(" + color_text(color) + ")"); }
+        void set_border_width(double width) override { log(fmt::format("set_border_width({})", width)); }
+
+    private:
+        void log(std::string call) { m_calls.push_back(m_name + "." + call); }
+        std::vector<std::string>& m_calls;
+        std::string m_name;
+    };
 
 }
 

@@ -12,12 +12,12 @@
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/app_state.hpp"
+#include "headless/in_memory_credential_store.hpp"
 #include "platform/linux/gtk_pasteboard.hpp"
 #include "platform/linux/pulse_audio_input.hpp"
 #include "platform/linux/x11_global_shortcuts.hpp"
 #include "platform/linux/x11_script_host.hpp"
 #include "platform/linux/xinput_key_monitor.hpp"
-#include "headless/in_memory_credential_store.hpp"
 
 #include <gtk/gtk.h>
 

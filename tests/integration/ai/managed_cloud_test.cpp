@@ -3,8 +3,8 @@
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "fake_service.hpp"
-#include "support/inline_app.hpp"
 #include "headless/in_memory_credential_store.hpp"
+#include "support/inline_app.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_settings_home.hpp"
 
@@ -73,7 +73,9 @@ protected:
     Config stored() { return load_settings(*m_secrets); }
 
     test_support::TempSettingsHome m_home;
-    std::shared_ptr<headless::InMemoryCredentialStore> m_secrets { std::make_shared<headless::InMemoryCredentialStore>() };
+    std::shared_ptr<headless::InMemoryCredentialStore> m_secrets {
+        std::make_shared<headless::InMemoryCredentialStore>()
+    };
     headless::HeadlessApp m_app { test_support::EMPTY_INLINE_APP };
     CommandTable m_commands;
     FakeJsonService m_backend { "/auth/v1/token" };

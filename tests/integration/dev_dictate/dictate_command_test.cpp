@@ -2,9 +2,9 @@
 #include "headless/in_memory_credential_store.hpp"
 
 #include "core/audio/wav_encoder.hpp"
+#include "headless/headless_app.hpp"
 #include "support/fake_json_service.hpp"
 #include "support/fake_speech_api.hpp"
-#include "headless/headless_app.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,8 @@ struct DictateHarness {
     {
         std::ostringstream out;
         auto status = dev::run_dictate(
-            app, [this] { app.wait_for_main_thread(); }, std::make_shared<headless::InMemoryCredentialStore>(), options, out);
+            app, [this] { app.wait_for_main_thread(); }, std::make_shared<headless::InMemoryCredentialStore>(), options,
+            out);
         EXPECT_EQ(status, expected_status);
         std::vector<json> lines;
         std::istringstream in(out.str());

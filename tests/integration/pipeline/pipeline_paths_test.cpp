@@ -7,8 +7,8 @@
 
 using namespace tessaryn;
 
-using test_support::PipelineHarness;
 using headless::RecordedEvent;
+using test_support::PipelineHarness;
 
 namespace {
 

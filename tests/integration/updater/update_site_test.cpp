@@ -1,6 +1,6 @@
+#include "support/inline_app.hpp"
 #include "support/loopback_server.hpp"
 #include "support/minisign_signer.hpp"
-#include "support/inline_app.hpp"
 #include "support/reply_catcher.hpp"
 #include "updater/plugins/updater_plugin.hpp"
 
@@ -131,9 +131,10 @@ protected:
 
     std::unique_ptr<updater::UpdaterPlugin> plugin(std::string endpoint = {})
     {
-        m_app.set_plugin_config("updater", { { "active", true }, { "dialog", false },
-            { "endpoints", { endpoint.empty() ? m_site.origin() + "/latest.json" : endpoint } },
-            { "pubkey", m_signer.public_key_base64() } });
+        m_app.set_plugin_config("updater",
+            { { "active", true }, { "dialog", false },
+                { "endpoints", { endpoint.empty() ? m_site.origin() + "/latest.json" : endpoint } },
+                { "pubkey", m_signer.public_key_base64() } });
         auto made = std::make_unique<updater::UpdaterPlugin>(m_program);
         EXPECT_TRUE(made->init(m_app));
         return made;

@@ -10,9 +10,9 @@
 
 using namespace tessaryn;
 using namespace tessaryn::updater;
+using headless::HeadlessApp;
 using nlohmann::json;
 using test_support::ReplyCatcher;
-using headless::HeadlessApp;
 
 namespace {
 
@@ -48,8 +48,9 @@ public:
 TEST(ShellPlugins, ComeInTheOrderStartUpRegistersThem)
 {
     HeadlessApp app { test_support::EMPTY_INLINE_APP };
-    app.set_plugin_config("updater", { { "active", true }, { "dialog", false },
-        { "endpoints", { "https://site.example/updater/latest.json" } }, { "pubkey", "" } });
+    app.set_plugin_config("updater",
+        { { "active", true }, { "dialog", false }, { "endpoints", { "https://site.example/updater/latest.json" } },
+            { "pubkey", "" } });
     bool backend_made = false;
     auto plugins = make_shell_plugins(std::make_shared<RecordingNotifier>(), [&](shell::AppHandle&) {
         backend_made = true;

@@ -18,7 +18,8 @@ int run_dictate_command(std::vector<std::string> const& args)
     }
     headless::HeadlessApp app;
     return run_dictate(
-        app, [&] { app.wait_for_main_thread(); }, std::make_shared<headless::InMemoryCredentialStore>(), *options, std::cout);
+        app, [&] { app.wait_for_main_thread(); }, std::make_shared<headless::InMemoryCredentialStore>(), *options,
+        std::cout);
 }
 
 }

@@ -32,13 +32,14 @@ std::optional<std::string> activated_application(std::string_view source)
 std::shared_ptr<headless::RecordingScriptHost> printing_script_host(std::shared_ptr<JsonLinePrinter> printer)
 {
     auto scripts = std::make_shared<headless::RecordingScriptHost>();
-    scripts->on_run_process([printer = std::move(printer)](std::string_view source) -> Result<platform::ScriptProcessExit> {
-        auto name = activated_application(source);
-        if (!name)
-            return headless::RecordingScriptHost::exit_with(1, "", "unknown sentence\n");
-        printer->print({ { "activate", *name } });
-        return headless::RecordingScriptHost::exit_with(0, "", "");
-    });
+    scripts->on_run_process(
+        [printer = std::move(printer)](std::string_view source) -> Result<platform::ScriptProcessExit> {
+            auto name = activated_application(source);
+            if (!name)
+                return headless::RecordingScriptHost::exit_with(1, "", "unknown sentence\n");
+            printer->print({ { "activate", *name } });
+            return headless::RecordingScriptHost::exit_with(0, "", "");
+        });
     return scripts;
 }
 

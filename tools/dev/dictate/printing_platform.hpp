@@ -28,10 +28,12 @@ private:
 // A recording script host that prints {"activate":"<name>"} for an activation sentence
 // and succeeds, and fails any other process run; the paste keystroke succeeds without
 // output (the pasteboard already printed the text).
-[[nodiscard]] std::shared_ptr<headless::RecordingScriptHost> printing_script_host(std::shared_ptr<JsonLinePrinter> printer);
+[[nodiscard]] std::shared_ptr<headless::RecordingScriptHost> printing_script_host(
+    std::shared_ptr<JsonLinePrinter> printer);
 
 // A recording pasteboard that prints {"paste":"<text>"} for every text written.
-[[nodiscard]] std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(std::shared_ptr<JsonLinePrinter> printer);
+[[nodiscard]] std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(
+    std::shared_ptr<JsonLinePrinter> printer);
 
 // The application name inside "tell application \"…\" to activate", unescaped.
 [[nodiscard]] std::optional<std::string> activated_application(std::string_view source);

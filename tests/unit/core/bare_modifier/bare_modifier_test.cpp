@@ -2,8 +2,8 @@
 #include "core/services/platform_services.hpp"
 
 #include "support/captured_log.hpp"
-#include "support/inline_app.hpp"
 #include "support/fake_key_monitor.hpp"
+#include "support/inline_app.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "core/commands/command_table.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
+#include "headless/headless_app.hpp"
 #include "headless/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
-#include "headless/headless_app.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,7 @@ namespace {
 struct DictionaryCommands : ::testing::Test {
     test_support::TempSettingsHome home;
     headless::HeadlessApp app { { .workers = 4 } };
-    std::shared_ptr<headless::InMemoryCredentialStore> secrets
-        = std::make_shared<headless::InMemoryCredentialStore>();
+    std::shared_ptr<headless::InMemoryCredentialStore> secrets = std::make_shared<headless::InMemoryCredentialStore>();
     CommandTable table;
 
     DictionaryCommands()

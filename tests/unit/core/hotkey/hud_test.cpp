@@ -128,24 +128,26 @@ TEST(StyleHudWindow, StylesWindowContentAndWebView)
     auto native = std::make_shared<RecordingNativeWindow>();
     hud->set_native(native);
     style_hud_window(fixture.app);
-    EXPECT_EQ(hud->calls(), (std::vector<std::string> { "set_background_color(rgba(0,0,0,0))", "set_webview_background_color(rgba(0,0,0,0))",
-                              "clear_vibrancy" }));
-    EXPECT_EQ(native->calls, (std::vector<std::string> {
-                                            "window.set_opaque(false)",
-                                            "window.set_has_shadow(false)",
-                                            "window.set_background_color(rgba(0,0,0,0))",
-                                            "content.set_wants_layer(true)",
-                                            "subview1.set_bool_for_key(drawsBackground, false)",
-                                            "subview1.layer.set_opaque(false)",
-                                            "subview1.layer.set_corner_radius(16)",
-                                            "subview1.layer.set_masks_to_bounds(true)",
-                                            "content.layer.set_corner_radius(16)",
-                                            "content.layer.set_masks_to_bounds(true)",
-                                            "create_device_rgb_color_space()",
-                                            "content.layer.set_background_color(rgba(0,0,0,0))",
-                                            "content.layer.set_border_color(rgba(0,0.8313725490196079,1,1))",
-                                            "content.layer.set_border_width(1.5)",
-                                        }));
+    EXPECT_EQ(hud->calls(),
+        (std::vector<std::string> {
+            "set_background_color(rgba(0,0,0,0))", "set_webview_background_color(rgba(0,0,0,0))", "clear_vibrancy" }));
+    EXPECT_EQ(native->calls,
+        (std::vector<std::string> {
+            "window.set_opaque(false)",
+            "window.set_has_shadow(false)",
+            "window.set_background_color(rgba(0,0,0,0))",
+            "content.set_wants_layer(true)",
+            "subview1.set_bool_for_key(drawsBackground, false)",
+            "subview1.layer.set_opaque(false)",
+            "subview1.layer.set_corner_radius(16)",
+            "subview1.layer.set_masks_to_bounds(true)",
+            "content.layer.set_corner_radius(16)",
+            "content.layer.set_masks_to_bounds(true)",
+            "create_device_rgb_color_space()",
+            "content.layer.set_background_color(rgba(0,0,0,0))",
+            "content.layer.set_border_color(rgba(0,0.8313725490196079,1,1))",
+            "content.layer.set_border_width(1.5)",
+        }));
     EXPECT_EQ(fixture.lines, (std::vector<std::string> {
                                  "I tessaryn_lib 🪟 HUD webview background set to transparent (CALayer draws fill)",
                                  "I tessaryn_lib 🪟 HUD vibrancy cleared",

@@ -4,29 +4,29 @@
 #include "core/state/app_state.hpp"
 
 #include "support/captured_log.hpp"
-#include "support/inline_app.hpp"
 #include "support/fake_audio_input.hpp"
+#include "support/inline_app.hpp"
 
 #include <gtest/gtest.h>
 
 namespace tessaryn {
 namespace {
 
-using headless::RecordedEvent;
-using test_support::FakeAudioInput;
+    using headless::RecordedEvent;
+    using test_support::FakeAudioInput;
 
-// Answers the frontmost-application question the way the test says.
-class AnsweringScriptHost final : public platform::ScriptHost {
-public:
-    Result<platform::ScriptProcessExit> run_process(std::string_view source) override
-    {
-        asked.emplace_back(source);
-        return answer;
-    }
-    std::unique_ptr<platform::InProcessScript> compile(std::string_view) override { return nullptr; }
+    // Answers the frontmost-application question the way the test says.
+    class AnsweringScriptHost final : public platform::ScriptHost {
+    public:
+        Result<platform::ScriptProcessExit> run_process(std::string_view source) override
+        {
+            asked.emplace_back(source);
+            return answer;
+        }
+        std::unique_ptr<platform::InProcessScript> compile(std::string_view) override { return nullptr; }
 
-    Result<platform::ScriptProcessExit> answer { platform::ScriptProcessExit { true, 0, "TextEdit\n", "" } };
-    std::vector<std::string> asked;
+        Result<platform::ScriptProcessExit> answer { platform::ScriptProcessExit { true, 0, "TextEdit\n", "" } };
+        std::vector<std::string> asked;
 };
 
 struct HandedOver {

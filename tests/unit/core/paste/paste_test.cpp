@@ -127,7 +127,8 @@ TEST(PasteText, KeystrokeFailuresLeaveTheTextAndReportTheFallback)
         char const* warning;
     };
     Case const cases[] = {
-        { "no script object", [](RecordingScriptHost& s) { s.refuse_compile(true); }, "NSAppleScript init returned null" },
+        { "no script object", [](RecordingScriptHost& s) { s.refuse_compile(true); },
+            "NSAppleScript init returned null" },
         { "no error information",
             [](RecordingScriptHost& s) {
                 s.on_execute([](std::string_view) { return platform::InProcessScriptOutcome {}; });
@@ -142,7 +143,9 @@ TEST(PasteText, KeystrokeFailuresLeaveTheTextAndReportTheFallback)
             },
             "NSAppleScript error -1743: Not authorized to send Apple events (brief: Not authorized)" },
         { "empty error information",
-            [](RecordingScriptHost& s) { s.on_execute([](std::string_view) { return RecordingScriptHost::script_error({}); }); },
+            [](RecordingScriptHost& s) {
+                s.on_execute([](std::string_view) { return RecordingScriptHost::script_error({}); });
+            },
             "NSAppleScript error 0: <no message> (brief: <no brief>)" },
     };
     for (auto const& c : cases) {

@@ -228,7 +228,8 @@ TEST(Tray, MenuAndIconHandlers)
              Event { Event::Kind::Enter, shell::MouseButton::Left, shell::MouseButtonState::Up } })
         tray.config().on_icon_event(tray, event);
     EXPECT_TRUE(main->calls().empty());
-    tray.config().on_icon_event(tray, Event { Event::Kind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up });
+    tray.config().on_icon_event(
+        tray, Event { Event::Kind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up });
     EXPECT_EQ(main->calls(), (std::vector<std::string> { "show", "set_focus" }));
 
     EXPECT_FALSE(fixture.app.exit_code());
