@@ -84,7 +84,7 @@ std::string properties(XWindow const& window)
 }
 
 // The payload of the next "e2e-report" from a view that passes the test.
-std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test)
+std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test, size_t from = 0)
 {
     std::optional<json> found;
     app.wait_for_output([&](std::string const& line) {
@@ -95,7 +95,7 @@ std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json con
             return false;
         found = payload;
         return true;
-    });
+    }, std::chrono::seconds(20), from);
     return found;
 }
 
@@ -108,17 +108,22 @@ protected:
     }
 };
 
+bool is_started_line(std::string const& line)
+{
+    return contains(line, "Tessaryn started");
 }
 
-TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
+// What setup logged under "tessaryn_lib" with the default settings, in its order. The
+// hotkey's own lines may sit between the tray and the mode, so they are left out.
+void expect_setup_lines(std::vector<std::string> const& lines)
 {
-    AppProcess app(TESSARYN_APP_BINARY, environment("info"));
-    ASSERT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
-
-    std::vector<std::string> setup_lines;
-    for (auto const& line : app.error_lines()) {
-        if (contains(line, " tessaryn_lib") && !contains(line, "tessaryn_lib::hotkey") && !contains(line, "tessaryn_lib::bare_modifier"))
-            setup_lines.push_back(line.substr(line.find("] ") + 2));
+    std::vector<std::string> ours;
+    for (auto const& line : lines) {
+        if (!contains(line, " tessaryn_lib") || contains(line, "tessaryn_lib::hotkey") || contains(line, "tessaryn_lib::bare_modifier"))
+            continue;
+        auto message = line.substr(line.find("] ") + 2);
+        if (!message.starts_with("🎹"))
+            ours.push_back(message);
     }
     std::vector<std::string> const expected {
         "✅ Tray icon registered (id: TrayIconId(\"main\"))",
@@ -130,16 +135,17 @@ TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
         "🪟 NSWindow backing layer set to transparent",
         "Tessaryn started",
     };
-    // The hotkey's own lines may sit between the tray and the mode; ours keep this order.
-    std::vector<std::string> ours;
-    for (auto const& line : setup_lines) {
-        if (!line.starts_with("🎹"))
-            ours.push_back(line);
-    }
     EXPECT_EQ(ours, expected);
+}
 
-    auto main = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440; });
-    ASSERT_TRUE(main);
+// The main window as start-up leaves it: shown at its configured size, the HUD hidden.
+std::optional<XWindow> expect_started_windows()
+{
+    auto main = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440 && is_mapped(window); });
+    if (!main) {
+        ADD_FAILURE() << "no main window";
+        return std::nullopt;
+    }
     EXPECT_EQ(main->width, 440);
     EXPECT_EQ(main->height, 780);
     EXPECT_TRUE(is_mapped(*main));
@@ -150,6 +156,17 @@ TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
     // The HUD exists but was never shown.
     auto hud = find_window("Tessaryn HUD");
     EXPECT_TRUE(!hud || !is_mapped(*hud));
+    return main;
+}
+
+}
+
+TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
+{
+    AppProcess app(TESSARYN_APP_BINARY, environment("info"));
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
+    expect_setup_lines(app.error_lines());
+    expect_started_windows();
     EXPECT_TRUE(app.running());
 }
 
