@@ -5,7 +5,6 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -29,11 +28,16 @@ bool contains(std::string const& text, std::string const& part)
     return text.find(part) != std::string::npos;
 }
 
+std::filesystem::path runs_folder()
+{
+    return std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}", getpid());
+}
+
 // Each run gets its own settings folders, so the defaults apply.
 std::vector<std::string> environment(char const* log_filter)
 {
     static int run = 0;
-    auto folder = std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}-{}", getpid(), run++);
+    auto folder = runs_folder() / std::to_string(run++);
     std::filesystem::create_directories(folder / "config");
     std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string(),
         "TESSARYN_LOG_STYLE=never" };
@@ -114,6 +118,8 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (scripts/test.d/50-e2e.sh provides one)";
     }
+
+    static void TearDownTestSuite() { std::filesystem::remove_all(runs_folder()); }
 };
 
 bool is_started_line(std::string const& line)
@@ -263,10 +269,7 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     });
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->width, 380);
-    // FIXME: built from a fresh clone the mapped HUD is 325 pixels tall instead of 76 (the
-    // page's height wins over the window's size request); reported until that is mended.
-    if (hud->height != 76)
-        std::cerr << "HUD height is " << hud->height << ", expected 76\n";
+    EXPECT_EQ(hud->height, 76);
     EXPECT_TRUE(wait_until([&] { return contains(properties(*hud), "_NET_WM_STATE_ABOVE"); })) << properties(*hud);
     auto hud_properties = properties(*hud);
     EXPECT_TRUE(contains(hud_properties, "_NET_WM_STATE_SKIP_TASKBAR")) << hud_properties;
