@@ -1,19 +1,18 @@
 #pragma once
 
+#include "engine/pages.hpp"
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#    include <sys/mman.h>
-#endif
-
 namespace tessaryn::engine {
 
-// Allocator for weights and scratch buffers: elements are left uninitialised (every
-// user writes before it reads), and large blocks are aligned and offered to the kernel
-// for huge pages. Touching 150 MB in 4 KiB pages costs more than reading it.
+// Allocator for scratch buffers: elements are left uninitialised (every user writes
+// before it reads), and blocks of 64 KiB and more are mapped on their own, huge-page
+// advised and faulted in at once (see pages.hpp). Under AddressSanitizer everything
+// comes from the heap, so overruns are still caught.
 template<typename T>
 struct LargeAllocator {
     using value_type = T;
@@ -24,29 +23,38 @@ struct LargeAllocator {
     {
     }
 
-    static constexpr size_t HUGE_PAGE = size_t { 2 } << 20;
-    // Below this the rounding to whole huge pages would waste too much memory.
-    static constexpr size_t HUGE_PAGE_THRESHOLD = size_t { 8 } << 20;
+    static constexpr size_t MAPPED_THRESHOLD = size_t { 64 } << 10;
+
+    static bool mapped(size_t bytes)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)bytes;
+        return false;
+#else
+        return bytes >= MAPPED_THRESHOLD;
+#endif
+    }
 
     T* allocate(size_t n)
     {
         size_t bytes = n * sizeof(T);
-        if (bytes < HUGE_PAGE_THRESHOLD) {
+        if (!mapped(bytes)) {
             if (void* p = std::malloc(bytes ? bytes : 1))
                 return static_cast<T*>(p);
             throw std::bad_alloc();
         }
-        size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-        void* p = std::aligned_alloc(HUGE_PAGE, rounded);
-        if (!p)
-            throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(p, rounded, MADV_HUGEPAGE);
-#endif
+        void* p = pages::map(bytes);
+        pages::populate(p, bytes);
         return static_cast<T*>(p);
     }
 
-    void deallocate(T* p, size_t) noexcept { std::free(p); }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (mapped(n * sizeof(T)))
+            pages::unmap(p, n * sizeof(T));
+        else
+            std::free(p);
+    }
 
     template<typename U, typename... Args>
     void construct(U* p, Args&&... args)

@@ -89,13 +89,18 @@ void compute_frame(double const* padded, std::span<float const> filters, int n_m
     }
 }
 
-std::vector<double> pad_samples(std::span<float const> samples)
+// The padded signal up to the end of the last of `live` frames; the zeros past it are
+// never read.
+LargeVector<double> pad_samples(std::span<float const> samples, size_t live)
 {
     size_t n = samples.size();
-    std::vector<double> padded(200 + n + CHUNK_SAMPLES + 200, 0.0);
+    size_t size = std::min(200 + n + CHUNK_SAMPLES + 200, live * HOP_LENGTH + N_FFT);
+    LargeVector<double> padded(size);
     for (size_t i = 0; i < 200; ++i)
         padded[i] = 200 - i < n ? samples[200 - i] : 0.0;
-    std::copy(samples.begin(), samples.end(), padded.begin() + 200);
+    size_t copied = std::min(n, size - 200);
+    std::copy_n(samples.begin(), copied, padded.begin() + 200);
+    std::fill(padded.begin() + 200 + static_cast<long>(copied), padded.end(), 0.0);
     return padded;
 }
 
@@ -108,10 +113,10 @@ MelSpectrogram compute_log_mel(std::span<float const> samples, std::span<float c
     mel.n_mel = n_mel;
     mel.n_frames = static_cast<int>((samples.size() + CHUNK_SAMPLES) / HOP_LENGTH);
     auto frames = static_cast<size_t>(mel.n_frames);
-    std::vector<double> logs(frames * static_cast<size_t>(n_mel), -10.0);
-    std::vector<double> padded = pad_samples(samples);
+    LargeVector<double> logs(frames * static_cast<size_t>(n_mel), -10.0);
     // Frames that start past the real samples see only zeros and keep -10.
     size_t live = std::min(frames, (200 + samples.size() + HOP_LENGTH - 1) / HOP_LENGTH);
+    LargeVector<double> padded = pad_samples(samples, live);
     size_t tasks = (live + FRAMES_PER_TASK - 1) / FRAMES_PER_TASK;
     pool.run(tasks, [&](size_t task) {
         size_t end = std::min(live, (task + 1) * FRAMES_PER_TASK);

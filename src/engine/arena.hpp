@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tessaryn::engine {
+
+// Memory for a model's weights: a few large huge-page advised chunks, handed out
+// 64-byte aligned by bumping a pointer, and freed all together. Each allocation is
+// faulted in when it is made, so callers allocate only what they are about to fill.
+// Blocks keep their address for the arena's lifetime, moves included.
+//
+//     std::span<uint8_t> data = arena.allocate(bytes);
+class Arena {
+public:
+    static constexpr size_t ALIGNMENT = 64;
+    static constexpr size_t DEFAULT_CHUNK = size_t { 32 } << 20;
+
+    explicit Arena(size_t chunk_size = DEFAULT_CHUNK);
+    ~Arena();
+    Arena(Arena&& other) noexcept;
+    Arena& operator=(Arena&& other) noexcept;
+    Arena(Arena const&) = delete;
+    Arena& operator=(Arena const&) = delete;
+
+    // Throws std::bad_alloc.
+    [[nodiscard]] std::span<uint8_t> allocate(size_t bytes);
+
+    // Bytes handed out, alignment included.
+    [[nodiscard]] size_t used() const { return m_used; }
+
+private:
+    struct Chunk {
+        uint8_t* base = nullptr;
+        size_t size = 0;
+    };
+
+    uint8_t* map_chunk(size_t size);
+    void release() noexcept;
+
+    size_t m_chunk_size;
+    std::vector<Chunk> m_chunks;
+    uint8_t* m_next = nullptr; // free space of the current shared chunk
+    uint8_t* m_end = nullptr;
+    size_t m_used = 0;
+};
+
+}
