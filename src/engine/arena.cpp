@@ -2,6 +2,7 @@
 
 #include "engine/pages.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -32,8 +33,10 @@ Arena::~Arena() { release(); }
 Arena::Arena(Arena&& other) noexcept
     : m_chunk_size(other.m_chunk_size)
     , m_chunks(std::exchange(other.m_chunks, {}))
+    , m_base(std::exchange(other.m_base, nullptr))
     , m_next(std::exchange(other.m_next, nullptr))
     , m_end(std::exchange(other.m_end, nullptr))
+    , m_populated(std::exchange(other.m_populated, nullptr))
     , m_used(std::exchange(other.m_used, 0))
 {
 }
@@ -44,8 +47,10 @@ Arena& Arena::operator=(Arena&& other) noexcept
         release();
         m_chunk_size = other.m_chunk_size;
         m_chunks = std::exchange(other.m_chunks, {});
+        m_base = std::exchange(other.m_base, nullptr);
         m_next = std::exchange(other.m_next, nullptr);
         m_end = std::exchange(other.m_end, nullptr);
+        m_populated = std::exchange(other.m_populated, nullptr);
         m_used = std::exchange(other.m_used, 0);
     }
     return *this;
@@ -60,7 +65,7 @@ void Arena::release() noexcept
             pages::unmap(chunk.base, chunk.size);
     }
     m_chunks.clear();
-    m_next = m_end = nullptr;
+    m_base = m_next = m_end = m_populated = nullptr;
 }
 
 uint8_t* Arena::map_chunk(size_t size)
@@ -76,22 +81,41 @@ uint8_t* Arena::map_chunk(size_t size)
 std::span<uint8_t> Arena::allocate(size_t bytes)
 {
     size_t size = round_up(bytes ? bytes : 1, ALIGNMENT);
-    uint8_t* block = nullptr;
-    if (HEAP_BLOCKS || size > m_chunk_size / 4) {
-        // Large tensors get a chunk of their own; the shared chunk keeps its free space.
-        block = map_chunk(HEAP_BLOCKS ? size : round_up(size, pages::HUGE_PAGE));
-    } else {
-        if (static_cast<size_t>(m_end - m_next) < size) {
-            m_next = map_chunk(m_chunk_size);
-            m_end = m_next + m_chunk_size;
-        }
-        block = m_next;
-        m_next += size;
-    }
-    if (!HEAP_BLOCKS)
-        pages::populate(block, bytes);
     m_used += size;
+    if (HEAP_BLOCKS)
+        return { map_chunk(size), bytes };
+    if (size > m_chunk_size / 4) {
+        // Large blocks get a chunk of their own; the shared chunk keeps its free space.
+        uint8_t* block = map_chunk(round_up(size, pages::HUGE_PAGE));
+        pages::populate(block, bytes);
+        return { block, bytes };
+    }
+    if (static_cast<size_t>(m_end - m_next) < size) {
+        trim();
+        m_base = m_next = m_populated = map_chunk(m_chunk_size);
+        m_end = m_next + m_chunk_size;
+    }
+    uint8_t* block = m_next;
+    m_next += size;
+    if (m_next > m_populated) {
+        // Faulting in a window at a time keeps the populate calls few and large.
+        size_t ahead = std::max(static_cast<size_t>(m_next - m_populated), POPULATE_AHEAD);
+        size_t span = std::min(round_up(ahead, pages::HUGE_PAGE), static_cast<size_t>(m_end - m_populated));
+        pages::populate(m_populated, span);
+        m_populated += span;
+    }
     return { block, bytes };
+}
+
+void Arena::trim() noexcept
+{
+    if (HEAP_BLOCKS || !m_next)
+        return;
+    uint8_t* keep = m_base + round_up(static_cast<size_t>(m_next - m_base), pages::HUGE_PAGE);
+    if (m_populated > keep) {
+        pages::discard(keep, static_cast<size_t>(m_populated - keep));
+        m_populated = keep;
+    }
 }
 
 }

@@ -7,9 +7,10 @@
 
 namespace tessaryn::engine {
 
-// Memory for a model's weights: a few large huge-page advised chunks, handed out
-// 64-byte aligned by bumping a pointer, and freed all together. Each allocation is
-// faulted in when it is made, so callers allocate only what they are about to fill.
+// Memory for a model's weights and a run's fixed buffers: a few large huge-page
+// advised chunks, handed out 64-byte aligned by bumping a pointer, and freed all
+// together. Blocks come faulted in (see pages.hpp), a window ahead at a time, so
+// callers allocate only what they are about to fill and call trim() when done.
 // Blocks keep their address for the arena's lifetime, moves included.
 //
 //     std::span<uint8_t> data = arena.allocate(bytes);
@@ -17,6 +18,7 @@ class Arena {
 public:
     static constexpr size_t ALIGNMENT = 64;
     static constexpr size_t DEFAULT_CHUNK = size_t { 32 } << 20;
+    static constexpr size_t POPULATE_AHEAD = size_t { 16 } << 20;
 
     explicit Arena(size_t chunk_size = DEFAULT_CHUNK);
     ~Arena();
@@ -27,6 +29,9 @@ public:
 
     // Throws std::bad_alloc.
     [[nodiscard]] std::span<uint8_t> allocate(size_t bytes);
+
+    // Gives back the memory faulted in ahead that no block uses yet.
+    void trim() noexcept;
 
     // Bytes handed out, alignment included.
     [[nodiscard]] size_t used() const { return m_used; }
@@ -42,8 +47,10 @@ private:
 
     size_t m_chunk_size;
     std::vector<Chunk> m_chunks;
-    uint8_t* m_next = nullptr; // free space of the current shared chunk
+    uint8_t* m_base = nullptr; // the current shared chunk; its free space starts at m_next
+    uint8_t* m_next = nullptr;
     uint8_t* m_end = nullptr;
+    uint8_t* m_populated = nullptr; // faulted in up to here
     size_t m_used = 0;
 };
 

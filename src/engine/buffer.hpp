@@ -1,25 +1,37 @@
 #pragma once
 
+#include "engine/arena.hpp"
 #include "engine/pages.hpp"
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace tessaryn::engine {
 
 // Allocator for scratch buffers: elements are left uninitialised (every user writes
-// before it reads), and blocks of 64 KiB and more are mapped on their own, huge-page
-// advised and faulted in at once (see pages.hpp). Under AddressSanitizer everything
-// comes from the heap, so overruns are still caught.
+// before it reads). Given an arena, blocks come from it and are freed with it: that is
+// for buffers sized once, up front. Otherwise blocks of 64 KiB and more are mapped on
+// their own, huge-page advised and faulted in at once (see pages.hpp). Under
+// AddressSanitizer those come from the heap, so overruns are still caught.
+//
+//     LargeVector<float> keys(n, LargeAllocator<float>(&arena));
 template<typename T>
 struct LargeAllocator {
     using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
 
     LargeAllocator() = default;
+    explicit LargeAllocator(Arena* arena) noexcept
+        : m_arena(arena)
+    {
+    }
     template<typename U>
-    LargeAllocator(LargeAllocator<U> const&) noexcept
+    LargeAllocator(LargeAllocator<U> const& other) noexcept
+        : m_arena(other.m_arena)
     {
     }
 
@@ -38,6 +50,8 @@ struct LargeAllocator {
     T* allocate(size_t n)
     {
         size_t bytes = n * sizeof(T);
+        if (m_arena)
+            return reinterpret_cast<T*>(m_arena->allocate(bytes).data());
         if (!mapped(bytes)) {
             if (void* p = std::malloc(bytes ? bytes : 1))
                 return static_cast<T*>(p);
@@ -50,6 +64,8 @@ struct LargeAllocator {
 
     void deallocate(T* p, size_t n) noexcept
     {
+        if (m_arena)
+            return;
         if (mapped(n * sizeof(T)))
             pages::unmap(p, n * sizeof(T));
         else
@@ -66,10 +82,16 @@ struct LargeAllocator {
     }
 
     template<typename U>
-    bool operator==(LargeAllocator<U> const&) const noexcept
+    bool operator==(LargeAllocator<U> const& other) const noexcept
     {
-        return true;
+        return m_arena == other.m_arena;
     }
+
+private:
+    template<typename U>
+    friend struct LargeAllocator;
+
+    Arena* m_arena = nullptr;
 };
 
 template<typename T>

@@ -140,19 +140,23 @@ void ensure_buffers(DecoderState& s, size_t n, Dims const& d)
 
 }
 
-DecoderState make_decoder_state(Model const& model)
+DecoderState make_decoder_state(Model const& model, Arena* arena)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
+    LargeAllocator<float> floats(arena);
+    LargeAllocator<uint16_t> halves(arena);
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
     for (auto& layer : state.layers) {
-        layer.self_keys.resize(cache);
-        layer.self_values.resize(cache);
-        layer.cross_keys.resize(cross);
-        layer.cross_values_t.resize(cross);
+        layer.self_keys = LargeVector<float>(cache, floats);
+        layer.self_values = LargeVector<float>(cache, floats);
+        layer.cross_keys = LargeVector<uint16_t>(cross, halves);
+        layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }
-    state.logits.resize(static_cast<size_t>(model.hparams.n_vocab));
+    // The workspace is left to grow on the heap: only prompts of more than a few tokens use it.
+    state.cross_projection = LargeVector<float>(cross, floats);
+    state.logits = LargeVector<float>(static_cast<size_t>(model.hparams.n_vocab), floats);
     return state;
 }
 
@@ -161,7 +165,8 @@ void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float c
 {
     Dims d = dims_of(model);
     auto const& kern = kernels::active();
-    LargeVector<float> buffer(d.audio_ctx * d.state);
+    auto& buffer = state.cross_projection;
+    buffer.resize(d.audio_ctx * d.state);
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];

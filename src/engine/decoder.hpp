@@ -26,11 +26,13 @@ struct DecoderState {
     std::vector<DecoderLayerCache> layers;
     int n_past = 0;
     Workspace workspace;
+    LargeVector<float> cross_projection; // n_audio_ctx x n_state, while filling the caches
     LargeVector<float> x, normed, q, k, v, attended, projected, hidden, scores;
     LargeVector<float> logits;
 };
 
-[[nodiscard]] DecoderState make_decoder_state(Model const& model);
+// The caches and the buffers of fixed size come from `arena` (the heap when null).
+[[nodiscard]] DecoderState make_decoder_state(Model const& model, Arena* arena = nullptr);
 
 // Fills every layer's cross-attention cache from the encoder output of this window.
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,

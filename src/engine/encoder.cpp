@@ -4,6 +4,8 @@
 #include "engine/model.hpp"
 #include "engine/thread_pool.hpp"
 
+#include <algorithm>
+
 namespace tessaryn::engine {
 
 namespace {
@@ -74,6 +76,29 @@ void encoder_layer(ThreadPool& pool, Model const& model, EncoderLayer const& lay
     add_in_place(pool, s.x.data(), s.normed.data(), count);
 }
 
+}
+
+EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
+{
+    auto state = static_cast<size_t>(model.hparams.n_audio_state);
+    auto n_mels = static_cast<size_t>(model.hparams.n_mels);
+    size_t ctx = CHUNK_FRAMES / 2;
+    size_t packed = std::max(packed_size(conv_matrix(*model.conv1_w)), packed_size(conv_matrix(*model.conv2_w)));
+    for (auto const& layer : model.encoder_layers)
+        for (Tensor const* w : { layer.attn.query_w, layer.attn.key_w, layer.attn.value_w, layer.attn.out_w,
+                 layer.mlp.up_w, layer.mlp.down_w })
+            packed = std::max(packed, packed_size(matrix(*w)));
+    LargeAllocator<float> from(arena);
+    auto buffer = [&](size_t count) { return LargeVector<float>(count, from); };
+    EncoderScratch s;
+    s.workspace.packed = buffer(packed);
+    s.attention = make_attention_scratch(ctx, state, static_cast<size_t>(model.hparams.n_audio_head), arena);
+    s.columns = buffer(std::max(size_t { CHUNK_FRAMES } * n_mels, ctx * state) * 3);
+    s.conv1 = buffer(size_t { CHUNK_FRAMES } * state);
+    for (auto* v : { &s.x, &s.normed, &s.q, &s.k, &s.v, &s.attended, &s.output })
+        *v = buffer(ctx * state);
+    s.hidden = buffer(ctx * state * 4);
+    return s;
 }
 
 void encode(ThreadPool& pool, Model const& model, MelSpectrogram const& mel, int seek, EncoderScratch& s)

@@ -438,6 +438,7 @@ std::expected<Model, std::string> load_model(ModelReader const& reader, std::opt
     if (!tensors)
         return std::unexpected(tensors.error());
     model.tensors = std::move(*tensors);
+    model.arena.trim();
     wire(model);
     return model;
 }

@@ -79,6 +79,8 @@ void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixVi
 
 }
 
+size_t packed_size(MatrixView const& w) { return ceil_div(w.rows, GEMM_NR) * GEMM_NR * w.cols; }
+
 void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst)
 {
     pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
@@ -126,7 +128,7 @@ void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, Ma
     if (m <= SMALL_M) {
         linear_small(pool, x, m, k, w, y, n);
     } else {
-        workspace.packed.resize(ceil_div(n, GEMM_NR) * GEMM_NR * k);
+        workspace.packed.resize(packed_size(w));
         pack_weight(pool, w, n, k, workspace.packed.data());
         gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
     }

@@ -33,6 +33,9 @@ struct Workspace {
     LargeVector<float> packed;
 };
 
+// Floats of Workspace::packed that linear() needs for the weight `w`.
+[[nodiscard]] size_t packed_size(MatrixView const& w);
+
 // y[m x n] = x[m x k] * wᵀ (+ bias), w being n rows of k (f16 or f32). Large m goes
 // through packed panels and the register-tiled kernel; small m through row dot products.
 void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias,

@@ -1,8 +1,11 @@
 #include "engine/pages.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <thread>
+#include <vector>
 
 #if defined(__linux__)
 #    include <sys/mman.h>
@@ -14,6 +17,8 @@ namespace tessaryn::engine::pages {
 namespace {
 
 constexpr size_t SMALL_PAGE = 4096;
+constexpr size_t POPULATE_PART = size_t { 4 } << 20;
+constexpr size_t MAX_POPULATE_THREADS = 4;
 
 size_t round_up(size_t value, size_t to) { return (value + to - 1) / to * to; }
 
@@ -49,19 +54,54 @@ void unmap(void* p, size_t bytes) noexcept
         munmap(p, round_up(bytes ? bytes : 1, SMALL_PAGE));
 }
 
-void populate(void* p, size_t bytes) noexcept
+namespace {
+
+void populate_range(uintptr_t first, uintptr_t end) noexcept
 {
 #    if defined(MADV_POPULATE_WRITE)
+    // Older kernels answer EINVAL; the pages then fault in as they are touched.
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#    else
+    (void)first;
+    (void)end;
+#    endif
+}
+
+}
+
+void populate(void* p, size_t bytes) noexcept
+{
     if (!bytes)
         return;
     auto first = reinterpret_cast<uintptr_t>(p) / SMALL_PAGE * SMALL_PAGE;
     auto end = round_up(reinterpret_cast<uintptr_t>(p) + bytes, SMALL_PAGE);
-    // Older kernels answer EINVAL; the pages then fault in as they are touched.
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#    else
-    (void)p;
-    (void)bytes;
-#    endif
+    size_t parts = std::min<size_t>(MAX_POPULATE_THREADS, (end - first) / POPULATE_PART);
+    parts = std::min<size_t>(parts, std::max(1u, std::thread::hardware_concurrency()));
+    if (parts <= 1) {
+        populate_range(first, end);
+        return;
+    }
+    // Parts meet at huge-page boundaries, so no two threads fault in the same page.
+    size_t part = (end - first) / parts;
+    auto boundary = [&](size_t i) { return i == parts ? end : std::min(end, round_up(first + i * part, HUGE_PAGE)); };
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(parts - 1);
+        for (size_t i = 1; i < parts; ++i)
+            helpers.emplace_back(populate_range, boundary(i), boundary(i + 1));
+    } catch (...) {
+        // No thread to spare: the parts not started fault in when they are used.
+    }
+    populate_range(first, boundary(1));
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+void discard(void* p, size_t bytes) noexcept
+{
+    if (bytes)
+        madvise(p, bytes, MADV_DONTNEED);
 }
 
 #else
@@ -77,6 +117,8 @@ void* map(size_t bytes)
 void unmap(void* p, size_t) noexcept { std::free(p); }
 
 void populate(void*, size_t) noexcept { }
+
+void discard(void*, size_t) noexcept { }
 
 #endif
 

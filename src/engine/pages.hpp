@@ -16,7 +16,12 @@ inline constexpr size_t HUGE_PAGE = size_t { 2 } << 20;
 [[nodiscard]] void* map(size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;
 
-// Faults [p, p + bytes) in for writing in one call; a no-op where the kernel cannot.
+// Faults [p, p + bytes) in for writing without a fault per page; a no-op where the
+// kernel cannot. Large ranges are split over a few threads: zeroing fresh memory is
+// slow on a virtual machine whose host has not backed it yet, and it scales with cores.
 void populate(void* p, size_t bytes) noexcept;
+
+// Gives the memory of [p, p + bytes) back; the range stays mapped and reads as zeros.
+void discard(void* p, size_t bytes) noexcept;
 
 }

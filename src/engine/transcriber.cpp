@@ -248,6 +248,16 @@ int window_advance(Context const& c, Window const& w, std::vector<Token> const& 
 
 }
 
+RunState make_run_state(Model const& model)
+{
+    RunState state;
+    state.arena = std::make_unique<Arena>();
+    state.encoder = make_encoder_scratch(model, state.arena.get());
+    state.decoder = make_decoder_state(model, state.arena.get());
+    state.arena->trim();
+    return state;
+}
+
 void transcribe(Model const& model, RunState& state, RunOptions const& options, std::span<float const> samples)
 {
     state.segments.clear();
