@@ -35,16 +35,16 @@ void convolutions(ThreadPool& pool, Model const& model, MelSpectrogram const& me
     unfold(
         pool,
         [&](size_t frame, size_t band) { return mel.at(static_cast<int>(band), seek + static_cast<int>(frame)); },
-        CHUNK_FRAMES, n_mels, 1, s.columns);
+        CHUNK_FRAMES, n_mels, 1, s.hidden);
     s.conv1.resize(size_t { CHUNK_FRAMES } * state);
-    linear(pool, s.workspace, s.columns.data(), CHUNK_FRAMES, conv_matrix(*model.conv1_w), model.conv1_b,
+    linear(pool, s.workspace, s.hidden.data(), CHUNK_FRAMES, conv_matrix(*model.conv1_w), model.conv1_b,
         s.conv1.data());
     gelu_in_place(pool, s.conv1.data(), s.conv1.size());
     unfold(
-        pool, [&](size_t t, size_t c) { return s.conv1[t * state + c]; }, CHUNK_FRAMES, state, 2, s.columns);
+        pool, [&](size_t t, size_t c) { return s.conv1[t * state + c]; }, CHUNK_FRAMES, state, 2, s.hidden);
     size_t ctx = CHUNK_FRAMES / 2;
     s.x.resize(ctx * state);
-    linear(pool, s.workspace, s.columns.data(), ctx, conv_matrix(*model.conv2_w), model.conv2_b, s.x.data());
+    linear(pool, s.workspace, s.hidden.data(), ctx, conv_matrix(*model.conv2_w), model.conv2_b, s.x.data());
     gelu_in_place(pool, s.x.data(), s.x.size());
     add_in_place(pool, s.x.data(), model.encoder_pos->f32(), s.x.size());
 }
@@ -93,11 +93,11 @@ EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
     EncoderScratch s;
     s.workspace.packed = buffer(packed);
     s.attention = make_attention_scratch(ctx, state, static_cast<size_t>(model.hparams.n_audio_head), arena);
-    s.columns = buffer(std::max(size_t { CHUNK_FRAMES } * n_mels, ctx * state) * 3);
     s.conv1 = buffer(size_t { CHUNK_FRAMES } * state);
     for (auto* v : { &s.x, &s.normed, &s.q, &s.k, &s.v, &s.attended, &s.output })
         *v = buffer(ctx * state);
-    s.hidden = buffer(ctx * state * 4);
+    // The convolutions' unfolded input shares the MLP's buffer.
+    s.hidden = buffer(std::max({ ctx * state * 4, size_t { CHUNK_FRAMES } * n_mels * 3, ctx * state * 3 }));
     return s;
 }
 

@@ -15,7 +15,6 @@ class ThreadPool;
 struct EncoderScratch {
     Workspace workspace;
     AttentionScratch attention;
-    LargeVector<float> columns;
     LargeVector<float> conv1;
     LargeVector<float> x;
     LargeVector<float> normed;
