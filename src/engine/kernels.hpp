@@ -29,6 +29,8 @@ struct Table {
     float (*exp_sum)(float* x, size_t n, float max);
     // y[i] += a * x[i].
     void (*axpy)(float a, float const* x, float* y, size_t n);
+    // x[i] = 0 when x[i] <= -10, x[i] when x[i] >= 10, else table[f16 bits of x[i]].
+    void (*gelu_lookup)(float* x, size_t n, float const* table);
     char const* name;
     int gemm_rows;
 };

@@ -87,13 +87,22 @@ void axpy(float a, float const* x, float* y, size_t n)
         y[i] += a * x[i];
 }
 
+void gelu_lookup(float* x, size_t n, float const* table)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (x[i] <= -10.0f)
+            x[i] = 0.0f;
+        else if (x[i] < 10.0f)
+            x[i] = table[float_to_half(x[i])];
+    }
+}
+
 }
 
 Table const& portable()
 {
     static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
-        exp_sum, axpy,
-        "portable", 6 };
+        exp_sum, axpy, gelu_lookup, "portable", 6 };
     return table;
 }
 

@@ -135,10 +135,14 @@ void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, Ma
     if (!bias)
         return;
     float const* b = bias->f32();
-    pool.run(ceil_div(m * n, ELEMENTS_PER_TASK), [&](size_t task) {
-        size_t end = std::min(m * n, (task + 1) * ELEMENTS_PER_TASK);
-        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
-            y[i] += b[i % n];
+    size_t rows_per_task = std::max<size_t>(1, ELEMENTS_PER_TASK / n);
+    pool.run(ceil_div(m, rows_per_task), [&](size_t task) {
+        size_t end = std::min(m, (task + 1) * rows_per_task);
+        for (size_t row = task * rows_per_task; row < end; ++row) {
+            float* out = y + row * n;
+            for (size_t j = 0; j < n; ++j)
+                out[j] += b[j];
+        }
     });
 }
 
@@ -168,7 +172,7 @@ void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor con
     });
 }
 
-float gelu(float x)
+std::vector<float> const& gelu_table()
 {
     static std::vector<float> const table = [] {
         std::vector<float> values(65536);
@@ -179,20 +183,25 @@ float gelu(float x)
         }
         return values;
     }();
+    return table;
+}
+
+float gelu(float x)
+{
     if (x <= -10.0f)
         return 0.0f;
     if (x >= 10.0f)
         return x;
-    return table[float_to_half(x)];
+    return gelu_table()[float_to_half(x)];
 }
 
 void gelu_in_place(ThreadPool& pool, float* x, size_t count)
 {
-    (void)gelu(0.0f); // builds the table before the workers race for it
+    float const* table = gelu_table().data(); // built before the workers race for it
+    auto const& kern = kernels::active();
     pool.run(ceil_div(count, ELEMENTS_PER_TASK), [&](size_t task) {
-        size_t end = std::min(count, (task + 1) * ELEMENTS_PER_TASK);
-        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
-            x[i] = gelu(x[i]);
+        size_t first = task * ELEMENTS_PER_TASK;
+        kern.gelu_lookup(x + first, std::min(count, first + ELEMENTS_PER_TASK) - first, table);
     });
 }
 

@@ -55,6 +55,8 @@ void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor con
 // GELU (tanh form) through a table indexed by the f16 rounding of the input.
 void gelu_in_place(ThreadPool& pool, float* x, size_t count);
 [[nodiscard]] float gelu(float x);
+// GELU of every f16 value, by its bits.
+[[nodiscard]] std::vector<float> const& gelu_table();
 
 void add_in_place(ThreadPool& pool, float* x, float const* y, size_t count);
 

@@ -1,10 +1,12 @@
 #include "engine/half.hpp"
 #include "engine/kernels.hpp"
+#include "engine/ops.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +75,26 @@ TEST(Kernels, VectorKernelsAgreeWithThePortableOnes)
             }
             EXPECT_NEAR(got, sum, 1e-5 * sum + 1e-6) << t->name;
         }
+    }
+}
+
+// The GELU table is indexed by the f16 rounding of the input: every kernel must round
+// exactly as float_to_half does, subnormals and ties included, and clamp at +-10.
+TEST(Kernels, GeluLookupMatchesTheScalarGeluBitForBit)
+{
+    std::vector<float> inputs { 0.0f, -0.0f, 1e-8f, -1e-8f, 3e-5f, 5.9604645e-8f, 2.9802322e-8f, 8.940697e-8f,
+        1.0f + 1.0f / 2048.0f, 1.0f + 3.0f / 2048.0f, -1.0f - 1.0f / 2048.0f, 9.999f, 9.9999999f, 10.0f, 10.0001f,
+        -9.999f, -10.0f, -10.0001f, 1e30f, -1e30f, INFINITY, -INFINITY };
+    for (float v : values(4001, 3))
+        inputs.push_back(v * 12.0f);
+    for (float v : values(997, 4))
+        inputs.push_back(v * 1e-4f);
+    for (auto const* t : tables()) {
+        std::vector<float> x = inputs;
+        t->gelu_lookup(x.data(), x.size(), gelu_table().data());
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(gelu(inputs[i])))
+                << t->name << ": gelu(" << inputs[i] << ")";
     }
 }
 
