@@ -61,16 +61,14 @@ void attend_cross(Dims const& d, float const* q, DecoderLayerCache const& cache,
     float* out)
 {
     auto const& kern = kernels::active();
-    uint16_t const* keys = cache.cross_keys.data() + head * d.head_dim;
-    for (size_t j = 0; j < d.audio_ctx; ++j)
-        scores[j] = kern.dot_f16(keys + j * d.state, q, d.head_dim);
+    kern.dot_f16_rows(cache.cross_keys.data() + head * d.audio_ctx * d.head_dim, d.head_dim, q, d.head_dim,
+        d.audio_ctx, scores);
     float max = *std::max_element(scores, scores + d.audio_ctx);
     float sum = kern.exp_sum(scores, d.audio_ctx, max);
     for (size_t j = 0; j < d.audio_ctx; ++j)
         scores[j] /= sum;
-    for (size_t c = 0; c < d.head_dim; ++c)
-        out[c] = kern.dot_f16(cache.cross_values_t.data() + (head * d.head_dim + c) * d.audio_ctx, scores,
-            d.audio_ctx);
+    kern.dot_f16_rows(cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx, d.audio_ctx, scores, d.audio_ctx,
+        d.head_dim, out);
 }
 
 void scale(float* x, size_t count, float factor)
@@ -172,7 +170,9 @@ void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float c
         auto& cache = state.layers[l];
         linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.key_w), nullptr, buffer.data());
         pool.run(d.audio_ctx, [&](size_t row) {
-            kern.float_to_half_row(buffer.data() + row * d.state, cache.cross_keys.data() + row * d.state, d.state);
+            for (size_t head = 0; head < d.n_head; ++head)
+                kern.float_to_half_row(buffer.data() + row * d.state + head * d.head_dim,
+                    cache.cross_keys.data() + (head * d.audio_ctx + row) * d.head_dim, d.head_dim);
         });
         linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.value_w), attn.value_b,
             buffer.data());

@@ -13,8 +13,9 @@ struct Model;
 class ThreadPool;
 
 // Keys and values of one decoder layer: the growing self-attention cache, and the
-// cross-attention keys (n_audio_ctx rows) and values (transposed: n_state rows of
-// n_audio_ctx) of the current window, in f16.
+// cross-attention keys (per head, n_audio_ctx rows of head_dim, so that a head reads
+// one stream) and values (transposed: n_state rows of n_audio_ctx) of the current
+// window, in f16.
 struct DecoderLayerCache {
     LargeVector<float> self_keys;
     LargeVector<float> self_values;

@@ -64,6 +64,12 @@ TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
     return sum;
 }
 
+TESSARYN_AVX2 void dot_f16_rows(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
+{
+    for (size_t r = 0; r < rows; ++r)
+        out[r] = dot_f16(a + r * stride, b, n);
+}
+
 TESSARYN_AVX2 void half_to_float_row(uint16_t const* src, float* dst, size_t n)
 {
     size_t i = 0;
@@ -256,7 +262,7 @@ Table const* avx2()
 {
     static bool const supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
         && __builtin_cpu_supports("f16c");
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
         exp_sum, axpy, gelu_lookup, "avx2", 6 };
     return supported ? &table : nullptr;
 }

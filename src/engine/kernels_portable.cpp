@@ -29,6 +29,12 @@ float dot_f16(uint16_t const* a, float const* b, size_t n)
     return sum;
 }
 
+void dot_f16_rows(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
+{
+    for (size_t r = 0; r < rows; ++r)
+        out[r] = dot_f16(a + r * stride, b, n);
+}
+
 void half_to_float_row(uint16_t const* src, float* dst, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
@@ -101,7 +107,7 @@ void gelu_lookup(float* x, size_t n, float const* table)
 
 Table const& portable()
 {
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
         exp_sum, axpy, gelu_lookup, "portable", 6 };
     return table;
 }

@@ -69,11 +69,16 @@ void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixVi
     auto const& kern = kernels::active();
     constexpr size_t ROWS_PER_TASK = 32;
     pool.run(ceil_div(n, ROWS_PER_TASK), [&](size_t task) {
-        size_t end = std::min(n, (task + 1) * ROWS_PER_TASK);
-        for (size_t row = task * ROWS_PER_TASK; row < end; ++row)
-            for (size_t i = 0; i < m; ++i)
-                y[i * n + row] = w.type == TensorType::F16 ? kern.dot_f16(f16_data(w) + row * k, x + i * k, k)
-                                                           : kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+        size_t first = task * ROWS_PER_TASK;
+        size_t end = std::min(n, first + ROWS_PER_TASK);
+        for (size_t i = 0; i < m; ++i) {
+            if (w.type == TensorType::F16) {
+                kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
+                continue;
+            }
+            for (size_t row = first; row < end; ++row)
+                y[i * n + row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+        }
     });
 }
 

@@ -66,6 +66,14 @@ TEST(Kernels, VectorKernelsAgreeWithThePortableOnes)
             }
             EXPECT_NEAR(t->dot_f32(a.data(), b.data(), n), want, 1e-4) << t->name << " " << n;
             EXPECT_NEAR(t->dot_f16(h.data(), b.data(), n), want_half, 1e-4) << t->name << " " << n;
+            if (n > 0) {
+                // Rows of a strided matrix, each rounded exactly as dot_f16 rounds it.
+                size_t rows = (h.size() - n) / 3 + 1;
+                std::vector<float> out(rows);
+                t->dot_f16_rows(h.data(), 3, b.data(), n, rows, out.data());
+                for (size_t r = 0; r < rows; ++r)
+                    ASSERT_EQ(out[r], t->dot_f16(h.data() + 3 * r, b.data(), n)) << t->name << " row " << r;
+            }
             std::vector<float> e(a.begin(), a.begin() + static_cast<long>(n));
             double sum = 0;
             float got = t->exp_sum(e.data(), n, 0.5f);

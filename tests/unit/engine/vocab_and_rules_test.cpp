@@ -53,6 +53,8 @@ TEST(Vocab, MatchesTheLongestStoredPrefixAndSkipsUnknownBytes)
     EXPECT_EQ(vocab.tokenize(" Tearyn"), (std::vector<Token> { 301, 302 }));
     EXPECT_EQ(vocab.tokenize(std::string("a\0b", 3)), (std::vector<Token> { 'a', 'b' }));
     EXPECT_EQ(vocab.text(50256), "[_EOT_]");
+    stored[304] = " Te"; // a later duplicate takes the bytes over
+    EXPECT_EQ(Vocab(stored, 51864).tokenize(" Tearyn"), (std::vector<Token> { 304, 302 }));
 }
 
 TEST(Vocab, SpecialTokensMoveForMultilingualModels)
