@@ -121,9 +121,9 @@ void fused_attention(ThreadPool& pool, AttentionScratch& scratch, float* q, floa
 {
     Layout l = layout_of(n, state, n_head);
     auto scale = static_cast<float>(1.0 / std::sqrt(static_cast<double>(l.head_dim)));
-    pool.run(n, [&](size_t row) {
-        for (size_t i = 0; i < state; ++i)
-            q[row * state + i] *= scale;
+    pool.run_ranges(n * state, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            q[i] *= scale;
     });
     size_t key_stride = l.key_panels * GEMM_NR * l.head_dim;
     size_t value_stride = l.value_panels * GEMM_NR * n;

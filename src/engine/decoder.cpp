@@ -169,18 +169,21 @@ void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float c
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];
         linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.key_w), nullptr, buffer.data());
-        pool.run(d.audio_ctx, [&](size_t row) {
-            for (size_t head = 0; head < d.n_head; ++head)
-                kern.float_to_half_row(buffer.data() + row * d.state + head * d.head_dim,
-                    cache.cross_keys.data() + (head * d.audio_ctx + row) * d.head_dim, d.head_dim);
+        pool.run_ranges(d.audio_ctx, [&](size_t first, size_t end) {
+            for (size_t row = first; row < end; ++row)
+                for (size_t head = 0; head < d.n_head; ++head)
+                    kern.float_to_half_row(buffer.data() + row * d.state + head * d.head_dim,
+                        cache.cross_keys.data() + (head * d.audio_ctx + row) * d.head_dim, d.head_dim);
         });
         linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.value_w), attn.value_b,
             buffer.data());
-        pool.run(d.state, [&](size_t c) {
+        pool.run_ranges(d.state, [&](size_t first, size_t end) {
             std::vector<float> column(d.audio_ctx);
-            for (size_t j = 0; j < d.audio_ctx; ++j)
-                column[j] = buffer[j * d.state + c];
-            kern.float_to_half_row(column.data(), cache.cross_values_t.data() + c * d.audio_ctx, d.audio_ctx);
+            for (size_t c = first; c < end; ++c) {
+                for (size_t j = 0; j < d.audio_ctx; ++j)
+                    column[j] = buffer[j * d.state + c];
+                kern.float_to_half_row(column.data(), cache.cross_values_t.data() + c * d.audio_ctx, d.audio_ctx);
+            }
         });
     }
 }

@@ -17,14 +17,17 @@ void unfold(ThreadPool& pool, Input input, size_t n_in, size_t channels, size_t 
 {
     size_t n_out = n_in / stride;
     out.resize(n_out * channels * 3);
-    pool.run(n_out, [&](size_t t) {
-        float* row = out.data() + t * channels * 3;
-        for (size_t c = 0; c < channels; ++c)
-            for (size_t j = 0; j < 3; ++j) {
-                auto source = static_cast<long>(stride * t + j) - 1;
-                row[c * 3 + j] = source >= 0 && static_cast<size_t>(source) < n_in ? input(static_cast<size_t>(source), c)
-                                                                                     : 0.0f;
-            }
+    pool.run_ranges(n_out, [&](size_t first, size_t end) {
+        for (size_t t = first; t < end; ++t) {
+            float* row = out.data() + t * channels * 3;
+            for (size_t c = 0; c < channels; ++c)
+                for (size_t j = 0; j < 3; ++j) {
+                    auto source = static_cast<long>(stride * t + j) - 1;
+                    row[c * 3 + j] = source >= 0 && static_cast<size_t>(source) < n_in
+                        ? input(static_cast<size_t>(source), c)
+                        : 0.0f;
+                }
+        }
     });
 }
 

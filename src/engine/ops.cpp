@@ -67,10 +67,7 @@ void pack_a(float const* a, size_t lda, size_t row0, size_t row1, size_t k0, siz
 void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
 {
     auto const& kern = kernels::active();
-    constexpr size_t ROWS_PER_TASK = 32;
-    pool.run(ceil_div(n, ROWS_PER_TASK), [&](size_t task) {
-        size_t first = task * ROWS_PER_TASK;
-        size_t end = std::min(n, first + ROWS_PER_TASK);
+    pool.run_ranges(n, [&](size_t first, size_t end) {
         for (size_t i = 0; i < m; ++i) {
             if (w.type == TensorType::F16) {
                 kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
