@@ -163,5 +163,22 @@ TEST(ThreadPool, RunsEveryTaskExactlyOnceAcrossManyJobs)
     }
 }
 
+TEST(ThreadPool, RangesCoverEveryItemExactlyOnce)
+{
+    for (int threads : { 1, 3, 8 }) {
+        ThreadPool pool(threads);
+        for (size_t n : { size_t { 0 }, size_t { 1 }, size_t { 2 }, size_t { 31 }, size_t { 32 }, size_t { 1621 } }) {
+            std::vector<std::atomic<int>> hits(n);
+            pool.run_ranges(n, [&](size_t begin, size_t end) {
+                EXPECT_LT(begin, end);
+                for (size_t i = begin; i < end; ++i)
+                    hits[i].fetch_add(1, std::memory_order_relaxed);
+            });
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(hits[i].load(), 1) << threads << " threads, item " << i << " of " << n;
+        }
+    }
+}
+
 }
 }
