@@ -78,7 +78,7 @@ uint8_t* Arena::map_chunk(size_t size)
     return static_cast<uint8_t*>(p);
 }
 
-std::span<uint8_t> Arena::allocate(size_t bytes)
+std::span<uint8_t> Arena::allocate(size_t bytes, Fault fault)
 {
     size_t size = round_up(bytes ? bytes : 1, ALIGNMENT);
     m_used += size;
@@ -87,7 +87,8 @@ std::span<uint8_t> Arena::allocate(size_t bytes)
     if (size > m_chunk_size / 4) {
         // Large blocks get a chunk of their own; the shared chunk keeps its free space.
         uint8_t* block = map_chunk(round_up(size, pages::HUGE_PAGE));
-        pages::populate(block, bytes);
+        if (fault == Fault::Now)
+            pages::populate(block, bytes);
         return { block, bytes };
     }
     if (static_cast<size_t>(m_end - m_next) < size) {
@@ -97,7 +98,7 @@ std::span<uint8_t> Arena::allocate(size_t bytes)
     }
     uint8_t* block = m_next;
     m_next += size;
-    if (m_next > m_populated) {
+    if (fault == Fault::Now && m_next > m_populated) {
         // Faulting in a window at a time keeps the populate calls few and large.
         size_t ahead = std::max(static_cast<size_t>(m_next - m_populated), POPULATE_AHEAD);
         size_t span = std::min(round_up(ahead, pages::HUGE_PAGE), static_cast<size_t>(m_end - m_populated));

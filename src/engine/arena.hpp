@@ -27,8 +27,13 @@ public:
     Arena(Arena const&) = delete;
     Arena& operator=(Arena const&) = delete;
 
+    enum class Fault {
+        Now,
+        ByCaller, // the caller faults the block in itself (pages::populate), in parallel say
+    };
+
     // Throws std::bad_alloc.
-    [[nodiscard]] std::span<uint8_t> allocate(size_t bytes);
+    [[nodiscard]] std::span<uint8_t> allocate(size_t bytes, Fault fault = Fault::Now);
 
     // Gives back the memory faulted in ahead that no block uses yet.
     void trim() noexcept;

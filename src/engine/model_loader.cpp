@@ -2,11 +2,14 @@
 
 #include "engine/buffer.hpp"
 #include "engine/half.hpp"
+#include "engine/tensor_reads.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,11 +48,18 @@ std::string printable(std::string text)
     return text;
 }
 
+// Tensor data the loader skips while it checks the headers, to read it in parallel after.
+struct Deferral {
+    std::function<bool(size_t)> skip; // moves the reader forward; false on failure
+    std::vector<PendingRead> reads;
+};
+
 class Stream {
 public:
-    Stream(ModelReader const& reader, std::optional<uint64_t> size)
+    Stream(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral)
         : m_reader(reader)
         , m_size(size)
+        , m_deferral(deferral)
     {
     }
 
@@ -98,11 +108,20 @@ public:
     }
 
     // Reads `size` bytes into a block of the arena, with the same guarantee: a block
-    // larger than one read chunk of a file of unknown size is gathered first.
-    std::optional<std::span<uint8_t>> read_into(Arena& arena, size_t size)
+    // larger than one read chunk of a file of unknown size is gathered first. With a
+    // deferral the block is only reserved, and its data skipped for a later read.
+    std::optional<std::span<uint8_t>> read_into(Arena& arena, size_t size, std::string const& name)
     {
         if (m_size && !backed(size))
             return std::nullopt;
+        if (m_size && m_deferral) {
+            auto block = arena.allocate(size, Arena::Fault::ByCaller);
+            m_deferral->reads.push_back({ block, m_offset, name });
+            if (!m_deferral->skip(size))
+                return std::nullopt;
+            m_offset += size;
+            return block;
+        }
         if (!m_size && size > READ_CHUNK) {
             LargeVector<uint8_t> staged;
             if (!read_into(staged, size))
@@ -144,6 +163,7 @@ private:
 
     ModelReader const& m_reader;
     std::optional<uint64_t> m_size;
+    Deferral* m_deferral;
     size_t m_offset = 0;
 };
 
@@ -328,7 +348,7 @@ Expected<std::pair<std::string, Tensor>> read_tensor(Stream& stream, int32_t n_d
     if (tensor.type == TensorType::F16 && kept_as_f32(name, tensor.ne)) {
         ok = read_as_f32(stream, tensor, arena);
     } else {
-        auto data = stream.read_into(arena, static_cast<size_t>(tensor.count()) * element_size(tensor.type));
+        auto data = stream.read_into(arena, static_cast<size_t>(tensor.count()) * element_size(tensor.type), name);
         if (data)
             tensor.data = *data;
         ok = data.has_value();
@@ -410,9 +430,11 @@ void wire(Model& model)
 
 }
 
-std::expected<Model, std::string> load_model(ModelReader const& reader, std::optional<uint64_t> size)
+namespace {
+
+std::expected<Model, std::string> load(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral)
 {
-    Stream stream(reader, size);
+    Stream stream(reader, size, deferral);
     auto magic = stream.read<uint32_t>("the magic number");
     if (!magic)
         return std::unexpected(magic.error());
@@ -443,6 +465,13 @@ std::expected<Model, std::string> load_model(ModelReader const& reader, std::opt
     return model;
 }
 
+}
+
+std::expected<Model, std::string> load_model(ModelReader const& reader, std::optional<uint64_t> size)
+{
+    return load(reader, size, nullptr);
+}
+
 std::expected<Model, std::string> load_model_file(char const* path)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
@@ -456,7 +485,20 @@ std::expected<Model, std::string> load_model_file(char const* path)
         std::rewind(file.get());
     }
     ModelReader reader = [&](void* dst, size_t n) { return std::fread(dst, 1, n, file.get()); };
-    return load_model(reader, size);
+    if (!size)
+        return load(reader, size, nullptr);
+    // The headers first, skipping the tensor data; then all of it at once.
+    Deferral deferral { [&](size_t n) {
+                           return n <= static_cast<size_t>(std::numeric_limits<long>::max())
+                               && std::fseek(file.get(), static_cast<long>(n), SEEK_CUR) == 0;
+                       },
+        {} };
+    auto model = load(reader, size, &deferral);
+    if (!model)
+        return model;
+    if (auto problem = read_pending(fileno(file.get()), deferral.reads))
+        return error(*problem);
+    return model;
 }
 
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 namespace tessaryn::engine::test {
@@ -73,6 +75,41 @@ TEST(ModelLoader, HoldsEveryTensorsBytesWhetherOrNotTheSizeIsKnown)
             }
         }
     }
+}
+
+// A file is read headers first, then its tensor data in parallel pieces: the result
+// must be the same model as a sequential read, and a short file must still fail.
+TEST(ModelLoader, ReadsAFileLikeAStream)
+{
+    auto wide = synth::tiny(synth::Kind::Random);
+    wide.f16 = false;
+    wide.n_state = 96; // a 20 MB token embedding, read in several pieces
+    std::string path = ::testing::TempDir() + "engine_loader_model.bin";
+    for (Bytes const& bytes : { tiny_random_bytes(), synth::model_bytes(wide) }) {
+        auto write = [&](size_t length) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(length));
+        };
+        write(bytes.size());
+        auto from_file = load_model_file(path.c_str());
+        auto from_stream = load_bytes(bytes);
+        ASSERT_TRUE(from_file) << from_file.error();
+        ASSERT_TRUE(from_stream) << from_stream.error();
+        ASSERT_EQ(from_file->tensors.size(), from_stream->tensors.size());
+        for (auto const& [name, tensor] : from_stream->tensors) {
+            Tensor const& read = from_file->tensors.at(name);
+            ASSERT_EQ(read.type, tensor.type) << name;
+            ASSERT_EQ(read.data.size(), tensor.data.size()) << name;
+            EXPECT_EQ(std::memcmp(read.data.data(), tensor.data.data(), tensor.data.size()), 0) << name;
+        }
+        for (size_t length : { tensors_offset(bytes) + 40, bytes.size() - 1 }) {
+            write(length);
+            auto cut = load_model_file(path.c_str());
+            ASSERT_FALSE(cut) << "length " << length;
+            EXPECT_NE(cut.error().find("unexpected end of file"), std::string::npos) << cut.error();
+        }
+    }
+    std::remove(path.c_str());
 }
 
 // A vector stored as f16 is widened, since the engine reads vectors as f32.
