@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -84,7 +86,7 @@ TEST(ModelLoader, ReadsAFileLikeAStream)
     auto wide = synth::tiny(synth::Kind::Random);
     wide.f16 = false;
     wide.n_state = 96; // a 20 MB token embedding, read in several pieces
-    std::string path = ::testing::TempDir() + "engine_loader_model.bin";
+    std::string path = ::testing::TempDir() + "tessaryn-loader-" + std::to_string(getpid()) + ".bin";
     for (Bytes const& bytes : { tiny_random_bytes(), synth::model_bytes(wide) }) {
         auto write = [&](size_t length) {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
