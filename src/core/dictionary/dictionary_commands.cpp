@@ -1,11 +1,10 @@
+#include "core/commands/command_args.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/dictionary/dictionary.hpp"
 #include "core/dictionary/unicode_text.hpp"
 #include "core/log/log.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
-
-#include <fmt/format.h>
 
 namespace tessaryn {
 
@@ -19,16 +18,6 @@ namespace {
         return services->credentials.get();
     }
 
-    template<typename T> Result<T> argument(nlohmann::json const& args, char const* command, char const* name)
-    {
-        auto found = args.is_object() ? args.find(name) : args.end();
-        bool usable = found != args.end()
-            && (std::is_same_v<T, bool> ? found->is_boolean() : std::is_same_v<T, std::string> && found->is_string());
-        if (!usable)
-            return fail(fmt::format("invalid args `{}` for command `{}`", name, command));
-        return found->template get<T>();
-    }
-
     Result<nlohmann::json> get_custom_dictionary(shell::AppHandle& app, nlohmann::json const&)
     {
         auto secrets = credentials_of(app);
@@ -39,7 +28,7 @@ namespace {
 
     Result<nlohmann::json> add_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto term = argument<std::string>(args, "add_dictionary_term", "term");
+        auto term = string_arg(args, "add_dictionary_term", "term");
         if (!term)
             return std::unexpected(term.error());
         auto trimmed = unicode::trim(*term);
@@ -59,7 +48,7 @@ namespace {
 
     Result<nlohmann::json> remove_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto term = argument<std::string>(args, "remove_dictionary_term", "term");
+        auto term = string_arg(args, "remove_dictionary_term", "term");
         if (!term)
             return std::unexpected(term.error());
         auto secrets = credentials_of(app);
@@ -75,7 +64,7 @@ namespace {
 
     Result<nlohmann::json> set_dictionary_fuzzy(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto enabled = argument<bool>(args, "set_dictionary_fuzzy", "enabled");
+        auto enabled = bool_arg(args, "set_dictionary_fuzzy", "enabled");
         if (!enabled)
             return std::unexpected(enabled.error());
         auto secrets = credentials_of(app);

@@ -1,7 +1,7 @@
+#include "core/commands/command_args.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/dictionary/unicode_text.hpp"
 #include "core/log/log.hpp"
-#include "core/managed_cloud/command_args.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/managed_cloud/session_guard.hpp"
 #include "core/managed_cloud/session_writes.hpp"
@@ -23,10 +23,10 @@ Result<std::shared_ptr<platform::CredentialStore>> credentials(shell::AppHandle&
 
 Result<nlohmann::json> sign_in(shell::AppHandle& app, nlohmann::json const& args)
 {
-    auto email = command_args::read_string(args, "managed_cloud_sign_in", "email");
+    auto email = string_arg(args, "managed_cloud_sign_in", "email");
     if (!email)
         return std::unexpected(email.error());
-    auto password = command_args::read_string(args, "managed_cloud_sign_in", "password");
+    auto password = string_arg(args, "managed_cloud_sign_in", "password");
     if (!password)
         return std::unexpected(password.error());
     auto secrets = credentials(app);
@@ -75,7 +75,7 @@ Result<nlohmann::json> get_status(shell::AppHandle& app, nlohmann::json const&)
 
 Result<nlohmann::json> set_use(shell::AppHandle& app, nlohmann::json const& args)
 {
-    auto enabled = command_args::read_bool(args, "set_use_managed_cloud", "enabled");
+    auto enabled = bool_arg(args, "set_use_managed_cloud", "enabled");
     if (!enabled)
         return std::unexpected(enabled.error());
     auto secrets = credentials(app);

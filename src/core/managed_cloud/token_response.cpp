@@ -1,35 +1,17 @@
 #include "core/managed_cloud/token_response.hpp"
 
+#include "core/settings/json_tree.hpp"
+
 #include <limits>
 
 namespace tessaryn {
 
 namespace {
 
-std::string describe(nlohmann::json const& value)
-{
-    switch (value.type()) {
-    case nlohmann::json::value_t::null:
-        return "null";
-    case nlohmann::json::value_t::boolean:
-        return "boolean `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-        return "integer `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_float:
-        return "floating point `" + value.dump() + "`";
-    case nlohmann::json::value_t::string:
-        return "string " + value.dump();
-    case nlohmann::json::value_t::array:
-        return "sequence";
-    default:
-        return "map";
-    }
-}
-
 Error invalid_type(nlohmann::json const& value, std::string_view expected)
 {
-    return Error("invalid type: " + describe(value) + ", expected " + std::string(expected));
+    return Error(
+        "invalid type: " + settings::describe_unexpected(settings::json_tree_from(value)) + ", expected " + std::string(expected));
 }
 
 Result<std::string> required_string(nlohmann::json const& reply, char const* key)

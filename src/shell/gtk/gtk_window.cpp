@@ -56,24 +56,29 @@ void GtkShellWindow::apply_config()
     auto* window = GTK_WINDOW(m_window);
     auto const& config = m_config;
     gtk_window_set_title(window, config.title.c_str());
-    gtk_window_set_resizable(window, config.resizable);
-    if (config.resizable) {
-        gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
-    } else {
-        // A window the user cannot resize takes the size its content asks for.
-        gtk_widget_set_size_request(m_content, static_cast<int>(config.width), static_cast<int>(config.height));
-    }
+    // GTK sizes a window it may not resize to its content's natural size, and a web view
+    // asks for its page's height. So every window stays resizable for GTK, starts at its
+    // configured size, and one that the user may not resize is pinned by equal minimum
+    // and maximum hints.
+    gtk_window_set_resizable(window, TRUE);
+    gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
     GdkGeometry geometry {};
     int hints = 0;
-    if (config.min_width || config.min_height) {
-        geometry.min_width = static_cast<int>(config.min_width.value_or(0));
-        geometry.min_height = static_cast<int>(config.min_height.value_or(0));
-        hints |= GDK_HINT_MIN_SIZE;
-    }
-    if (config.max_width || config.max_height) {
-        geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXSHORT));
-        geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXSHORT));
-        hints |= GDK_HINT_MAX_SIZE;
+    if (!config.resizable) {
+        geometry.min_width = geometry.max_width = static_cast<int>(config.width);
+        geometry.min_height = geometry.max_height = static_cast<int>(config.height);
+        hints = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+    } else {
+        if (config.min_width || config.min_height) {
+            geometry.min_width = static_cast<int>(config.min_width.value_or(0));
+            geometry.min_height = static_cast<int>(config.min_height.value_or(0));
+            hints |= GDK_HINT_MIN_SIZE;
+        }
+        if (config.max_width || config.max_height) {
+            geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXSHORT));
+            geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXSHORT));
+            hints |= GDK_HINT_MAX_SIZE;
+        }
     }
     if (hints)
         gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));

@@ -1,14 +1,21 @@
 #include "app_process.hpp"
+#include "process_tree.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <regex>
+#include <set>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace tessaryn::e2e;
 using namespace std::chrono_literals;
@@ -21,11 +28,16 @@ bool contains(std::string const& text, std::string const& part)
     return text.find(part) != std::string::npos;
 }
 
+std::filesystem::path runs_folder()
+{
+    return std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}", getpid());
+}
+
 // Each run gets its own settings folders, so the defaults apply.
 std::vector<std::string> environment(char const* log_filter)
 {
     static int run = 0;
-    auto folder = std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}-{}", getpid(), run++);
+    auto folder = runs_folder() / std::to_string(run++);
     std::filesystem::create_directories(folder / "config");
     std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string(),
         "TESSARYN_LOG_STYLE=never" };
@@ -84,7 +96,7 @@ std::string properties(XWindow const& window)
 }
 
 // The payload of the next "e2e-report" from a view that passes the test.
-std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test)
+std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test, size_t from = 0)
 {
     std::optional<json> found;
     app.wait_for_output([&](std::string const& line) {
@@ -95,7 +107,7 @@ std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json con
             return false;
         found = payload;
         return true;
-    });
+    }, std::chrono::seconds(20), from);
     return found;
 }
 
@@ -106,19 +118,26 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (scripts/test.d/50-e2e.sh provides one)";
     }
+
+    static void TearDownTestSuite() { std::filesystem::remove_all(runs_folder()); }
 };
 
+bool is_started_line(std::string const& line)
+{
+    return contains(line, "Tessaryn started");
 }
 
-TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
+// What setup logged under "tessaryn_lib" with the default settings, in its order. The
+// hotkey's own lines may sit between the tray and the mode, so they are left out.
+void expect_setup_lines(std::vector<std::string> const& lines)
 {
-    AppProcess app(TESSARYN_APP_BINARY, environment("info"));
-    ASSERT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
-
-    std::vector<std::string> setup_lines;
-    for (auto const& line : app.error_lines()) {
-        if (contains(line, " tessaryn_lib") && !contains(line, "tessaryn_lib::hotkey") && !contains(line, "tessaryn_lib::bare_modifier"))
-            setup_lines.push_back(line.substr(line.find("] ") + 2));
+    std::vector<std::string> ours;
+    for (auto const& line : lines) {
+        if (!contains(line, " tessaryn_lib") || contains(line, "tessaryn_lib::hotkey") || contains(line, "tessaryn_lib::bare_modifier"))
+            continue;
+        auto message = line.substr(line.find("] ") + 2);
+        if (!message.starts_with("🎹"))
+            ours.push_back(message);
     }
     std::vector<std::string> const expected {
         "✅ Tray icon registered (id: TrayIconId(\"main\"))",
@@ -130,16 +149,17 @@ TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
         "🪟 NSWindow backing layer set to transparent",
         "Tessaryn started",
     };
-    // The hotkey's own lines may sit between the tray and the mode; ours keep this order.
-    std::vector<std::string> ours;
-    for (auto const& line : setup_lines) {
-        if (!line.starts_with("🎹"))
-            ours.push_back(line);
-    }
     EXPECT_EQ(ours, expected);
+}
 
-    auto main = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440; });
-    ASSERT_TRUE(main);
+// The main window as start-up leaves it: shown at its configured size, the HUD hidden.
+std::optional<XWindow> expect_started_windows()
+{
+    auto main = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440 && is_mapped(window); });
+    if (!main) {
+        ADD_FAILURE() << "no main window";
+        return std::nullopt;
+    }
     EXPECT_EQ(main->width, 440);
     EXPECT_EQ(main->height, 780);
     EXPECT_TRUE(is_mapped(*main));
@@ -150,6 +170,17 @@ TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
     // The HUD exists but was never shown.
     auto hud = find_window("Tessaryn HUD");
     EXPECT_TRUE(!hud || !is_mapped(*hud));
+    return main;
+}
+
+}
+
+TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
+{
+    AppProcess app(TESSARYN_APP_BINARY, environment("info"));
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
+    expect_setup_lines(app.error_lines());
+    expect_started_windows();
     EXPECT_TRUE(app.running());
 }
 
@@ -238,10 +269,7 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     });
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->width, 380);
-    // FIXME: built from a fresh clone the mapped HUD is 325 pixels tall instead of 76 (the
-    // page's height wins over the window's size request); reported until that is mended.
-    if (hud->height != 76)
-        std::cerr << "HUD height is " << hud->height << ", expected 76\n";
+    EXPECT_EQ(hud->height, 76);
     EXPECT_TRUE(wait_until([&] { return contains(properties(*hud), "_NET_WM_STATE_ABOVE"); })) << properties(*hud);
     auto hud_properties = properties(*hud);
     EXPECT_TRUE(contains(hud_properties, "_NET_WM_STATE_SKIP_TASKBAR")) << hud_properties;
@@ -266,4 +294,116 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     app.send("tray quit");
     EXPECT_EQ(app.wait_for_exit(10s), 0);
     EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s));
+}
+
+namespace {
+
+// A restarted program is no child of the test's: the test adopts it as a subreaper.
+class RestartTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(become_child_subreaper());
+        }
+    }
+    void TearDown() override
+    {
+        // What the first process left (its relaunch watcher, its web processes) came to
+        // the test when it ended: stop and reap it before giving up the role.
+        {
+            StrayProcessGuard everything(0);
+        }
+        (void)prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+};
+
+// The main thread's blocked and ignored signals.
+std::string signal_state(int pid)
+{
+    return "blocked " + status_field(pid, "SigBlk") + ", ignored " + status_field(pid, "SigIgn");
+}
+
+// Both pages' start-up reports, from `from` on.
+bool wait_for_page_checks(AppProcess& app, size_t from)
+{
+    std::set<std::string> views;
+    while (views.size() < 2) {
+        auto report = wait_for_report(
+            app, [&](json const& payload) { return payload.contains("checks") && !views.contains(payload["view"]); }, from);
+        if (!report)
+            return false;
+        EXPECT_EQ((*report)["checks"]["version"], (json { { "ok", true }, { "value", "0.5.1" } }));
+        views.insert((*report)["view"]);
+    }
+    return true;
+}
+
+}
+
+TEST_F(RestartTest, RestartFromAPageBringsTheSameProgramBackAsANewProcess)
+{
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
+    // Destroyed before `app`: whatever a failed check leaves running (the first process, its
+    // relaunch watcher, the new process) is stopped by its PID, so that `app`'s readers see
+    // their streams end.
+    StrayProcessGuard guard(app.pid());
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
+    ASSERT_TRUE(wait_for_page_checks(app, 0));
+    ASSERT_TRUE(expect_started_windows());
+
+    // The page-side hook runs what the core asks for and reports the answer.
+    app.send(R"(emit e2e-invoke {"view":"main","cmd":"plugin:app|version","args":{}})");
+    auto answer = wait_for_report(app, [](json const& payload) { return payload.contains("invoked"); });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (json { { "view", "main" }, { "invoked", "plugin:app|version" }, { "ok", true }, { "value", "0.5.1" } }));
+
+    auto const executable = std::filesystem::canonical(TESSARYN_E2E_HOST_BINARY).string();
+    auto const output_from = app.output_count();
+    auto const error_from = app.error_count();
+    auto const first_streams = shared_streams_of(app.pid());
+    auto const first_signals = signal_state(app.pid());
+    app.send(R"(emit e2e-invoke {"view":"main","cmd":"plugin:process|restart","args":{}})");
+    // The process plugin ends the first process with code 0.
+    ASSERT_EQ(app.wait_for_exit(20s), 0);
+    EXPECT_TRUE(app.wait_for_error([&](auto const& line) { return contains(line, "restarting " + executable); }, 1s, error_from));
+
+    // The new process shares the first one's standard streams and announces itself there.
+    auto announced = app.wait_for_output([](auto const& line) { return line.starts_with("PID "); }, 30s, output_from);
+    ASSERT_TRUE(announced) << "the program did not come back";
+    int const pid = std::stoi(announced->substr(4));
+    EXPECT_NE(pid, app.pid());
+    EXPECT_EQ(executable_of(pid), executable);
+    EXPECT_EQ(arguments_of(pid), std::vector<std::string> { TESSARYN_E2E_HOST_BINARY });
+    // Its parent had ended when it started, so it came to the test as an orphan.
+    auto info = process_info(pid);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->parent, getpid());
+
+    ASSERT_TRUE(app.wait_for_error(is_started_line, 30s, error_from)) << "the new process did not finish its start-up";
+    expect_setup_lines(app.error_lines(error_from));
+    auto main = expect_started_windows();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(contains(properties(*main), fmt::format("_NET_WM_PID(CARDINAL) = {}", pid))) << properties(*main);
+    EXPECT_TRUE(wait_for_page_checks(app, output_from));
+    // It holds none of the first process's sockets and pipes (its standard streams aside),
+    // and its signal mask and ignored signals are those the first one had.
+    std::vector<std::string> inherited;
+    std::ranges::set_intersection(first_streams, shared_streams_of(pid), std::back_inserter(inherited));
+    EXPECT_TRUE(inherited.empty()) << fmt::format("{}", fmt::join(inherited, ", "));
+    EXPECT_EQ(signal_state(pid), first_signals);
+
+    // The control channel reaches the new process: its "Quit Tessaryn" ends it with 0.
+    app.send("tray quit");
+    EXPECT_EQ(wait_for_child_exit(pid, 10s), 0);
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s, error_from));
+    // Nothing of either process is left running (their web processes end with them).
+    EXPECT_TRUE(wait_until([] {
+        for (auto const& process : descendants_of(getpid())) {
+            if (process.state != 'Z')
+                return false;
+        }
+        return true;
+    }));
 }

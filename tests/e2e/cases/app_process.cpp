@@ -1,5 +1,6 @@
 #include "app_process.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -74,10 +75,10 @@ void AppProcess::send(std::string const& line)
 }
 
 std::optional<std::string> AppProcess::wait_for(std::vector<std::string>& lines, std::function<bool(std::string const&)> const& test,
-    std::chrono::milliseconds timeout)
+    std::chrono::milliseconds timeout, size_t from)
 {
     std::unique_lock lock(m_mutex);
-    size_t seen = 0;
+    size_t seen = from;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         for (; seen < lines.size(); ++seen) {
@@ -89,14 +90,28 @@ std::optional<std::string> AppProcess::wait_for(std::vector<std::string>& lines,
     }
 }
 
-std::optional<std::string> AppProcess::wait_for_output(std::function<bool(std::string const&)> const& test, std::chrono::milliseconds timeout)
+std::optional<std::string> AppProcess::wait_for_output(
+    std::function<bool(std::string const&)> const& test, std::chrono::milliseconds timeout, size_t from)
 {
-    return wait_for(m_out, test, timeout);
+    return wait_for(m_out, test, timeout, from);
 }
 
-std::optional<std::string> AppProcess::wait_for_error(std::function<bool(std::string const&)> const& test, std::chrono::milliseconds timeout)
+std::optional<std::string> AppProcess::wait_for_error(
+    std::function<bool(std::string const&)> const& test, std::chrono::milliseconds timeout, size_t from)
 {
-    return wait_for(m_err, test, timeout);
+    return wait_for(m_err, test, timeout, from);
+}
+
+size_t AppProcess::output_count()
+{
+    std::lock_guard lock(m_mutex);
+    return m_out.size();
+}
+
+size_t AppProcess::error_count()
+{
+    std::lock_guard lock(m_mutex);
+    return m_err.size();
 }
 
 std::optional<int> AppProcess::wait_for_exit(std::chrono::milliseconds timeout)
@@ -121,10 +136,10 @@ bool AppProcess::running()
     return !wait_for_exit(std::chrono::milliseconds(0));
 }
 
-std::vector<std::string> AppProcess::error_lines()
+std::vector<std::string> AppProcess::error_lines(size_t from)
 {
     std::lock_guard lock(m_mutex);
-    return m_err;
+    return { m_err.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_err.size())), m_err.end() };
 }
 
 std::string command_output(std::string const& command)

@@ -19,21 +19,24 @@ public:
     ~AppProcess();
 
     void send(std::string const& line);
-    // Waits until a line of standard output (or error) satisfies the test.
+    // Waits until a line of standard output (or error) satisfies the test; lines before
+    // `from` (a count taken earlier) are not looked at.
     std::optional<std::string> wait_for_output(std::function<bool(std::string const&)> const& test,
-        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+        std::chrono::milliseconds timeout = std::chrono::seconds(20), size_t from = 0);
     std::optional<std::string> wait_for_error(std::function<bool(std::string const&)> const& test,
-        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+        std::chrono::milliseconds timeout = std::chrono::seconds(20), size_t from = 0);
+    [[nodiscard]] size_t output_count();
+    [[nodiscard]] size_t error_count();
     // The exit status, or none when the process still runs after the timeout.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     [[nodiscard]] bool running();
-    [[nodiscard]] std::vector<std::string> error_lines();
+    [[nodiscard]] std::vector<std::string> error_lines(size_t from = 0);
     [[nodiscard]] int pid() const { return m_pid; }
 
 private:
     void read_stream(int fd, std::vector<std::string>& lines);
     std::optional<std::string> wait_for(std::vector<std::string>& lines, std::function<bool(std::string const&)> const& test,
-        std::chrono::milliseconds timeout);
+        std::chrono::milliseconds timeout, size_t from);
 
     int m_pid { -1 };
     int m_stdin { -1 };

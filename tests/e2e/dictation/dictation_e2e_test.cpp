@@ -162,7 +162,6 @@ protected:
 
     void expect_hud_shown_bottom_centre_and_hidden_before_the_paste()
     {
-#if TESSARYN_E2E_REAL_HUD
         std::optional<json> moved, shown, hidden, pasted;
         for (auto const& line : m_driver->lines()) {
             if (line.value("window", "") == "hud" && line["op"] == "move" && !moved)
@@ -179,9 +178,6 @@ protected:
         EXPECT_EQ((*moved)["x"].get<double>() + 380 / 2, 1280 / 2);
         EXPECT_EQ((*moved)["y"].get<double>() + 76 + 100, 800);
         EXPECT_LE((*hidden)["ms"].get<int>(), (*pasted)["ms"].get<int>());
-#else
-        std::cerr << "HUD placement not checked: the HUD module is not in this build yet\n";
-#endif
     }
 
     static inline fs::path s_speech;
@@ -215,10 +211,8 @@ TEST_F(DictationEndToEnd, ACombinationSetAtRunTimeTakesOver)
     m_driver->send(R"(invoke set_hotkey {"newHotkey":{"kind":"combo","modifiers":["cmd","shift"],"key":"r"}})");
     auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); });
     ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
-#if TESSARYN_E2E_REAL_TRAY
     auto tooltip = m_driver->wait_for([](json const& line) { return line.contains("tooltip"); }, 1s);
     EXPECT_NE(tooltip.value("tooltip", "").find("⌘"), std::string::npos) << tooltip.dump();
-#endif
 
     // Right Option no longer toggles.
     press_keys({ { "Alt_R", "tap" } });

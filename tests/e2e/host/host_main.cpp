@@ -5,6 +5,8 @@
 //   show-hud / hide-hud   the HUD's show and hide as a recording start and a paste do
 //   emit <event> <json>   broadcast an event from the core
 // Every "e2e-report" and "mode-changed" event is printed as "EVENT <name> <payload>".
+// At start the host prints "PID <pid>", so a test can tell a restarted instance (which
+// shares the first one's standard streams) from the one it started.
 
 #include "app/embedded_assets.hpp"
 #include "app/startup.hpp"
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace tessaryn::app {
 std::span<shell::EmbeddedFile const> e2e_page_files();
@@ -56,6 +59,8 @@ public:
     std::string_view name() const override { return "e2e-control"; }
     Result<void> init(shell::AppHandle& app) override
     {
+        std::printf("PID %d\n", static_cast<int>(getpid()));
+        std::fflush(stdout);
         for (auto const* event : { "e2e-report", "mode-changed", "open-settings" }) {
             std::string name = event;
             app.listen(name, [name](std::string const& payload) {

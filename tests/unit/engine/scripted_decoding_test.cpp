@@ -14,14 +14,19 @@
 namespace tessaryn::engine::test {
 namespace {
 
+// Written once per test program and removed when it ends.
+struct ScriptedModelFile {
+    std::string path = (std::filesystem::temp_directory_path()
+        / ("tessaryn-scripted-" + std::to_string(getpid()) + ".bin"))
+                           .string();
+    ScriptedModelFile() { EXPECT_TRUE(synth::write_model_file(synth::tiny(synth::Kind::Scripted), path)); }
+    ~ScriptedModelFile() { std::remove(path.c_str()); }
+};
+
 std::string const& scripted_model_path()
 {
-    static std::string const path = [] {
-        auto file = std::filesystem::temp_directory_path() / ("tessaryn-scripted-" + std::to_string(getpid()) + ".bin");
-        EXPECT_TRUE(synth::write_model_file(synth::tiny(synth::Kind::Scripted), file.string()));
-        return file.string();
-    }();
-    return path;
+    static ScriptedModelFile const file;
+    return file.path;
 }
 
 struct ModelDeleter {
