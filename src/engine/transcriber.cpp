@@ -152,7 +152,7 @@ Attempt run_attempt(Context const& c, Window const& w, std::vector<Token> const&
     StepOutcome outcome;
     int step = 0;
     for (; step < max_steps; ++step) {
-        auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter);
+        auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool);
         Token token = pick(logprobs, rng);
         attempt.sum_logprob += logprobs[static_cast<size_t>(token)];
         ++attempt.n_sampled;
