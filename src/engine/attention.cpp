@@ -101,16 +101,29 @@ void attend_block(Layout const& l, float const* q, float const* key_panels, floa
             out[(q0 + r) * l.state + head * l.head_dim + d] = s.acc[r][d] / s.sum[r];
 }
 
+Layout layout_of(size_t n, size_t state, size_t n_head)
+{
+    return { n, state, state / n_head, ceil_div(n, GEMM_NR), ceil_div(state / n_head, GEMM_NR) };
+}
+
+}
+
+AttentionScratch make_attention_scratch(size_t n, size_t state, size_t n_head, Arena* arena)
+{
+    Layout l = layout_of(n, state, n_head);
+    LargeAllocator<float> from(arena);
+    return { LargeVector<float>(n_head * l.key_panels * GEMM_NR * l.head_dim, from),
+        LargeVector<float>(n_head * l.value_panels * GEMM_NR * n, from) };
 }
 
 void fused_attention(ThreadPool& pool, AttentionScratch& scratch, float* q, float const* k, float const* v, size_t n,
     size_t state, size_t n_head, float* out)
 {
-    Layout l { n, state, state / n_head, ceil_div(n, GEMM_NR), ceil_div(state / n_head, GEMM_NR) };
+    Layout l = layout_of(n, state, n_head);
     auto scale = static_cast<float>(1.0 / std::sqrt(static_cast<double>(l.head_dim)));
-    pool.run(n, [&](size_t row) {
-        for (size_t i = 0; i < state; ++i)
-            q[row * state + i] *= scale;
+    pool.run_ranges(n * state, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            q[i] *= scale;
     });
     size_t key_stride = l.key_panels * GEMM_NR * l.head_dim;
     size_t value_stride = l.value_panels * GEMM_NR * n;

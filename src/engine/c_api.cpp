@@ -113,7 +113,7 @@ whisper_state* whisper_init_state(whisper_context* ctx)
     if (!ctx)
         return nullptr;
     try {
-        return new whisper_state { { {}, tessaryn::engine::make_decoder_state(ctx->model), {}, {} } };
+        return new whisper_state { tessaryn::engine::make_run_state(ctx->model) };
     } catch (std::exception const&) {
         return nullptr;
     }

@@ -61,16 +61,14 @@ void attend_cross(Dims const& d, float const* q, DecoderLayerCache const& cache,
     float* out)
 {
     auto const& kern = kernels::active();
-    uint16_t const* keys = cache.cross_keys.data() + head * d.head_dim;
-    for (size_t j = 0; j < d.audio_ctx; ++j)
-        scores[j] = kern.dot_f16(keys + j * d.state, q, d.head_dim);
+    kern.dot_f16_rows(cache.cross_keys.data() + head * d.audio_ctx * d.head_dim, d.head_dim, q, d.head_dim,
+        d.audio_ctx, scores);
     float max = *std::max_element(scores, scores + d.audio_ctx);
     float sum = kern.exp_sum(scores, d.audio_ctx, max);
     for (size_t j = 0; j < d.audio_ctx; ++j)
         scores[j] /= sum;
-    for (size_t c = 0; c < d.head_dim; ++c)
-        out[c] = kern.dot_f16(cache.cross_values_t.data() + (head * d.head_dim + c) * d.audio_ctx, scores,
-            d.audio_ctx);
+    kern.dot_f16_rows(cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx, d.audio_ctx, scores, d.audio_ctx,
+        d.head_dim, out);
 }
 
 void scale(float* x, size_t count, float factor)
@@ -140,19 +138,23 @@ void ensure_buffers(DecoderState& s, size_t n, Dims const& d)
 
 }
 
-DecoderState make_decoder_state(Model const& model)
+DecoderState make_decoder_state(Model const& model, Arena* arena)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
+    LargeAllocator<float> floats(arena);
+    LargeAllocator<uint16_t> halves(arena);
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
     for (auto& layer : state.layers) {
-        layer.self_keys.resize(cache);
-        layer.self_values.resize(cache);
-        layer.cross_keys.resize(cross);
-        layer.cross_values_t.resize(cross);
+        layer.self_keys = LargeVector<float>(cache, floats);
+        layer.self_values = LargeVector<float>(cache, floats);
+        layer.cross_keys = LargeVector<uint16_t>(cross, halves);
+        layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }
-    state.logits.resize(static_cast<size_t>(model.hparams.n_vocab));
+    // The workspace is left to grow on the heap: only prompts of more than a few tokens use it.
+    state.cross_projection = LargeVector<float>(cross, floats);
+    state.logits = LargeVector<float>(static_cast<size_t>(model.hparams.n_vocab), floats);
     return state;
 }
 
@@ -161,21 +163,27 @@ void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float c
 {
     Dims d = dims_of(model);
     auto const& kern = kernels::active();
-    LargeVector<float> buffer(d.audio_ctx * d.state);
+    auto& buffer = state.cross_projection;
+    buffer.resize(d.audio_ctx * d.state);
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];
         linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.key_w), nullptr, buffer.data());
-        pool.run(d.audio_ctx, [&](size_t row) {
-            kern.float_to_half_row(buffer.data() + row * d.state, cache.cross_keys.data() + row * d.state, d.state);
+        pool.run_ranges(d.audio_ctx, [&](size_t first, size_t end) {
+            for (size_t row = first; row < end; ++row)
+                for (size_t head = 0; head < d.n_head; ++head)
+                    kern.float_to_half_row(buffer.data() + row * d.state + head * d.head_dim,
+                        cache.cross_keys.data() + (head * d.audio_ctx + row) * d.head_dim, d.head_dim);
         });
         linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.value_w), attn.value_b,
             buffer.data());
-        pool.run(d.state, [&](size_t c) {
+        pool.run_ranges(d.state, [&](size_t first, size_t end) {
             std::vector<float> column(d.audio_ctx);
-            for (size_t j = 0; j < d.audio_ctx; ++j)
-                column[j] = buffer[j * d.state + c];
-            kern.float_to_half_row(column.data(), cache.cross_values_t.data() + c * d.audio_ctx, d.audio_ctx);
+            for (size_t c = first; c < end; ++c) {
+                for (size_t j = 0; j < d.audio_ctx; ++j)
+                    column[j] = buffer[j * d.state + c];
+                kern.float_to_half_row(column.data(), cache.cross_values_t.data() + c * d.audio_ctx, d.audio_ctx);
+            }
         });
     }
 }

@@ -13,8 +13,9 @@ struct Model;
 class ThreadPool;
 
 // Keys and values of one decoder layer: the growing self-attention cache, and the
-// cross-attention keys (n_audio_ctx rows) and values (transposed: n_state rows of
-// n_audio_ctx) of the current window, in f16.
+// cross-attention keys (per head, n_audio_ctx rows of head_dim, so that a head reads
+// one stream) and values (transposed: n_state rows of n_audio_ctx) of the current
+// window, in f16.
 struct DecoderLayerCache {
     LargeVector<float> self_keys;
     LargeVector<float> self_values;
@@ -26,11 +27,13 @@ struct DecoderState {
     std::vector<DecoderLayerCache> layers;
     int n_past = 0;
     Workspace workspace;
+    LargeVector<float> cross_projection; // n_audio_ctx x n_state, while filling the caches
     LargeVector<float> x, normed, q, k, v, attended, projected, hidden, scores;
     LargeVector<float> logits;
 };
 
-[[nodiscard]] DecoderState make_decoder_state(Model const& model);
+// The caches and the buffers of fixed size come from `arena` (the heap when null).
+[[nodiscard]] DecoderState make_decoder_state(Model const& model, Arena* arena = nullptr);
 
 // Fills every layer's cross-attention cache from the encoder output of this window.
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,

@@ -4,6 +4,8 @@
 #include "engine/model.hpp"
 #include "engine/thread_pool.hpp"
 
+#include <algorithm>
+
 namespace tessaryn::engine {
 
 namespace {
@@ -15,14 +17,17 @@ void unfold(ThreadPool& pool, Input input, size_t n_in, size_t channels, size_t 
 {
     size_t n_out = n_in / stride;
     out.resize(n_out * channels * 3);
-    pool.run(n_out, [&](size_t t) {
-        float* row = out.data() + t * channels * 3;
-        for (size_t c = 0; c < channels; ++c)
-            for (size_t j = 0; j < 3; ++j) {
-                auto source = static_cast<long>(stride * t + j) - 1;
-                row[c * 3 + j] = source >= 0 && static_cast<size_t>(source) < n_in ? input(static_cast<size_t>(source), c)
-                                                                                     : 0.0f;
-            }
+    pool.run_ranges(n_out, [&](size_t first, size_t end) {
+        for (size_t t = first; t < end; ++t) {
+            float* row = out.data() + t * channels * 3;
+            for (size_t c = 0; c < channels; ++c)
+                for (size_t j = 0; j < 3; ++j) {
+                    auto source = static_cast<long>(stride * t + j) - 1;
+                    row[c * 3 + j] = source >= 0 && static_cast<size_t>(source) < n_in
+                        ? input(static_cast<size_t>(source), c)
+                        : 0.0f;
+                }
+        }
     });
 }
 
@@ -33,16 +38,16 @@ void convolutions(ThreadPool& pool, Model const& model, MelSpectrogram const& me
     unfold(
         pool,
         [&](size_t frame, size_t band) { return mel.at(static_cast<int>(band), seek + static_cast<int>(frame)); },
-        CHUNK_FRAMES, n_mels, 1, s.columns);
+        CHUNK_FRAMES, n_mels, 1, s.hidden);
     s.conv1.resize(size_t { CHUNK_FRAMES } * state);
-    linear(pool, s.workspace, s.columns.data(), CHUNK_FRAMES, conv_matrix(*model.conv1_w), model.conv1_b,
+    linear(pool, s.workspace, s.hidden.data(), CHUNK_FRAMES, conv_matrix(*model.conv1_w), model.conv1_b,
         s.conv1.data());
     gelu_in_place(pool, s.conv1.data(), s.conv1.size());
     unfold(
-        pool, [&](size_t t, size_t c) { return s.conv1[t * state + c]; }, CHUNK_FRAMES, state, 2, s.columns);
+        pool, [&](size_t t, size_t c) { return s.conv1[t * state + c]; }, CHUNK_FRAMES, state, 2, s.hidden);
     size_t ctx = CHUNK_FRAMES / 2;
     s.x.resize(ctx * state);
-    linear(pool, s.workspace, s.columns.data(), ctx, conv_matrix(*model.conv2_w), model.conv2_b, s.x.data());
+    linear(pool, s.workspace, s.hidden.data(), ctx, conv_matrix(*model.conv2_w), model.conv2_b, s.x.data());
     gelu_in_place(pool, s.x.data(), s.x.size());
     add_in_place(pool, s.x.data(), model.encoder_pos->f32(), s.x.size());
 }
@@ -74,6 +79,29 @@ void encoder_layer(ThreadPool& pool, Model const& model, EncoderLayer const& lay
     add_in_place(pool, s.x.data(), s.normed.data(), count);
 }
 
+}
+
+EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
+{
+    auto state = static_cast<size_t>(model.hparams.n_audio_state);
+    auto n_mels = static_cast<size_t>(model.hparams.n_mels);
+    size_t ctx = CHUNK_FRAMES / 2;
+    size_t packed = std::max(packed_size(conv_matrix(*model.conv1_w)), packed_size(conv_matrix(*model.conv2_w)));
+    for (auto const& layer : model.encoder_layers)
+        for (Tensor const* w : { layer.attn.query_w, layer.attn.key_w, layer.attn.value_w, layer.attn.out_w,
+                 layer.mlp.up_w, layer.mlp.down_w })
+            packed = std::max(packed, packed_size(matrix(*w)));
+    LargeAllocator<float> from(arena);
+    auto buffer = [&](size_t count) { return LargeVector<float>(count, from); };
+    EncoderScratch s;
+    s.workspace.packed = buffer(packed);
+    s.attention = make_attention_scratch(ctx, state, static_cast<size_t>(model.hparams.n_audio_head), arena);
+    s.conv1 = buffer(size_t { CHUNK_FRAMES } * state);
+    for (auto* v : { &s.x, &s.normed, &s.q, &s.k, &s.v, &s.attended, &s.output })
+        *v = buffer(ctx * state);
+    // The convolutions' unfolded input shares the MLP's buffer.
+    s.hidden = buffer(std::max({ ctx * state * 4, size_t { CHUNK_FRAMES } * n_mels * 3, ctx * state * 3 }));
+    return s;
 }
 
 void encode(ThreadPool& pool, Model const& model, MelSpectrogram const& mel, int seek, EncoderScratch& s)

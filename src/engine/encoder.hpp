@@ -15,7 +15,6 @@ class ThreadPool;
 struct EncoderScratch {
     Workspace workspace;
     AttentionScratch attention;
-    LargeVector<float> columns;
     LargeVector<float> conv1;
     LargeVector<float> x;
     LargeVector<float> normed;
@@ -24,6 +23,9 @@ struct EncoderScratch {
     LargeVector<float> hidden;
     LargeVector<float> output; // n_audio_ctx x n_state, after ln_post
 };
+
+// The encoder's buffers at their full sizes, from `arena` (the heap when null).
+[[nodiscard]] EncoderScratch make_encoder_scratch(Model const& model, Arena* arena);
 
 // Runs the audio encoder on the 3000 frames that start at `seek`.
 void encode(ThreadPool& pool, Model const& model, MelSpectrogram const& mel, int seek, EncoderScratch& s);

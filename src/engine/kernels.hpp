@@ -16,6 +16,8 @@ struct Table {
     // Sum of a[i] * b[i].
     float (*dot_f32)(float const* a, float const* b, size_t n);
     float (*dot_f16)(uint16_t const* a, float const* b, size_t n);
+    // out[r] = dot_f16(a + r * stride, b, n) for r < rows, with the same rounding.
+    void (*dot_f16_rows)(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out);
     void (*half_to_float_row)(uint16_t const* src, float* dst, size_t n);
     void (*float_to_half_row)(float const* src, uint16_t* dst, size_t n);
     // C[rows x cols] (+)= A[rows x kc] (row stride lda) * panel[kc x GEMM_NR];
@@ -29,6 +31,8 @@ struct Table {
     float (*exp_sum)(float* x, size_t n, float max);
     // y[i] += a * x[i].
     void (*axpy)(float a, float const* x, float* y, size_t n);
+    // x[i] = 0 when x[i] <= -10, x[i] when x[i] >= 10, else table[f16 bits of x[i]].
+    void (*gelu_lookup)(float* x, size_t n, float const* table);
     char const* name;
     int gemm_rows;
 };

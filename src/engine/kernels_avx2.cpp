@@ -64,6 +64,12 @@ TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
     return sum;
 }
 
+TESSARYN_AVX2 void dot_f16_rows(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
+{
+    for (size_t r = 0; r < rows; ++r)
+        out[r] = dot_f16(a + r * stride, b, n);
+}
+
 TESSARYN_AVX2 void half_to_float_row(uint16_t const* src, float* dst, size_t n)
 {
     size_t i = 0;
@@ -228,15 +234,36 @@ TESSARYN_AVX2 void axpy(float a, float const* x, float* y, size_t n)
         y[i] += a * x[i];
 }
 
+// The f16 rounding by F16C and a gather from the table, eight at a time.
+TESSARYN_AVX2 void gelu_lookup(float* x, size_t n, float const* table)
+{
+    __m256 low = _mm256_set1_ps(-10.0f);
+    __m256 high = _mm256_set1_ps(10.0f);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 v = _mm256_loadu_ps(x + i);
+        __m256i index = _mm256_cvtepu16_epi32(_mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+        __m256 looked_up = _mm256_i32gather_ps(table, index, 4);
+        __m256 result = _mm256_blendv_ps(looked_up, v, _mm256_cmp_ps(v, high, _CMP_GE_OQ));
+        result = _mm256_andnot_ps(_mm256_cmp_ps(v, low, _CMP_LE_OQ), result);
+        _mm256_storeu_ps(x + i, result);
+    }
+    for (; i < n; ++i) {
+        if (x[i] <= -10.0f)
+            x[i] = 0.0f;
+        else if (x[i] < 10.0f)
+            x[i] = table[_cvtss_sh(x[i], _MM_FROUND_TO_NEAREST_INT)];
+    }
+}
+
 }
 
 Table const* avx2()
 {
     static bool const supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
         && __builtin_cpu_supports("f16c");
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
-        exp_sum, axpy,
-        "avx2", 6 };
+    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+        exp_sum, axpy, gelu_lookup, "avx2", 6 };
     return supported ? &table : nullptr;
 }
 

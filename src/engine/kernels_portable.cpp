@@ -29,6 +29,12 @@ float dot_f16(uint16_t const* a, float const* b, size_t n)
     return sum;
 }
 
+void dot_f16_rows(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
+{
+    for (size_t r = 0; r < rows; ++r)
+        out[r] = dot_f16(a + r * stride, b, n);
+}
+
 void half_to_float_row(uint16_t const* src, float* dst, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
@@ -87,13 +93,22 @@ void axpy(float a, float const* x, float* y, size_t n)
         y[i] += a * x[i];
 }
 
+void gelu_lookup(float* x, size_t n, float const* table)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (x[i] <= -10.0f)
+            x[i] = 0.0f;
+        else if (x[i] < 10.0f)
+            x[i] = table[float_to_half(x[i])];
+    }
+}
+
 }
 
 Table const& portable()
 {
-    static Table const table { dot_f32, dot_f16, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
-        exp_sum, axpy,
-        "portable", 6 };
+    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
+        exp_sum, axpy, gelu_lookup, "portable", 6 };
     return table;
 }
 

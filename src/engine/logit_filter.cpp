@@ -1,5 +1,7 @@
 #include "engine/logit_filter.hpp"
 
+#include "engine/thread_pool.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -51,13 +53,30 @@ void apply_timestamp_rules(std::span<float> logits, std::span<Token const> token
         suppress_range(logits, begin, *last);
 }
 
-std::vector<float> log_softmax(std::span<float const> logits)
+template<typename F>
+void for_ranges(ThreadPool* pool, size_t n, F&& body)
+{
+    if (pool)
+        pool->run_ranges(n, body);
+    else
+        body(size_t { 0 }, n);
+}
+
+std::vector<float> log_softmax(std::span<float const> logits, ThreadPool* pool)
 {
     float max = *std::max_element(logits.begin(), logits.end());
+    // The exponentials in parallel, their sum in order: a suppressed logit adds an
+    // exact zero, as skipping it would.
+    thread_local std::vector<double> scratch;
+    std::vector<double>& terms = scratch; // the workers must fill this thread's vector, not their own
+    terms.resize(logits.size());
+    for_ranges(pool, logits.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            terms[i] = logits[i] == NEG_INF ? 0.0 : std::exp(static_cast<double>(logits[i] - max));
+    });
     double sum = 0.0;
-    for (float value : logits)
-        if (value != NEG_INF)
-            sum += std::exp(static_cast<double>(value - max));
+    for (double term : terms)
+        sum += term;
     auto log_sum = static_cast<float>(std::log(sum)) + max;
     std::vector<float> out(logits.size());
     for (size_t i = 0; i < logits.size(); ++i)
@@ -83,7 +102,7 @@ bool timestamps_outweigh_text(std::vector<float> const& logprobs, Token begin)
 }
 
 std::vector<float> filter_logits(std::span<float> logits, std::span<Token const> tokens, Vocab const& vocab,
-    FilterOptions const& options)
+    FilterOptions const& options, ThreadPool* pool)
 {
     SpecialTokens const& sp = vocab.special();
     if (options.temperature > 0.0f)
@@ -98,10 +117,10 @@ std::vector<float> filter_logits(std::span<float> logits, std::span<Token const>
         suppress_range(logits, sp.timestamp_begin, static_cast<Token>(logits.size()));
     else
         apply_timestamp_rules(logits, tokens, sp, options);
-    auto logprobs = log_softmax(logits);
+    auto logprobs = log_softmax(logits, pool);
     if (!options.no_timestamps && timestamps_outweigh_text(logprobs, sp.timestamp_begin)) {
         suppress_range(logits, 0, sp.timestamp_begin);
-        logprobs = log_softmax(logits);
+        logprobs = log_softmax(logits, pool);
     }
     return logprobs;
 }

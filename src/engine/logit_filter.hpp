@@ -7,6 +7,8 @@
 
 namespace tessaryn::engine {
 
+class ThreadPool;
+
 struct FilterOptions {
     float temperature = 0.0f;
     bool no_timestamps = false;
@@ -19,7 +21,9 @@ struct FilterOptions {
 //     first step: no end of text, no blank, no timestamp past 1.0 s
 //     after a timestamp: pairs close and open segments; timestamps never go back
 //     when the timestamps together outweigh every text token, a timestamp is forced
+// With a pool, the exponentials of the softmax are spread over its threads; the sums
+// keep their order, so the result is the same to the bit.
 [[nodiscard]] std::vector<float> filter_logits(std::span<float> logits, std::span<Token const> tokens,
-    Vocab const& vocab, FilterOptions const& options);
+    Vocab const& vocab, FilterOptions const& options, ThreadPool* pool = nullptr);
 
 }

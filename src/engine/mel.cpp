@@ -68,7 +68,7 @@ Tables const& tables()
     return t;
 }
 
-// log10 of the mel energies of one frame; `padded` starts at the frame.
+// log10 of the mel energies of one frame of N_FFT samples.
 void compute_frame(double const* padded, std::span<float const> filters, int n_mel, double* out)
 {
     Tables const& t = tables();
@@ -89,14 +89,22 @@ void compute_frame(double const* padded, std::span<float const> filters, int n_m
     }
 }
 
-std::vector<double> pad_samples(std::span<float const> samples)
+// Samples [start, start + N_FFT) of the padded signal: 200 samples of reflection
+// (samples 200 down to 1), the clip, then zeros.
+void padded_frame(std::span<float const> samples, size_t start, double* out)
 {
     size_t n = samples.size();
-    std::vector<double> padded(200 + n + CHUNK_SAMPLES + 200, 0.0);
-    for (size_t i = 0; i < 200; ++i)
-        padded[i] = 200 - i < n ? samples[200 - i] : 0.0;
-    std::copy(samples.begin(), samples.end(), padded.begin() + 200);
-    return padded;
+    if (start >= 200 && start - 200 + N_FFT <= n) {
+        std::copy_n(samples.begin() + static_cast<long>(start - 200), N_FFT, out);
+        return;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(N_FFT); ++i) {
+        size_t at = start + i;
+        if (at < 200)
+            out[i] = 200 - at < n ? samples[200 - at] : 0.0;
+        else
+            out[i] = at - 200 < n ? samples[at - 200] : 0.0;
+    }
 }
 
 }
@@ -108,15 +116,17 @@ MelSpectrogram compute_log_mel(std::span<float const> samples, std::span<float c
     mel.n_mel = n_mel;
     mel.n_frames = static_cast<int>((samples.size() + CHUNK_SAMPLES) / HOP_LENGTH);
     auto frames = static_cast<size_t>(mel.n_frames);
-    std::vector<double> logs(frames * static_cast<size_t>(n_mel), -10.0);
-    std::vector<double> padded = pad_samples(samples);
+    LargeVector<double> logs(frames * static_cast<size_t>(n_mel), -10.0);
     // Frames that start past the real samples see only zeros and keep -10.
     size_t live = std::min(frames, (200 + samples.size() + HOP_LENGTH - 1) / HOP_LENGTH);
     size_t tasks = (live + FRAMES_PER_TASK - 1) / FRAMES_PER_TASK;
     pool.run(tasks, [&](size_t task) {
         size_t end = std::min(live, (task + 1) * FRAMES_PER_TASK);
-        for (size_t f = task * FRAMES_PER_TASK; f < end; ++f)
-            compute_frame(padded.data() + f * HOP_LENGTH, filters, n_mel, logs.data() + f * n_mel);
+        double frame[N_FFT];
+        for (size_t f = task * FRAMES_PER_TASK; f < end; ++f) {
+            padded_frame(samples, f * HOP_LENGTH, frame);
+            compute_frame(frame, filters, n_mel, logs.data() + f * n_mel);
+        }
     });
     double max = *std::max_element(logs.begin(), logs.end());
     double floor = max - 8.0;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/buffer.hpp"
+
 #include <span>
-#include <vector>
 
 namespace tessaryn::engine {
 
@@ -17,7 +18,7 @@ inline constexpr int CHUNK_FRAMES = CHUNK_SAMPLES / HOP_LENGTH;
 struct MelSpectrogram {
     int n_mel = 0;
     int n_frames = 0;
-    std::vector<float> data;
+    LargeVector<float> data;
     // The normalised value of a frame that lies wholly in the padding.
     float padding_value = 0.0f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/arena.hpp"
 #include "engine/hparams.hpp"
 #include "engine/tensor.hpp"
 #include "engine/vocab.hpp"
@@ -55,6 +56,7 @@ struct Model {
     int n_fft = 0;
     std::vector<float> mel_filters; // n_mels rows of n_fft
     Vocab vocab;
+    Arena arena; // the tensors' data
     std::map<std::string, Tensor> tensors;
 
     Tensor const* conv1_w = nullptr;

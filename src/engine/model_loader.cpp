@@ -1,13 +1,19 @@
 #include "engine/model_loader.hpp"
 
+#include "engine/buffer.hpp"
 #include "engine/half.hpp"
+#include "engine/tensor_reads.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <utility>
 
 namespace tessaryn::engine {
@@ -42,11 +48,18 @@ std::string printable(std::string text)
     return text;
 }
 
+// Tensor data the loader skips while it checks the headers, to read it in parallel after.
+struct Deferral {
+    std::function<bool(size_t)> skip; // moves the reader forward; false on failure
+    std::vector<PendingRead> reads;
+};
+
 class Stream {
 public:
-    Stream(ModelReader const& reader, std::optional<uint64_t> size)
+    Stream(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral)
         : m_reader(reader)
         , m_size(size)
+        , m_deferral(deferral)
     {
     }
 
@@ -79,7 +92,7 @@ public:
     {
         data.clear();
         if (m_size) {
-            if (size > *m_size - std::min<uint64_t>(*m_size, m_offset))
+            if (!backed(size))
                 return false;
             data.resize(size);
             return read_exact(data.data(), size);
@@ -92,6 +105,35 @@ public:
                 return false;
         }
         return true;
+    }
+
+    // Reads `size` bytes into a block of the arena, with the same guarantee: a block
+    // larger than one read chunk of a file of unknown size is gathered first. With a
+    // deferral the block is only reserved, and its data skipped for a later read.
+    std::optional<std::span<uint8_t>> read_into(Arena& arena, size_t size, std::string const& name)
+    {
+        if (m_size && !backed(size))
+            return std::nullopt;
+        if (m_size && m_deferral) {
+            auto block = arena.allocate(size, Arena::Fault::ByCaller);
+            m_deferral->reads.push_back({ block, m_offset, name });
+            if (!m_deferral->skip(size))
+                return std::nullopt;
+            m_offset += size;
+            return block;
+        }
+        if (!m_size && size > READ_CHUNK) {
+            LargeVector<uint8_t> staged;
+            if (!read_into(staged, size))
+                return std::nullopt;
+            auto block = arena.allocate(size);
+            std::memcpy(block.data(), staged.data(), size);
+            return block;
+        }
+        auto block = arena.allocate(size);
+        if (!read_exact(block.data(), size))
+            return std::nullopt;
+        return block;
     }
 
     // True when no byte is left; reads one byte ahead to tell.
@@ -114,8 +156,14 @@ public:
     }
 
 private:
+    [[nodiscard]] bool backed(size_t size) const
+    {
+        return m_size && size <= *m_size - std::min<uint64_t>(*m_size, m_offset);
+    }
+
     ModelReader const& m_reader;
     std::optional<uint64_t> m_size;
+    Deferral* m_deferral;
     size_t m_offset = 0;
 };
 
@@ -248,8 +296,24 @@ bool kept_as_f32(std::string const& name, Shape const& ne)
     return ne[1] == 1 || name.ends_with(".bias") || name.ends_with("positional_embedding");
 }
 
+// An f16 tensor the engine wants in f32: converted from a staging copy into the arena.
+bool read_as_f32(Stream& stream, Tensor& tensor, Arena& arena)
+{
+    auto count = static_cast<size_t>(tensor.count());
+    LargeVector<uint8_t> staged;
+    if (!stream.read_into(staged, count * sizeof(uint16_t)))
+        return false;
+    tensor.data = arena.allocate(count * sizeof(float));
+    auto const* in = reinterpret_cast<uint16_t const*>(staged.data());
+    auto* out = reinterpret_cast<float*>(tensor.data.data());
+    for (size_t i = 0; i < count; ++i)
+        out[i] = half_to_float(in[i]);
+    tensor.type = TensorType::F32;
+    return true;
+}
+
 Expected<std::pair<std::string, Tensor>> read_tensor(Stream& stream, int32_t n_dims,
-    std::map<std::string, Shape> const& expected)
+    std::map<std::string, Shape> const& expected, Arena& arena)
 {
     auto name_length = stream.read<int32_t>("a tensor header");
     auto type = name_length ? stream.read<int32_t>("a tensor header") : name_length;
@@ -280,25 +344,21 @@ Expected<std::pair<std::string, Tensor>> read_tensor(Stream& stream, int32_t n_d
         return error("tensor '" + name + "' has shape " + shape_text(tensor.ne) + ", expected "
             + shape_text(known->second));
     tensor.type = static_cast<TensorType>(*type);
-    auto bytes = static_cast<size_t>(tensor.count()) * element_size(tensor.type);
-    if (!stream.read_into(tensor.data, bytes))
+    bool ok = false;
+    if (tensor.type == TensorType::F16 && kept_as_f32(name, tensor.ne)) {
+        ok = read_as_f32(stream, tensor, arena);
+    } else {
+        auto data = stream.read_into(arena, static_cast<size_t>(tensor.count()) * element_size(tensor.type), name);
+        if (data)
+            tensor.data = *data;
+        ok = data.has_value();
+    }
+    if (!ok)
         return error(stream.fmt_end(("the data of tensor '" + name + "'").c_str()));
-    return std::pair { std::move(name), std::move(tensor) };
+    return std::pair { std::move(name), tensor };
 }
 
-void convert_to_f32(Tensor& tensor)
-{
-    if (tensor.type == TensorType::F32)
-        return;
-    LargeVector<uint8_t> data(static_cast<size_t>(tensor.count()) * sizeof(float));
-    auto* out = reinterpret_cast<float*>(data.data());
-    for (int64_t i = 0; i < tensor.count(); ++i)
-        out[i] = half_to_float(tensor.f16()[i]);
-    tensor.data = std::move(data);
-    tensor.type = TensorType::F32;
-}
-
-Expected<std::map<std::string, Tensor>> read_tensors(Stream& stream, Hparams const& hp)
+Expected<std::map<std::string, Tensor>> read_tensors(Stream& stream, Hparams const& hp, Arena& arena)
 {
     auto expected = expected_tensors(hp);
     std::map<std::string, Tensor> tensors;
@@ -309,13 +369,11 @@ Expected<std::map<std::string, Tensor>> read_tensors(Stream& stream, Hparams con
             return std::unexpected(at_end.error());
         if (*at_end)
             break;
-        auto tensor = read_tensor(stream, n_dims, expected);
+        auto tensor = read_tensor(stream, n_dims, expected, arena);
         if (!tensor)
             return std::unexpected(tensor.error());
         if (tensors.contains(tensor->first))
             return error("tensor '" + tensor->first + "' appears twice");
-        if (kept_as_f32(tensor->first, tensor->second.ne))
-            convert_to_f32(tensor->second);
         tensors.insert(std::move(*tensor));
     }
     for (auto const& [name, shape] : expected)
@@ -372,9 +430,11 @@ void wire(Model& model)
 
 }
 
-std::expected<Model, std::string> load_model(ModelReader const& reader, std::optional<uint64_t> size)
+namespace {
+
+std::expected<Model, std::string> load(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral)
 {
-    Stream stream(reader, size);
+    Stream stream(reader, size, deferral);
     auto magic = stream.read<uint32_t>("the magic number");
     if (!magic)
         return std::unexpected(magic.error());
@@ -396,12 +456,20 @@ std::expected<Model, std::string> load_model(ModelReader const& reader, std::opt
     if (!vocab)
         return std::unexpected(vocab.error());
     model.vocab = std::move(*vocab);
-    auto tensors = read_tensors(stream, model.hparams);
+    auto tensors = read_tensors(stream, model.hparams, model.arena);
     if (!tensors)
         return std::unexpected(tensors.error());
     model.tensors = std::move(*tensors);
+    model.arena.trim();
     wire(model);
     return model;
+}
+
+}
+
+std::expected<Model, std::string> load_model(ModelReader const& reader, std::optional<uint64_t> size)
+{
+    return load(reader, size, nullptr);
 }
 
 std::expected<Model, std::string> load_model_file(char const* path)
@@ -417,7 +485,20 @@ std::expected<Model, std::string> load_model_file(char const* path)
         std::rewind(file.get());
     }
     ModelReader reader = [&](void* dst, size_t n) { return std::fread(dst, 1, n, file.get()); };
-    return load_model(reader, size);
+    if (!size)
+        return load(reader, size, nullptr);
+    // The headers first, skipping the tensor data; then all of it at once.
+    Deferral deferral { [&](size_t n) {
+                           return n <= static_cast<size_t>(std::numeric_limits<long>::max())
+                               && std::fseek(file.get(), static_cast<long>(n), SEEK_CUR) == 0;
+                       },
+        {} };
+    auto model = load(reader, size, &deferral);
+    if (!model)
+        return model;
+    if (auto problem = read_pending(fileno(file.get()), deferral.reads))
+        return error(*problem);
+    return model;
 }
 
 }

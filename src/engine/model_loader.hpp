@@ -24,6 +24,8 @@ using ModelReader = std::function<size_t(void* dst, size_t size)>;
 [[nodiscard]] std::expected<Model, std::string> load_model(ModelReader const& reader,
     std::optional<uint64_t> size = std::nullopt);
 
+// The same from a file. When its size is known the headers are checked first, with the
+// tensor data skipped, and the data is then read on several threads at once.
 [[nodiscard]] std::expected<Model, std::string> load_model_file(char const* path);
 
 }

@@ -67,17 +67,21 @@ void pack_a(float const* a, size_t lda, size_t row0, size_t row1, size_t k0, siz
 void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
 {
     auto const& kern = kernels::active();
-    constexpr size_t ROWS_PER_TASK = 32;
-    pool.run(ceil_div(n, ROWS_PER_TASK), [&](size_t task) {
-        size_t end = std::min(n, (task + 1) * ROWS_PER_TASK);
-        for (size_t row = task * ROWS_PER_TASK; row < end; ++row)
-            for (size_t i = 0; i < m; ++i)
-                y[i * n + row] = w.type == TensorType::F16 ? kern.dot_f16(f16_data(w) + row * k, x + i * k, k)
-                                                           : kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+    pool.run_ranges(n, [&](size_t first, size_t end) {
+        for (size_t i = 0; i < m; ++i) {
+            if (w.type == TensorType::F16) {
+                kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
+                continue;
+            }
+            for (size_t row = first; row < end; ++row)
+                y[i * n + row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+        }
     });
 }
 
 }
+
+size_t packed_size(MatrixView const& w) { return ceil_div(w.rows, GEMM_NR) * GEMM_NR * w.cols; }
 
 void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst)
 {
@@ -126,17 +130,21 @@ void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, Ma
     if (m <= SMALL_M) {
         linear_small(pool, x, m, k, w, y, n);
     } else {
-        workspace.packed.resize(ceil_div(n, GEMM_NR) * GEMM_NR * k);
+        workspace.packed.resize(packed_size(w));
         pack_weight(pool, w, n, k, workspace.packed.data());
         gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
     }
     if (!bias)
         return;
     float const* b = bias->f32();
-    pool.run(ceil_div(m * n, ELEMENTS_PER_TASK), [&](size_t task) {
-        size_t end = std::min(m * n, (task + 1) * ELEMENTS_PER_TASK);
-        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
-            y[i] += b[i % n];
+    size_t rows_per_task = std::max<size_t>(1, ELEMENTS_PER_TASK / n);
+    pool.run(ceil_div(m, rows_per_task), [&](size_t task) {
+        size_t end = std::min(m, (task + 1) * rows_per_task);
+        for (size_t row = task * rows_per_task; row < end; ++row) {
+            float* out = y + row * n;
+            for (size_t j = 0; j < n; ++j)
+                out[j] += b[j];
+        }
     });
 }
 
@@ -166,7 +174,7 @@ void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor con
     });
 }
 
-float gelu(float x)
+std::vector<float> const& gelu_table()
 {
     static std::vector<float> const table = [] {
         std::vector<float> values(65536);
@@ -177,20 +185,25 @@ float gelu(float x)
         }
         return values;
     }();
+    return table;
+}
+
+float gelu(float x)
+{
     if (x <= -10.0f)
         return 0.0f;
     if (x >= 10.0f)
         return x;
-    return table[float_to_half(x)];
+    return gelu_table()[float_to_half(x)];
 }
 
 void gelu_in_place(ThreadPool& pool, float* x, size_t count)
 {
-    (void)gelu(0.0f); // builds the table before the workers race for it
+    float const* table = gelu_table().data(); // built before the workers race for it
+    auto const& kern = kernels::active();
     pool.run(ceil_div(count, ELEMENTS_PER_TASK), [&](size_t task) {
-        size_t end = std::min(count, (task + 1) * ELEMENTS_PER_TASK);
-        for (size_t i = task * ELEMENTS_PER_TASK; i < end; ++i)
-            x[i] = gelu(x[i]);
+        size_t first = task * ELEMENTS_PER_TASK;
+        kern.gelu_lookup(x + first, std::min(count, first + ELEMENTS_PER_TASK) - first, table);
     });
 }
 

@@ -33,6 +33,9 @@ struct Workspace {
     LargeVector<float> packed;
 };
 
+// Floats of Workspace::packed that linear() needs for the weight `w`.
+[[nodiscard]] size_t packed_size(MatrixView const& w);
+
 // y[m x n] = x[m x k] * wᵀ (+ bias), w being n rows of k (f16 or f32). Large m goes
 // through packed panels and the register-tiled kernel; small m through row dot products.
 void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias,
@@ -52,6 +55,8 @@ void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor con
 // GELU (tanh form) through a table indexed by the f16 rounding of the input.
 void gelu_in_place(ThreadPool& pool, float* x, size_t count);
 [[nodiscard]] float gelu(float x);
+// GELU of every f16 value, by its bits.
+[[nodiscard]] std::vector<float> const& gelu_table();
 
 void add_in_place(ThreadPool& pool, float* x, float const* y, size_t count);
 

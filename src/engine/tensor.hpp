@@ -1,11 +1,9 @@
 #pragma once
 
-#include "engine/buffer.hpp"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace tessaryn::engine {
 
@@ -14,11 +12,12 @@ enum class TensorType : int32_t {
     F16 = 1,
 };
 
-// A weight read from the model file: innermost dimension first, data in C order.
+// A weight read from the model file: innermost dimension first, data in C order, held
+// in the model's arena.
 struct Tensor {
     TensorType type = TensorType::F32;
     std::array<int64_t, 3> ne { 1, 1, 1 };
-    LargeVector<uint8_t> data;
+    std::span<uint8_t> data;
 
     [[nodiscard]] int64_t count() const { return ne[0] * ne[1] * ne[2]; }
     [[nodiscard]] int64_t cols() const { return ne[0]; }

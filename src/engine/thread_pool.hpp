@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,19 @@ public:
         run_erased(n_tasks, [](void* state, size_t task) { (*static_cast<F*>(state))(task); }, &body);
     }
 
+    // Calls body(begin, end) for contiguous ranges that cover [0, n), a few per thread:
+    // for many small items of equal cost, where claiming each one (a contended atomic
+    // operation) would cost more than the item itself.
+    template<typename F>
+    void run_ranges(size_t n, F&& body)
+    {
+        size_t ranges = std::min(n, static_cast<size_t>(size()) * RANGES_PER_THREAD);
+        run(ranges, [&](size_t range) { body(n * range / ranges, n * (range + 1) / ranges); });
+    }
+
 private:
+    static constexpr size_t RANGES_PER_THREAD = 4;
+
     using TaskFunction = void (*)(void*, size_t);
 
     // Two alternating job slots: a worker that read a slot late finds out by the

@@ -152,7 +152,7 @@ Attempt run_attempt(Context const& c, Window const& w, std::vector<Token> const&
     StepOutcome outcome;
     int step = 0;
     for (; step < max_steps; ++step) {
-        auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter);
+        auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool);
         Token token = pick(logprobs, rng);
         attempt.sum_logprob += logprobs[static_cast<size_t>(token)];
         ++attempt.n_sampled;
@@ -246,6 +246,16 @@ int window_advance(Context const& c, Window const& w, std::vector<Token> const& 
 }
 
 
+}
+
+RunState make_run_state(Model const& model)
+{
+    RunState state;
+    state.arena = std::make_unique<Arena>();
+    state.encoder = make_encoder_scratch(model, state.arena.get());
+    state.decoder = make_decoder_state(model, state.arena.get());
+    state.arena->trim();
+    return state;
 }
 
 void transcribe(Model const& model, RunState& state, RunOptions const& options, std::span<float const> samples)

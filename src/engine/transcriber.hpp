@@ -5,6 +5,7 @@
 #include "engine/vocab.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,11 +50,16 @@ struct RunOptions {
 
 // Decoding state of one context: encoder and decoder buffers, results of the last run.
 struct RunState {
+    std::unique_ptr<Arena> arena; // the buffers of fixed size; declared first, freed last
     EncoderScratch encoder;
     DecoderState decoder;
     std::vector<Segment> segments;
     Timings timings;
 };
+
+// A state with every buffer of fixed size allocated and faulted in at once: a run
+// then touches little fresh memory, which is slow to fault in.
+[[nodiscard]] RunState make_run_state(Model const& model);
 
 // Recognises a whole clip of 16 kHz mono samples window by window into state.segments.
 void transcribe(Model const& model, RunState& state, RunOptions const& options, std::span<float const> samples);

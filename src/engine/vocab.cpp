@@ -1,6 +1,7 @@
 #include "engine/vocab.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace tessaryn::engine {
 
@@ -80,8 +81,13 @@ Vocab::Vocab(std::vector<std::string> stored, int32_t n_vocab)
     : m_tokens(std::move(stored))
     , m_special(special_tokens_for(n_vocab))
 {
+    size_t slots = 16;
+    while (slots < 2 * m_tokens.size())
+        slots *= 2;
+    m_slots.assign(slots, -1);
+    // A later duplicate takes the slot over.
     for (size_t id = 0; id < m_tokens.size(); ++id) {
-        m_ids[m_tokens[id]] = static_cast<Token>(id);
+        m_slots[slot_of(m_tokens[id])] = static_cast<Token>(id);
         m_longest = std::max(m_longest, m_tokens[id].size());
     }
     for (auto id = static_cast<Token>(m_tokens.size()); id < n_vocab; ++id) {
@@ -104,15 +110,23 @@ std::vector<std::string_view> split_gpt2(std::string_view text)
     return pieces;
 }
 
+size_t Vocab::slot_of(std::string_view bytes) const
+{
+    size_t mask = m_slots.size() - 1;
+    for (size_t slot = std::hash<std::string_view> {}(bytes) & mask;; slot = (slot + 1) & mask) {
+        Token id = m_slots[slot];
+        if (id < 0 || m_tokens[static_cast<size_t>(id)] == bytes)
+            return slot;
+    }
+}
+
 void Vocab::match_piece(std::string_view piece, std::vector<Token>& out) const
 {
-    std::string candidate;
     for (size_t at = 0; at < piece.size();) {
         size_t length = std::min(m_longest, piece.size() - at);
         for (; length > 0; --length) {
-            candidate.assign(piece.substr(at, length));
-            if (auto found = m_ids.find(candidate); found != m_ids.end()) {
-                out.push_back(found->second);
+            if (Token id = find(piece.substr(at, length)); id >= 0) {
+                out.push_back(id);
                 break;
             }
         }

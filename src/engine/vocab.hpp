@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tessaryn::engine {
@@ -37,11 +36,7 @@ public:
     [[nodiscard]] SpecialTokens const& special() const { return m_special; }
     [[nodiscard]] std::string const& text(Token id) const { return m_tokens.at(static_cast<size_t>(id)); }
     // The id of a stored token with exactly these bytes, or -1.
-    [[nodiscard]] Token find(std::string const& bytes) const
-    {
-        auto found = m_ids.find(bytes);
-        return found == m_ids.end() ? -1 : found->second;
-    }
+    [[nodiscard]] Token find(std::string_view bytes) const { return m_slots.empty() ? -1 : m_slots[slot_of(bytes)]; }
 
     // The prompt text as tokens: GPT-2 pre-tokenisation, then greedy longest match.
     //     tokenize(" Tessaryn, hi") -> ids of " T", "ess", ... as the vocabulary allows
@@ -49,9 +44,14 @@ public:
 
 private:
     void match_piece(std::string_view piece, std::vector<Token>& out) const;
+    // The slot that holds these bytes, or the empty one where they would go.
+    [[nodiscard]] size_t slot_of(std::string_view bytes) const;
 
     std::vector<std::string> m_tokens;
-    std::unordered_map<std::string, Token> m_ids;
+    // Stored ids by their bytes: open addressing, linear probing, -1 for an empty slot.
+    // One flat array rather than 50,000 map nodes, which took longer to build than
+    // reading the weights.
+    std::vector<Token> m_slots;
     size_t m_longest = 1;
     SpecialTokens m_special;
 };

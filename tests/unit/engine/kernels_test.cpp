@@ -1,10 +1,12 @@
 #include "engine/half.hpp"
 #include "engine/kernels.hpp"
+#include "engine/ops.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +66,14 @@ TEST(Kernels, VectorKernelsAgreeWithThePortableOnes)
             }
             EXPECT_NEAR(t->dot_f32(a.data(), b.data(), n), want, 1e-4) << t->name << " " << n;
             EXPECT_NEAR(t->dot_f16(h.data(), b.data(), n), want_half, 1e-4) << t->name << " " << n;
+            if (n > 0) {
+                // Rows of a strided matrix, each rounded exactly as dot_f16 rounds it.
+                size_t rows = (h.size() - n) / 3 + 1;
+                std::vector<float> out(rows);
+                t->dot_f16_rows(h.data(), 3, b.data(), n, rows, out.data());
+                for (size_t r = 0; r < rows; ++r)
+                    ASSERT_EQ(out[r], t->dot_f16(h.data() + 3 * r, b.data(), n)) << t->name << " row " << r;
+            }
             std::vector<float> e(a.begin(), a.begin() + static_cast<long>(n));
             double sum = 0;
             float got = t->exp_sum(e.data(), n, 0.5f);
@@ -73,6 +83,26 @@ TEST(Kernels, VectorKernelsAgreeWithThePortableOnes)
             }
             EXPECT_NEAR(got, sum, 1e-5 * sum + 1e-6) << t->name;
         }
+    }
+}
+
+// The GELU table is indexed by the f16 rounding of the input: every kernel must round
+// exactly as float_to_half does, subnormals and ties included, and clamp at +-10.
+TEST(Kernels, GeluLookupMatchesTheScalarGeluBitForBit)
+{
+    std::vector<float> inputs { 0.0f, -0.0f, 1e-8f, -1e-8f, 3e-5f, 5.9604645e-8f, 2.9802322e-8f, 8.940697e-8f,
+        1.0f + 1.0f / 2048.0f, 1.0f + 3.0f / 2048.0f, -1.0f - 1.0f / 2048.0f, 9.999f, 9.9999999f, 10.0f, 10.0001f,
+        -9.999f, -10.0f, -10.0001f, 1e30f, -1e30f, INFINITY, -INFINITY };
+    for (float v : values(4001, 3))
+        inputs.push_back(v * 12.0f);
+    for (float v : values(997, 4))
+        inputs.push_back(v * 1e-4f);
+    for (auto const* t : tables()) {
+        std::vector<float> x = inputs;
+        t->gelu_lookup(x.data(), x.size(), gelu_table().data());
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(gelu(inputs[i])))
+                << t->name << ": gelu(" << inputs[i] << ")";
     }
 }
 
@@ -130,6 +160,23 @@ TEST(ThreadPool, RunsEveryTaskExactlyOnceAcrossManyJobs)
             want += job % 257 + 1;
         EXPECT_EQ(total, want) << threads;
         EXPECT_EQ(hits[0].load(), 2000) << threads;
+    }
+}
+
+TEST(ThreadPool, RangesCoverEveryItemExactlyOnce)
+{
+    for (int threads : { 1, 3, 8 }) {
+        ThreadPool pool(threads);
+        for (size_t n : { size_t { 0 }, size_t { 1 }, size_t { 2 }, size_t { 31 }, size_t { 32 }, size_t { 1621 } }) {
+            std::vector<std::atomic<int>> hits(n);
+            pool.run_ranges(n, [&](size_t begin, size_t end) {
+                EXPECT_LT(begin, end);
+                for (size_t i = begin; i < end; ++i)
+                    hits[i].fetch_add(1, std::memory_order_relaxed);
+            });
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(hits[i].load(), 1) << threads << " threads, item " << i << " of " << n;
+        }
     }
 }
 

@@ -1,7 +1,14 @@
 #include "model_fixture.hpp"
 
+#include "engine/half.hpp"
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 namespace tessaryn::engine::test {
@@ -43,6 +50,93 @@ TEST(ModelLoader, AcceptsBothStoredVocabularySizesAndF32Files)
         EXPECT_EQ(model->vocab.text(50256), c.eot_text);
         EXPECT_EQ(model->vocab.text(50363), "[_TT_0]");
         EXPECT_EQ(model->token_embedding->type, c.f16 ? TensorType::F16 : TensorType::F32);
+    }
+}
+
+// Every tensor holds exactly its bytes of the file, aligned for vector loads, whether the
+// loader reads straight into its arena or (size unknown, a tensor past one read chunk)
+// gathers the data first.
+TEST(ModelLoader, HoldsEveryTensorsBytesWhetherOrNotTheSizeIsKnown)
+{
+    auto wide = synth::tiny(synth::Kind::Random);
+    wide.f16 = false;
+    wide.n_state = 96; // a 20 MB token embedding
+    for (Bytes const& bytes : { tiny_random_bytes(), synth::model_bytes(wide) }) {
+        for (bool tell_size : { true, false }) {
+            auto model = load_bytes(bytes, tell_size);
+            ASSERT_TRUE(model) << model.error();
+            for (auto const& [name, tensor] : model->tensors) {
+                auto record = find_record(bytes, name);
+                ASSERT_TRUE(record) << name;
+                ASSERT_EQ(tensor.data.size(), static_cast<size_t>(tensor.count()) * element_size(tensor.type));
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(tensor.data.data()) % 64, 0u) << name;
+                EXPECT_EQ(std::memcmp(tensor.data.data(), bytes.data() + record->end - tensor.data.size(),
+                              tensor.data.size()),
+                    0)
+                    << name << (tell_size ? " (size known)" : " (size unknown)");
+            }
+        }
+    }
+}
+
+// A file is read headers first, then its tensor data in parallel pieces: the result
+// must be the same model as a sequential read, and a short file must still fail.
+TEST(ModelLoader, ReadsAFileLikeAStream)
+{
+    auto wide = synth::tiny(synth::Kind::Random);
+    wide.f16 = false;
+    wide.n_state = 96; // a 20 MB token embedding, read in several pieces
+    std::string path = ::testing::TempDir() + "tessaryn-loader-" + std::to_string(getpid()) + ".bin";
+    for (Bytes const& bytes : { tiny_random_bytes(), synth::model_bytes(wide) }) {
+        auto write = [&](size_t length) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(length));
+        };
+        write(bytes.size());
+        auto from_file = load_model_file(path.c_str());
+        auto from_stream = load_bytes(bytes);
+        ASSERT_TRUE(from_file) << from_file.error();
+        ASSERT_TRUE(from_stream) << from_stream.error();
+        ASSERT_EQ(from_file->tensors.size(), from_stream->tensors.size());
+        for (auto const& [name, tensor] : from_stream->tensors) {
+            Tensor const& read = from_file->tensors.at(name);
+            ASSERT_EQ(read.type, tensor.type) << name;
+            ASSERT_EQ(read.data.size(), tensor.data.size()) << name;
+            EXPECT_EQ(std::memcmp(read.data.data(), tensor.data.data(), tensor.data.size()), 0) << name;
+        }
+        for (size_t length : { tensors_offset(bytes) + 40, bytes.size() - 1 }) {
+            write(length);
+            auto cut = load_model_file(path.c_str());
+            ASSERT_FALSE(cut) << "length " << length;
+            EXPECT_NE(cut.error().find("unexpected end of file"), std::string::npos) << cut.error();
+        }
+    }
+    std::remove(path.c_str());
+}
+
+// A vector stored as f16 is widened, since the engine reads vectors as f32.
+TEST(ModelLoader, WidensF16VectorsToF32)
+{
+    Bytes bytes = tiny_random_bytes();
+    auto record = *find_record(bytes, "decoder.ln.bias");
+    size_t data_at = record.end - 64 * sizeof(float);
+    std::vector<uint16_t> halves(64);
+    for (size_t i = 0; i < halves.size(); ++i) {
+        float value;
+        std::memcpy(&value, bytes.data() + data_at + i * sizeof(float), sizeof value);
+        halves[i] = float_to_half(value);
+    }
+    write_i32(bytes, record.offset + 8, 1);
+    bytes.erase(bytes.begin() + static_cast<long>(data_at), bytes.begin() + static_cast<long>(record.end));
+    auto const* raw = reinterpret_cast<uint8_t const*>(halves.data());
+    bytes.insert(bytes.begin() + static_cast<long>(data_at), raw, raw + halves.size() * sizeof(uint16_t));
+    for (bool tell_size : { true, false }) {
+        auto model = load_bytes(bytes, tell_size);
+        ASSERT_TRUE(model) << model.error();
+        Tensor const& bias = *model->decoder_ln.bias;
+        ASSERT_EQ(bias.type, TensorType::F32);
+        for (size_t i = 0; i < halves.size(); ++i)
+            EXPECT_EQ(bias.f32()[i], half_to_float(halves[i])) << i;
     }
 }
 

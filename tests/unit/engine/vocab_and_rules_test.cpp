@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -53,6 +54,8 @@ TEST(Vocab, MatchesTheLongestStoredPrefixAndSkipsUnknownBytes)
     EXPECT_EQ(vocab.tokenize(" Tearyn"), (std::vector<Token> { 301, 302 }));
     EXPECT_EQ(vocab.tokenize(std::string("a\0b", 3)), (std::vector<Token> { 'a', 'b' }));
     EXPECT_EQ(vocab.text(50256), "[_EOT_]");
+    stored[304] = " Te"; // a later duplicate takes the bytes over
+    EXPECT_EQ(Vocab(stored, 51864).tokenize(" Tearyn"), (std::vector<Token> { 304, 302 }));
 }
 
 TEST(Vocab, SpecialTokensMoveForMultilingualModels)
@@ -133,6 +136,24 @@ TEST_F(LogitRules, TimestampsComeInPairsAndNeverGoBack)
     auto after_pair = filter({ BEGIN, TEXT, BEGIN + 100, BEGIN + 100 }, { { TEXT, 10.0f } });
     EXPECT_TRUE(allowed(after_pair, TEXT));
     EXPECT_FALSE(allowed(after_pair, BEGIN + 150));
+}
+
+// Spreading the softmax over a pool must not change a single bit.
+TEST_F(LogitRules, APoolGivesTheSameLogProbabilities)
+{
+    std::vector<float> logits(51864);
+    for (size_t i = 0; i < logits.size(); ++i)
+        logits[i] = std::sin(static_cast<float>(i) * 0.37f) * 8.0f;
+    for (std::vector<Token> tokens : { std::vector<Token> {}, std::vector<Token> { BEGIN, TEXT } }) {
+        auto alone = logits;
+        auto spread = logits;
+        ThreadPool pool(3);
+        auto want = filter_logits(alone, tokens, m_vocab, {});
+        auto got = filter_logits(spread, tokens, m_vocab, {}, &pool);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i])) << i;
+    }
 }
 
 TEST_F(LogitRules, TimestampMassForcesATimestamp)
