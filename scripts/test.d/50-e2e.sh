@@ -2,4 +2,5 @@
 # D-Bus session (debug build).
 set -euo pipefail
 scripts/build debug
-TESSARYN_SCREEN=1920x1080x24 tests/e2e/with-display.sh ctest --preset debug --label-regex e2e
+TEST_ENV_SCREEN=1920x1080x24 TEST_ENV_COMPOSITOR=0 scripts/test-env -c dbus,x11 -- \
+  ctest --preset debug --label-regex e2e
