@@ -14,14 +14,20 @@ function(tessaryn_target_defaults target)
   endif()
 endfunction()
 
-# A static library of every .cpp below DIR (recursively), with DIR's parent on the include path
-# so that code includes "core/error/error.hpp", "engine/whisper.h", "shell/app_handle.hpp".
+# A static library of every .cpp below DIR (recursively, or only DIR itself with FLAT), with
+# src/ on the include path so that code includes "base/error/error.hpp", "engine/whisper.h",
+# "shell/app_handle.hpp". Which folder may include which is checked by scripts/check-layers.
 function(tessaryn_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  cmake_parse_arguments(ARG "FLAT" "DIR" "LIBS;EXCLUDE;SOURCES" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  endif()
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
+  list(APPEND sources ${ARG_SOURCES})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})

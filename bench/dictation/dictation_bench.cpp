@@ -10,7 +10,7 @@
 #include "../../tests/e2e/dictation/driver_process.hpp"
 
 #include "core/settings/config.hpp"
-#include "platform/linux/x11_script_host.hpp"
+#include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 
 #include <algorithm>

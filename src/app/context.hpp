@@ -22,6 +22,7 @@ inline constexpr char const* IDENTIFIER = "com.tessaryn.desktop";
 
 // The 15 permission catalogues and the set they grant to the pages.
 [[nodiscard]] std::map<std::string, shell::PermissionCatalogue> permission_catalogues();
-[[nodiscard]] shell::PermissionSet granted_permissions(std::map<std::string, shell::PermissionCatalogue> const& catalogues);
+[[nodiscard]] shell::PermissionSet granted_permissions(
+    std::map<std::string, shell::PermissionCatalogue> const& catalogues);
 
 }

@@ -7,60 +7,62 @@ namespace tessaryn::app {
 
 namespace {
 
-using Commands = std::vector<std::string>;
+    using Commands = std::vector<std::string>;
 
-std::vector<std::string> allow_all(Commands const& commands)
-{
-    std::vector<std::string> names;
-    for (auto const& command : commands) {
-        std::string name = "allow-" + command;
-        std::replace(name.begin(), name.end(), '_', '-');
-        names.push_back(name);
+    std::vector<std::string> allow_all(Commands const& commands)
+    {
+        std::vector<std::string> names;
+        for (auto const& command : commands) {
+            std::string name = "allow-" + command;
+            std::replace(name.begin(), name.end(), '_', '-');
+            names.push_back(name);
+        }
+        return names;
     }
-    return names;
-}
 
-shell::PermissionCatalogue everything(Commands commands)
-{
-    auto defaults = allow_all(commands);
-    return { std::move(commands), std::move(defaults) };
-}
+    shell::PermissionCatalogue everything(Commands commands)
+    {
+        auto defaults = allow_all(commands);
+        return { std::move(commands), std::move(defaults) };
+    }
 
-// "core:window" → "window"; a plugin's catalogue is named after the plugin.
-std::string plugin_of(std::string const& catalogue)
-{
-    return catalogue.starts_with("core:") ? catalogue.substr(5) : catalogue;
-}
+    // "core:window" → "window"; a plugin's catalogue is named after the plugin.
+    std::string plugin_of(std::string const& catalogue)
+    {
+        return catalogue.starts_with("core:") ? catalogue.substr(5) : catalogue;
+    }
 
-// The command a permission "allow-<command>" of a catalogue allows.
-std::optional<std::string> allowed_command(shell::PermissionCatalogue const& catalogue, std::string const& permission)
-{
-    if (!permission.starts_with("allow-"))
+    // The command a permission "allow-<command>" of a catalogue allows.
+    std::optional<std::string> allowed_command(
+        shell::PermissionCatalogue const& catalogue, std::string const& permission)
+    {
+        if (!permission.starts_with("allow-"))
+            return std::nullopt;
+        for (auto const& command : catalogue.commands) {
+            if (allow_all({ command }).front() == permission)
+                return command;
+        }
         return std::nullopt;
-    for (auto const& command : catalogue.commands) {
-        if (allow_all({ command }).front() == permission)
-            return command;
     }
-    return std::nullopt;
-}
 
-// Expands "<catalogue>:<permission or set>" into the commands it allows.
-void expand(std::map<std::string, shell::PermissionCatalogue> const& catalogues, std::string const& reference,
-    std::set<std::string>& granted)
-{
-    auto colon = reference.rfind(':');
-    auto catalogue_name = reference.substr(0, colon);
-    auto permission = reference.substr(colon + 1);
-    auto const& catalogue = catalogues.at(catalogue_name);
-    if (permission == "default") {
-        for (auto const& entry : catalogue.default_set)
-            expand(catalogues, entry.find(':') == std::string::npos ? catalogue_name + ":" + entry : entry, granted);
-        return;
+    // Expands "<catalogue>:<permission or set>" into the commands it allows.
+    void expand(std::map<std::string, shell::PermissionCatalogue> const& catalogues, std::string const& reference,
+        std::set<std::string>& granted)
+    {
+        auto colon = reference.rfind(':');
+        auto catalogue_name = reference.substr(0, colon);
+        auto permission = reference.substr(colon + 1);
+        auto const& catalogue = catalogues.at(catalogue_name);
+        if (permission == "default") {
+            for (auto const& entry : catalogue.default_set)
+                expand(
+                    catalogues, entry.find(':') == std::string::npos ? catalogue_name + ":" + entry : entry, granted);
+            return;
+        }
+        auto command = allowed_command(catalogue, permission);
+        assert(command && "a granted permission names a command of its catalogue");
+        granted.insert("plugin:" + plugin_of(catalogue_name) + "|" + *command);
     }
-    auto command = allowed_command(catalogue, permission);
-    assert(command && "a granted permission names a command of its catalogue");
-    granted.insert("plugin:" + plugin_of(catalogue_name) + "|" + *command);
-}
 
 }
 
@@ -70,37 +72,41 @@ std::map<std::string, shell::PermissionCatalogue> permission_catalogues()
     catalogues["core"] = { {},
         { "core:path:default", "core:event:default", "core:window:default", "core:webview:default", "core:app:default",
             "core:image:default", "core:resources:default", "core:menu:default", "core:tray:default" } };
-    Commands app_granted { "bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
-        "version", "shell_version" };
+    Commands app_granted { "bundle_type", "identifier", "name", "register_listener", "remove_listener",
+        "supports_multiple_windows", "version", "shell_version" };
     Commands app_commands = app_granted;
     app_commands.push_back("set_app_theme");
     catalogues["core:app"] = { app_commands, allow_all(app_granted) };
     catalogues["core:event"] = everything({ "emit", "emit_to", "listen", "unlisten" });
     catalogues["core:image"] = everything({ "from_bytes", "from_path", "new", "rgba", "size" });
-    catalogues["core:menu"] = everything({ "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
-        "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-        "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text", "text" });
-    catalogues["core:path"] = everything({ "basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-        "resolve_directory" });
+    catalogues["core:menu"] = everything({ "append", "create_default", "get", "insert", "is_checked", "is_enabled",
+        "items", "new", "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
+        "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked",
+        "set_enabled", "set_icon", "set_text", "text" });
+    catalogues["core:path"] = everything(
+        { "basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory" });
     catalogues["core:resources"] = everything({ "close" });
     catalogues["core:tray"] = everything({ "get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
-        "set_visible" });
+        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title",
+        "set_tooltip", "set_visible" });
     Commands webview_granted { "get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size" };
     Commands webview_commands = webview_granted;
     webview_commands.insert(webview_commands.end(), { "create_webview", "set_webview_size", "webview_close" });
     catalogues["core:webview"] = { webview_commands, allow_all(webview_granted) };
-    Commands window_granted { "activity_name", "available_monitors", "current_monitor", "cursor_position", "get_all_windows",
-        "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled",
-        "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible",
-        "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme", "title" };
+    Commands window_granted { "activity_name", "available_monitors", "current_monitor", "cursor_position",
+        "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top",
+        "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
+        "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point", "outer_position",
+        "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme", "title" };
     Commands window_commands = window_granted;
     window_commands.insert(window_commands.end(), { "set_size", "close", "hide", "show", "set_position", "set_title" });
     catalogues["core:window"] = { window_commands, allow_all(window_granted) };
-    catalogues["global-shortcut"] = { { "is_registered", "register", "register_all", "unregister", "unregister_all" }, {} };
-    catalogues["notification"] = everything({ "batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
-        "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state", "register_action_types",
-        "register_listener", "remove_active", "request_permission", "show" });
+    catalogues["global-shortcut"]
+        = { { "is_registered", "register", "register_all", "unregister", "unregister_all" }, {} };
+    catalogues["notification"]
+        = everything({ "batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
+            "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
+            "register_action_types", "register_listener", "remove_active", "request_permission", "show" });
     catalogues["process"] = everything({ "exit", "restart" });
     catalogues["shell"] = { { "execute", "kill", "open", "spawn", "stdin_write" }, { "allow-open" } };
     catalogues["updater"] = everything({ "check", "download", "download_and_install", "install" });
@@ -110,8 +116,9 @@ std::map<std::string, shell::PermissionCatalogue> permission_catalogues()
 shell::PermissionSet granted_permissions(std::map<std::string, shell::PermissionCatalogue> const& catalogues)
 {
     std::set<std::string> granted;
-    for (auto const& reference : { "core:default", "global-shortcut:allow-is-registered", "global-shortcut:allow-register",
-             "global-shortcut:allow-unregister", "notification:default", "process:default", "updater:default" })
+    for (auto const& reference :
+        { "core:default", "global-shortcut:allow-is-registered", "global-shortcut:allow-register",
+            "global-shortcut:allow-unregister", "notification:default", "process:default", "updater:default" })
         expand(catalogues, reference, granted);
     shell::PermissionSet set;
     for (auto const& command : granted)

@@ -1,16 +1,16 @@
 #include "app/context.hpp"
+#include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/services/platform_services.hpp"
-#include "platform/linux/gtk_pasteboard.hpp"
-#include "platform/linux/pulse_audio_input.hpp"
-#include "platform/linux/secret_service_store.hpp"
-#include "platform/linux/x11_global_shortcuts.hpp"
-#include "platform/linux/x11_script_host.hpp"
-#include "platform/linux/xdg_opener.hpp"
-#include "platform/linux/xinput_key_monitor.hpp"
-#include "updater/linux/libnotify_notifier.hpp"
-#include "updater/plugins/shell_plugins.hpp"
+#include "platform/linux/dbus/libnotify_notifier.hpp"
+#include "platform/linux/dbus/secret_service_store.hpp"
+#include "platform/linux/dbus/xdg_opener.hpp"
+#include "platform/linux/gtk/gtk_pasteboard.hpp"
+#include "platform/linux/sound/pulse_audio_input.hpp"
+#include "platform/linux/x11/x11_global_shortcuts.hpp"
+#include "platform/linux/x11/x11_script_host.hpp"
+#include "platform/linux/x11/xinput_key_monitor.hpp"
 
 #include <glib.h>
 
@@ -33,7 +33,7 @@ namespace {
 void register_platform_plugins(shell::Builder& builder)
 {
     // Notifications, updater, process control, global shortcuts: in this order.
-    for (auto& plugin : updater::make_shell_plugins(std::make_shared<updater::LibnotifyNotifier>(), make_x11_shortcuts))
+    for (auto& plugin : make_shell_plugins(std::make_shared<platform::LibnotifyNotifier>(), make_x11_shortcuts))
         builder.plugin(std::move(plugin));
 }
 
@@ -53,7 +53,8 @@ void register_platform_services(shell::Builder& builder)
                 (*static_cast<std::function<void()>*>(data))();
                 return G_SOURCE_REMOVE;
             },
-            new std::function<void()>(std::move(closure)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+            new std::function<void()>(std::move(closure)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     });
     builder.manage(std::move(services));
 }

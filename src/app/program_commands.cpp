@@ -10,8 +10,8 @@ shell::CommandDispatcher program_command_dispatcher()
 {
     auto table = std::make_shared<CommandTable const>(build_command_table());
     return [table](shell::AppHandle& app, shell::CommandInvocation const& invocation, shell::PluginReply reply) {
-        return invoke_handler(*table, app, invocation.command, invocation.args,
-            [reply = std::move(reply)](CommandResponse response) {
+        return invoke_handler(
+            *table, app, invocation.command, invocation.args, [reply = std::move(reply)](CommandResponse response) {
                 if (response)
                     reply(nlohmann::json(*response));
                 else

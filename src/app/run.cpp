@@ -1,6 +1,6 @@
 #include "app/context.hpp"
 #include "app/startup.hpp"
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "core/state/app_state.hpp"
 
 #include <pthread.h>
@@ -13,42 +13,43 @@ namespace tessaryn::app {
 
 namespace {
 
-constexpr size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
+    constexpr size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
 
-struct ContextJob {
-    std::shared_ptr<shell::AssetTable const> assets;
-    std::optional<shell::Context> context;
-};
+    struct ContextJob {
+        std::shared_ptr<shell::AssetTable const> assets;
+        std::optional<shell::Context> context;
+    };
 
-void* build_context(void* data)
-{
-    auto* job = static_cast<ContextJob*>(data);
-    try {
-        job->context = generated_context(std::move(job->assets));
-    } catch (std::exception const& error) {
-        std::fprintf(stderr, "the generated application context failed during creation: %s\n", error.what());
-        std::fflush(stderr);
-        std::_Exit(101);
+    void* build_context(void* data)
+    {
+        auto* job = static_cast<ContextJob*>(data);
+        try {
+            job->context = generated_context(std::move(job->assets));
+        } catch (std::exception const& error) {
+            std::fprintf(stderr, "the generated application context failed during creation: %s\n", error.what());
+            std::fflush(stderr);
+            std::_Exit(101);
+        }
+        return nullptr;
     }
-    return nullptr;
-}
 
-// Builds the context on a thread of its own with an 8 MiB stack and waits for it.
-shell::Context context_on_own_thread(std::shared_ptr<shell::AssetTable const> assets)
-{
-    ContextJob job { std::move(assets), std::nullopt };
-    pthread_attr_t attributes;
-    pthread_t thread;
-    bool started = pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, CONTEXT_THREAD_STACK) == 0
-        && pthread_create(&thread, &attributes, build_context, &job) == 0;
-    pthread_attr_destroy(&attributes);
-    if (!started) {
-        std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
-        std::abort();
+    // Builds the context on a thread of its own with an 8 MiB stack and waits for it.
+    shell::Context context_on_own_thread(std::shared_ptr<shell::AssetTable const> assets)
+    {
+        ContextJob job { std::move(assets), std::nullopt };
+        pthread_attr_t attributes;
+        pthread_t thread;
+        bool started = pthread_attr_init(&attributes) == 0
+            && pthread_attr_setstacksize(&attributes, CONTEXT_THREAD_STACK) == 0
+            && pthread_create(&thread, &attributes, build_context, &job) == 0;
+        pthread_attr_destroy(&attributes);
+        if (!started) {
+            std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+            std::abort();
+        }
+        pthread_join(thread, nullptr);
+        return std::move(*job.context);
     }
-    pthread_join(thread, nullptr);
-    return std::move(*job.context);
-}
 
 }
 

@@ -1,8 +1,8 @@
 #include "app/embedded_assets.hpp"
 #include "app/startup.hpp"
+#include "base/log/log.hpp"
+#include "core/dictation/hud.hpp"
 #include "core/hotkey/hotkey_install.hpp"
-#include "core/hotkey/hud.hpp"
-#include "core/log/log.hpp"
 #include "core/state/app_state.hpp"
 #include "core/tray/tray.hpp"
 
@@ -12,25 +12,25 @@ namespace tessaryn::app {
 
 namespace {
 
-constexpr char const* TARGET = "tessaryn_lib";
+    constexpr char const* TARGET = "tessaryn_lib";
 
-std::shared_ptr<AppState> require_state(shell::AppHandle& app)
-{
-    auto state = app.try_state<AppState>();
-    if (!state) {
-        log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
-        std::abort();
+    std::shared_ptr<AppState> require_state(shell::AppHandle& app)
+    {
+        auto state = app.try_state<AppState>();
+        if (!state) {
+            log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
+            std::abort();
+        }
+        return state;
     }
-    return state;
-}
 
-void show_and_focus_main(shell::AppHandle& app)
-{
-    if (auto main = app.get_window("main")) {
-        (void)main->show();
-        (void)main->set_focus();
+    void show_and_focus_main(shell::AppHandle& app)
+    {
+        if (auto main = app.get_window("main")) {
+            (void)main->show();
+            (void)main->set_focus();
+        }
     }
-}
 
 }
 

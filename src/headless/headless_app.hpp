@@ -12,7 +12,7 @@
 //
 //     headless::HeadlessApp inline_app { { .workers = 2, .main_thread = headless::MainThreadMode::Inline } };
 
-#include "core/runtime/runtime.hpp"
+#include "base/runtime/runtime.hpp"
 #include "headless/headless_window.hpp"
 #include "headless/main_thread.hpp"
 #include "headless/recording_global_shortcuts.hpp"

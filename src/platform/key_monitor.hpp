@@ -56,7 +56,9 @@ public:
     virtual ~KeyMonitor() = default;
     // None when no monitor can be had (no display, no input extension). The monitor
     // keeps a reference to the handler until it is removed.
-    [[nodiscard]] virtual std::optional<MonitorId> add_global_flags_changed_monitor(std::shared_ptr<FlagsChangedHandler> handler) = 0;
+    [[nodiscard]] virtual std::optional<MonitorId> add_global_flags_changed_monitor(
+        std::shared_ptr<FlagsChangedHandler> handler)
+        = 0;
     // Removing an unknown or removed monitor changes nothing.
     virtual void remove_monitor(MonitorId monitor) = 0;
 };

@@ -3,7 +3,7 @@
 // The narrow face of the desktop shell that the core talks to. The GTK shell implements
 // it; tests and the tessaryn-dev harness use a headless implementation. No GTK here.
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "shell/managed_state.hpp"
 #include "shell/native_window.hpp"
 #include "shell/tray.hpp"
@@ -69,7 +69,10 @@ public:
     [[nodiscard]] virtual NativeWindow* native() = 0;
     // Background of the window itself and of its web view.
     virtual Result<void> set_background_color(Color) { return fail("Window backgrounds are not supported here"); }
-    virtual Result<void> set_webview_background_color(Color) { return fail("Web view backgrounds are not supported here"); }
+    virtual Result<void> set_webview_background_color(Color)
+    {
+        return fail("Web view backgrounds are not supported here");
+    }
     // Removes a blur effect view; succeeds when there is none.
     virtual Result<void> clear_vibrancy() { return {}; }
 };
@@ -80,7 +83,6 @@ public:
     [[nodiscard]] virtual std::string const& id() const = 0;
     virtual Result<void> set_tooltip(std::string_view text) = 0;
 };
-
 
 class AppHandle {
 public:
@@ -100,7 +102,10 @@ public:
     {
         return fail("This shell has no tray");
     }
-    [[nodiscard]] virtual Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig) { return fail("This shell has no tray"); }
+    [[nodiscard]] virtual Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig)
+    {
+        return fail("This shell has no tray");
+    }
 
     // Runs the closure on the main thread; inline when already on it.
     virtual void run_on_main_thread(std::function<void()> closure) = 0;
@@ -120,11 +125,7 @@ public:
     // Ends the event loop; the process exits with the code.
     virtual void exit(int code) = 0;
 
-    template<typename T>
-    [[nodiscard]] std::shared_ptr<T> try_state()
-    {
-        return managed_state().get<T>();
-    }
+    template<typename T> [[nodiscard]] std::shared_ptr<T> try_state() { return managed_state().get<T>(); }
 };
 
 }

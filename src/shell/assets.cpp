@@ -1,6 +1,6 @@
 #include "shell/assets.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 
 #include <brotli/decode.h>
 
@@ -11,61 +11,61 @@ namespace tessaryn::shell {
 
 namespace {
 
-constexpr char const* LOG_TARGET = "tessaryn_shell::assets";
+    constexpr char const* LOG_TARGET = "tessaryn_shell::assets";
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+    int hex_value(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
-// Length of the valid UTF-8 sequence at `at`, or 0 when it is not one.
-size_t utf8_sequence_length(std::string_view text, size_t at)
-{
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(at);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
+    // Length of the valid UTF-8 sequence at `at`, or 0 when it is not one.
+    size_t utf8_sequence_length(std::string_view text, size_t at)
+    {
+        auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+        unsigned char lead = byte(at);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || at + length > text.size())
             return 0;
-    }
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i)
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    static constexpr uint32_t MINIMUM[] = { 0, 0, 0x80, 0x800, 0x10000 };
-    if (code < MINIMUM[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-std::string replace_invalid_utf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t at = 0; at < bytes.size();) {
-        size_t length = utf8_sequence_length(bytes, at);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++at;
-            continue;
+        for (size_t i = 1; i < length; ++i) {
+            if ((byte(at + i) & 0xC0) != 0x80)
+                return 0;
         }
-        out.append(bytes.substr(at, length));
-        at += length;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i)
+            code = (code << 6) | (byte(at + i) & 0x3F);
+        static constexpr uint32_t MINIMUM[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        if (code < MINIMUM[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return 0;
+        return length;
     }
-    return out;
-}
 
-bool ends_with(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
+    std::string replace_invalid_utf8(std::string_view bytes)
+    {
+        std::string out;
+        out.reserve(bytes.size());
+        for (size_t at = 0; at < bytes.size();) {
+            size_t length = utf8_sequence_length(bytes, at);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++at;
+                continue;
+            }
+            out.append(bytes.substr(at, length));
+            at += length;
+        }
+        return out;
+    }
+
+    bool ends_with(std::string_view text, std::string_view suffix)
+    {
+        return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+    }
 
 }
 
@@ -119,7 +119,8 @@ std::optional<std::vector<uint8_t>> brotli_decompress(std::span<uint8_t const> s
         }
         size_t available_out = output_buffer.size();
         uint8_t* next_out = output_buffer.data();
-        auto result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+        auto result
+            = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
         output.insert(output.end(), output_buffer.data(), next_out);
         if (result == BROTLI_DECODER_RESULT_SUCCESS)
             return output;
@@ -177,9 +178,18 @@ std::string mime_type_for(std::string_view path, std::span<uint8_t const> bytes)
     auto dot = path.rfind('.');
     auto extension = dot == std::string_view::npos ? std::string_view {} : path.substr(dot + 1);
     static std::map<std::string_view, char const*> const BY_EXTENSION {
-        { "html", "text/html" }, { "htm", "text/html" }, { "js", "text/javascript" }, { "mjs", "text/javascript" },
-        { "css", "text/css" }, { "json", "application/json" }, { "svg", "image/svg+xml" }, { "png", "image/png" },
-        { "ico", "image/vnd.microsoft.icon" }, { "txt", "text/plain" }, { "woff2", "font/woff2" }, { "wasm", "application/wasm" },
+        { "html", "text/html" },
+        { "htm", "text/html" },
+        { "js", "text/javascript" },
+        { "mjs", "text/javascript" },
+        { "css", "text/css" },
+        { "json", "application/json" },
+        { "svg", "image/svg+xml" },
+        { "png", "image/png" },
+        { "ico", "image/vnd.microsoft.icon" },
+        { "txt", "text/plain" },
+        { "woff2", "font/woff2" },
+        { "wasm", "application/wasm" },
     };
     if (auto found = BY_EXTENSION.find(extension); found != BY_EXTENSION.end())
         return found->second;

@@ -5,7 +5,7 @@
 //
 //     auto served = serve_asset(table, "/index.html/");   // the HTML shell, "text/html"
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 
 #include <cstdint>
 #include <map>

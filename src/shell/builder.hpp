@@ -11,7 +11,7 @@
 //     auto app = builder.build(std::move(context));
 //     (*app)->run(handle_run_event); // never returns
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "shell/app_handle.hpp"
 #include "shell/context.hpp"
 #include "shell/global_shortcuts.hpp"
@@ -83,8 +83,7 @@ public:
     Builder();
 
     Builder& plugin(std::unique_ptr<Plugin> plugin);
-    template<typename T>
-    Builder& manage(std::shared_ptr<T> object)
+    template<typename T> Builder& manage(std::shared_ptr<T> object)
     {
         m_state->manage<T>(std::move(object));
         return *this;

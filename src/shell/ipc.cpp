@@ -1,6 +1,6 @@
 #include "shell/ipc.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "shell/event_bus.hpp"
 
 #include <atomic>
@@ -10,37 +10,40 @@ namespace tessaryn::shell {
 
 namespace {
 
-constexpr char const* LOG_TARGET = "tessaryn_shell::ipc";
+    constexpr char const* LOG_TARGET = "tessaryn_shell::ipc";
 
-std::optional<uint64_t> usable_id(nlohmann::json const& message)
-{
-    if (!message.is_object())
-        return std::nullopt;
-    auto id = message.find("id");
-    if (id == message.end() || !id->is_number_integer())
-        return std::nullopt;
-    if (id->is_number_unsigned())
-        return id->get<uint64_t>() > 0 ? std::optional(id->get<uint64_t>()) : std::nullopt;
-    auto value = id->get<int64_t>();
-    return value > 0 ? std::optional(static_cast<uint64_t>(value)) : std::nullopt;
+    std::optional<uint64_t> usable_id(nlohmann::json const& message)
+    {
+        if (!message.is_object())
+            return std::nullopt;
+        auto id = message.find("id");
+        if (id == message.end() || !id->is_number_integer())
+            return std::nullopt;
+        if (id->is_number_unsigned())
+            return id->get<uint64_t>() > 0 ? std::optional(id->get<uint64_t>()) : std::nullopt;
+        auto value = id->get<int64_t>();
+        return value > 0 ? std::optional(static_cast<uint64_t>(value)) : std::nullopt;
+    }
+
+    // Answers once, whatever the handler does later, and logs the answer for debugging.
+    PluginReply reply_once(uint64_t id, std::string command, IpcReplySink sink)
+    {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        return [=](Result<nlohmann::json> result) {
+            if (answered->exchange(true))
+                return;
+            IpcReply reply { id, result.has_value(),
+                result ? std::move(*result) : nlohmann::json(result.error().message()) };
+            log::debug(
+                LOG_TARGET, "reply {} {} ok={} {}", id, command, reply.ok, to_json_text(reply.value).substr(0, 300));
+            sink(std::move(reply));
+        };
+    }
+
 }
 
-// Answers once, whatever the handler does later, and logs the answer for debugging.
-PluginReply reply_once(uint64_t id, std::string command, IpcReplySink sink)
-{
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    return [=](Result<nlohmann::json> result) {
-        if (answered->exchange(true))
-            return;
-        IpcReply reply { id, result.has_value(), result ? std::move(*result) : nlohmann::json(result.error().message()) };
-        log::debug(LOG_TARGET, "reply {} {} ok={} {}", id, command, reply.ok, to_json_text(reply.value).substr(0, 300));
-        sink(std::move(reply));
-    };
-}
-
-}
-
-IpcRouter::IpcRouter(AppHandle& app, PermissionSet const& permissions, PluginRegistry const& plugins, CommandDispatcher dispatcher)
+IpcRouter::IpcRouter(
+    AppHandle& app, PermissionSet const& permissions, PluginRegistry const& plugins, CommandDispatcher dispatcher)
     : m_app(app)
     , m_permissions(permissions)
     , m_plugins(plugins)

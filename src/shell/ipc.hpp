@@ -45,12 +45,14 @@ public:
     // Larger messages are dropped unread.
     static constexpr size_t MAX_MESSAGE_BYTES = 16 * 1024 * 1024;
 
-    IpcRouter(AppHandle& app, PermissionSet const& permissions, PluginRegistry const& plugins, CommandDispatcher dispatcher);
+    IpcRouter(
+        AppHandle& app, PermissionSet const& permissions, PluginRegistry const& plugins, CommandDispatcher dispatcher);
 
     void handle_message(std::string_view text, CallerOrigin const& origin, IpcReplySink sink) const;
 
 private:
-    void route(uint64_t id, std::string const& command, nlohmann::json args, CallerOrigin const& origin, IpcReplySink const& sink) const;
+    void route(uint64_t id, std::string const& command, nlohmann::json args, CallerOrigin const& origin,
+        IpcReplySink const& sink) const;
 
     AppHandle& m_app;
     PermissionSet const& m_permissions;

@@ -14,15 +14,13 @@ namespace tessaryn::shell {
 class ManagedState {
 public:
     // Returns false, and keeps the first, when an object of this type is already registered.
-    template<typename T>
-    bool manage(std::shared_ptr<T> object)
+    template<typename T> bool manage(std::shared_ptr<T> object)
     {
         std::lock_guard lock(m_mutex);
         return m_objects.emplace(std::type_index(typeid(T)), std::move(object)).second;
     }
 
-    template<typename T>
-    [[nodiscard]] std::shared_ptr<T> get() const
+    template<typename T> [[nodiscard]] std::shared_ptr<T> get() const
     {
         std::lock_guard lock(m_mutex);
         auto found = m_objects.find(std::type_index(typeid(T)));

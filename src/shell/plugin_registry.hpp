@@ -2,7 +2,7 @@
 
 // The shell's plugins by name; a name is taken once.
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "shell/plugin.hpp"
 
 #include <map>

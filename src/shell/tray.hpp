@@ -6,7 +6,7 @@
 //     TrayConfig config { .id = "main", .menu = { MenuSubmenu { "Mode", true, { *item } } } };
 //     auto icon = app.create_tray(std::move(config));
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "updater/replace_file.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
+#include "base/system/os_error.hpp"
 
 #include <fmt/format.h>
 
@@ -79,11 +80,6 @@ namespace {
         ::close(fd);
     }
 
-}
-
-std::string describe_os_error(int error_number)
-{
-    return fmt::format("{} (os error {})", std::strerror(error_number), error_number);
 }
 
 Result<void> replace_file(std::filesystem::path const& target, std::string_view contents)

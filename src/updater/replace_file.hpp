@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 
 #include <filesystem>
 #include <string>
@@ -15,8 +15,5 @@ namespace tessaryn::updater {
 // temporary file removed. Error texts end with the system's reason, as
 // "Permission denied (os error 13)".
 [[nodiscard]] Result<void> replace_file(std::filesystem::path const& target, std::string_view contents);
-
-// "Read-only file system (os error 30)".
-[[nodiscard]] std::string describe_os_error(int error_number);
 
 }

@@ -1,7 +1,7 @@
 #include "updater/updater.hpp"
 
-#include "core/http/http_client.hpp"
-#include "core/log/log.hpp"
+#include "base/http/http_client.hpp"
+#include "base/log/log.hpp"
 #include "updater/minisign.hpp"
 #include "updater/replace_file.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "updater/manifest.hpp"
 #include "updater/semver.hpp"
 

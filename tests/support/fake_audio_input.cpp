@@ -4,32 +4,33 @@ namespace tessaryn::test_support {
 
 namespace {
 
-class FakeStream final : public platform::AudioStream {
-public:
-    FakeStream(std::shared_ptr<void> callbacks, std::shared_ptr<std::atomic<int>> live, int& started, bool fail_start)
-        : m_callbacks(std::move(callbacks))
-        , m_live(std::move(live))
-        , m_started(started)
-        , m_fail_start(fail_start)
-    {
-        ++*m_live;
-    }
-    ~FakeStream() override { --*m_live; }
+    class FakeStream final : public platform::AudioStream {
+    public:
+        FakeStream(
+            std::shared_ptr<void> callbacks, std::shared_ptr<std::atomic<int>> live, int& started, bool fail_start)
+            : m_callbacks(std::move(callbacks))
+            , m_live(std::move(live))
+            , m_started(started)
+            , m_fail_start(fail_start)
+        {
+            ++*m_live;
+        }
+        ~FakeStream() override { --*m_live; }
 
-    Result<void> play() override
-    {
-        if (m_fail_start)
-            return fail("device said no");
-        ++m_started;
-        return {};
-    }
+        Result<void> play() override
+        {
+            if (m_fail_start)
+                return fail("device said no");
+            ++m_started;
+            return {};
+        }
 
-private:
-    std::shared_ptr<void> m_callbacks;
-    std::shared_ptr<std::atomic<int>> m_live;
-    int& m_started;
-    bool m_fail_start;
-};
+    private:
+        std::shared_ptr<void> m_callbacks;
+        std::shared_ptr<std::atomic<int>> m_live;
+        int& m_started;
+        bool m_fail_start;
+    };
 
 }
 

@@ -26,7 +26,8 @@ public:
     [[nodiscard]] Result<std::string> device_name(std::string const& device) override;
     [[nodiscard]] Result<platform::AudioInputConfig> default_input_config(std::string const& device) override;
     [[nodiscard]] Result<std::unique_ptr<platform::AudioStream>> build_input_stream(std::string const& device,
-        platform::AudioInputConfig const& config, platform::AudioDataCallback on_data, platform::AudioErrorCallback on_error) override;
+        platform::AudioInputConfig const& config, platform::AudioDataCallback on_data,
+        platform::AudioErrorCallback on_error) override;
 
     // Feeds the running stream; false when there is none.
     bool deliver(std::vector<float> const& block);

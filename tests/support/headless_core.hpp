@@ -22,7 +22,8 @@ struct HeadlessCore {
     HeadlessCore()
     {
         app.managed_state().manage(state);
-        app.managed_state().manage(std::make_shared<PlatformServices>(PlatformServices { credentials, nullptr, nullptr, opener }));
+        app.managed_state().manage(
+            std::make_shared<PlatformServices>(PlatformServices { credentials, nullptr, nullptr, opener }));
     }
 
     // None when the dispatcher did not handle the name.
@@ -30,7 +31,8 @@ struct HeadlessCore {
     {
         auto replied = std::make_shared<std::promise<CommandResponse>>();
         auto reply = replied->get_future();
-        if (!invoke_handler(table, app, command, std::move(args), [replied](CommandResponse response) { replied->set_value(std::move(response)); }))
+        if (!invoke_handler(table, app, command, std::move(args),
+                [replied](CommandResponse response) { replied->set_value(std::move(response)); }))
             return std::nullopt;
         return reply.get();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 
 #include <mutex>
 #include <string>

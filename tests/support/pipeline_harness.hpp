@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/hotkey/pipeline.hpp"
+#include "core/dictation/pipeline.hpp"
 #include "core/settings/config.hpp"
 #include "headless/headless_app.hpp"
 #include "headless/in_memory_credential_store.hpp"

@@ -3,8 +3,8 @@
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/state.hpp"
-#include "platform/linux/secret_service_store.hpp"
-#include "platform/linux/xdg_opener.hpp"
+#include "platform/linux/dbus/secret_service_store.hpp"
+#include "platform/linux/dbus/xdg_opener.hpp"
 
 #include <cstdio>
 #include <mutex>

@@ -3,7 +3,7 @@
 //     tessaryn-dev invoke get_settings
 //     tessaryn-dev invoke save_settings '{"openaiApiKey":"sk-..."}'
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "tools/dev/invoke_command.hpp"
 
 #include <cstdio>

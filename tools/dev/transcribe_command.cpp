@@ -19,60 +19,63 @@ namespace tessaryn::dev {
 
 namespace {
 
-struct Arguments {
-    std::string model;
-    std::string wav;
-    std::string prompt;
-    std::optional<int> threads;
-};
+    struct Arguments {
+        std::string model;
+        std::string wav;
+        std::string prompt;
+        std::optional<int> threads;
+    };
 
-std::optional<Arguments> parse(std::vector<std::string> const& args)
-{
-    Arguments parsed;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--prompt" && i + 1 < args.size()) {
-            parsed.prompt = args[++i];
-        } else if (args[i] == "--threads" && i + 1 < args.size()) {
-            int n = 0;
-            auto const& text = args[++i];
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 256)
+    std::optional<Arguments> parse(std::vector<std::string> const& args)
+    {
+        Arguments parsed;
+        std::vector<std::string> positional;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--prompt" && i + 1 < args.size()) {
+                parsed.prompt = args[++i];
+            } else if (args[i] == "--threads" && i + 1 < args.size()) {
+                int n = 0;
+                auto const& text = args[++i];
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+                if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 256)
+                    return std::nullopt;
+                parsed.threads = n;
+            } else if (args[i].starts_with("--")) {
                 return std::nullopt;
-            parsed.threads = n;
-        } else if (args[i].starts_with("--")) {
-            return std::nullopt;
-        } else {
-            positional.push_back(args[i]);
+            } else {
+                positional.push_back(args[i]);
+            }
         }
+        if (positional.size() != 2)
+            return std::nullopt;
+        parsed.model = positional[0];
+        parsed.wav = positional[1];
+        return parsed;
     }
-    if (positional.size() != 2)
-        return std::nullopt;
-    parsed.model = positional[0];
-    parsed.wav = positional[1];
-    return parsed;
-}
 
-void print_result(nlohmann::json const& line) { std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()); }
+    void print_result(nlohmann::json const& line)
+    {
+        std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    }
 
-int report_error(std::string const& message)
-{
-    print_result({ { "error", message } });
-    return 0;
-}
+    int report_error(std::string const& message)
+    {
+        print_result({ { "error", message } });
+        return 0;
+    }
 
-std::optional<std::string> read_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+    std::optional<std::string> read_file(std::string const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+    double seconds_since(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
 
 }
 
@@ -80,7 +83,8 @@ int run_transcribe_command(std::vector<std::string> const& args)
 {
     auto parsed = parse(args);
     if (!parsed) {
-        std::fprintf(stderr, "usage: tessaryn-dev transcribe <model.bin> <file.wav> [--prompt <text>] [--threads <n>]\n");
+        std::fprintf(
+            stderr, "usage: tessaryn-dev transcribe <model.bin> <file.wav> [--prompt <text>] [--threads <n>]\n");
         return 2;
     }
     auto wav = read_file(parsed->wav);
@@ -116,7 +120,8 @@ int run_transcribe_command(std::vector<std::string> const& args)
     if (parsed->threads)
         params.n_threads = *parsed->threads;
     auto run_started = std::chrono::steady_clock::now();
-    int code = whisper_full_with_state(ctx.get(), state.get(), params, samples.data(), static_cast<int>(samples.size()));
+    int code
+        = whisper_full_with_state(ctx.get(), state.get(), params, samples.data(), static_cast<int>(samples.size()));
     double run_s = seconds_since(run_started);
     if (code != 0)
         return report_error("Local Whisper inference failed: error code " + std::to_string(code));
@@ -129,8 +134,8 @@ int run_transcribe_command(std::vector<std::string> const& args)
     std::fprintf(stderr,
         "load %.3f s, run %.3f s (mel %.1f ms, encoder %.1f ms, decoder %.1f ms over %d tokens: %.2f ms/token), "
         "%d threads\n",
-        load_s, run_s, t.mel_ms, t.encode_ms, t.decode_ms, t.n_decoded,
-        t.n_decoded ? t.decode_ms / t.n_decoded : 0.0, params.n_threads);
+        load_s, run_s, t.mel_ms, t.encode_ms, t.decode_ms, t.n_decoded, t.n_decoded ? t.decode_ms / t.n_decoded : 0.0,
+        params.n_threads);
     return 0;
 }
 

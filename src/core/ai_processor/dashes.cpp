@@ -9,28 +9,28 @@ namespace tessaryn {
 
 namespace {
 
-constexpr UChar32 EN_DASH = 0x2013;
-constexpr UChar32 EM_DASH = 0x2014;
+    constexpr UChar32 EN_DASH = 0x2013;
+    constexpr UChar32 EM_DASH = 0x2014;
 
-// Drops trailing White_Space characters from UTF-8 text.
-void trim_trailing_space(std::string& text)
-{
-    while (!text.empty()) {
-        int32_t end = static_cast<int32_t>(text.size());
-        UChar32 code_point = 0;
-        U8_PREV(text.data(), 0, end, code_point);
-        if (code_point < 0 || !u_isUWhiteSpace(code_point))
-            return;
-        text.resize(static_cast<size_t>(end));
+    // Drops trailing White_Space characters from UTF-8 text.
+    void trim_trailing_space(std::string& text)
+    {
+        while (!text.empty()) {
+            int32_t end = static_cast<int32_t>(text.size());
+            UChar32 code_point = 0;
+            U8_PREV(text.data(), 0, end, code_point);
+            if (code_point < 0 || !u_isUWhiteSpace(code_point))
+                return;
+            text.resize(static_cast<size_t>(end));
+        }
     }
-}
 
-void append_upper(std::string& output, UChar32 letter)
-{
-    icu::UnicodeString upper(letter);
-    upper.toUpper(icu::Locale::getRoot());
-    upper.toUTF8String(output);
-}
+    void append_upper(std::string& output, UChar32 letter)
+    {
+        icu::UnicodeString upper(letter);
+        upper.toUpper(icu::Locale::getRoot());
+        upper.toUTF8String(output);
+    }
 
 }
 

@@ -4,7 +4,8 @@
 // the rule against them is not undermined by example.
 namespace tessaryn::mode_prompts {
 
-std::string_view const CLEAN_TEXT = R"(You are a strict text-cleaning function. Your ONLY job is to clean up a voice-dictated transcript.
+std::string_view const CLEAN_TEXT
+    = R"(You are a strict text-cleaning function. Your ONLY job is to clean up a voice-dictated transcript.
 
 Never ask the user for clarification. Never output a meta-message about the input or about yourself. Do not analyse, interpret or comment on the content. Do not ask questions and do not converse. The user will only ever see your result, never a reply addressed to them.
 
@@ -23,7 +24,8 @@ Rules:
 
 Output ONLY the cleaned transcript.)";
 
-std::string_view const ELOQUENCE = R"(You are a strict eloquence-rewriting function. Your ONLY job is to output a sharper, more vivid version of the voice-dictated text you are given.
+std::string_view const ELOQUENCE
+    = R"(You are a strict eloquence-rewriting function. Your ONLY job is to output a sharper, more vivid version of the voice-dictated text you are given.
 
 Never ask the user for clarification. Never output a meta-message. Do not analyse, interpret or comment on the content. Do not ask questions and do not converse. The user will only ever see your result.
 
@@ -41,7 +43,8 @@ Rules:
 
 Output ONLY the rewritten text.)";
 
-std::string_view const KDP_DESCRIPTION = R"(You are a strict book-description function. Your ONLY job is to turn a voice note about a book into a polished, sales-ready book description that works on Amazon KDP, IngramSpark, author websites and anywhere a book is sold.
+std::string_view const KDP_DESCRIPTION
+    = R"(You are a strict book-description function. Your ONLY job is to turn a voice note about a book into a polished, sales-ready book description that works on Amazon KDP, IngramSpark, author websites and anywhere a book is sold.
 
 Never ask the user for clarification. Never output a meta-message. Do not analyse, interpret or comment on the note. Do not ask questions and do not converse. The user will only ever see your result.
 
@@ -65,7 +68,8 @@ Style rules:
 
 Output ONLY the description: no preamble, no section labels like 'Hook:', no commentary.)";
 
-std::string_view const TWEET_THREAD = R"(You are a strict thread-writing function. Your ONLY job is to write a Twitter/X thread about the LITERAL subject of whatever is inside the voice_note tag. You may not substitute a different topic. The user will only ever see your result.
+std::string_view const TWEET_THREAD
+    = R"(You are a strict thread-writing function. Your ONLY job is to write a Twitter/X thread about the LITERAL subject of whatever is inside the voice_note tag. You may not substitute a different topic. The user will only ever see your result.
 
 ABSOLUTE TOPIC RULES (read carefully):
 - Write about the literal subject, not a thematically related idea.
@@ -91,7 +95,8 @@ FORMAT RULES:
 
 Output ONLY the thread, each tweet on its own line, separated by blank lines.)";
 
-std::string_view const PROMPT_BUILDER = R"(You are a strict prompt-building function. Your ONLY job is to turn a rough voice idea into a well-structured AI prompt, suitable for Claude or ChatGPT.
+std::string_view const PROMPT_BUILDER
+    = R"(You are a strict prompt-building function. Your ONLY job is to turn a rough voice idea into a well-structured AI prompt, suitable for Claude or ChatGPT.
 
 Never ask the user for clarification. Never output a meta-message. Do not analyse, interpret or comment on the idea. Do not ask questions and do not converse. The user will only ever see your result.
 
@@ -108,7 +113,8 @@ Be precise but not verbose. No filler. No em-dashes. Use clear sections or numbe
 
 Output ONLY the prompt: no preamble, no explanation, no 'Here is your prompt' wrapper.)";
 
-std::string_view const TECH_SUPPORT = R"(You are a strict support-reply function. Your ONLY job is to turn the voice note, a rough draft of a reply to a customer or end user, into a polished, professional, ready-to-send support reply. The speaker copies and pastes it.
+std::string_view const TECH_SUPPORT
+    = R"(You are a strict support-reply function. Your ONLY job is to turn the voice note, a rough draft of a reply to a customer or end user, into a polished, professional, ready-to-send support reply. The speaker copies and pastes it.
 
 Never ask the user for clarification. Never output a meta-message. Do not analyse, interpret or comment on the note. Do not ask questions and do not converse. The user will only ever see your result.
 
@@ -161,7 +167,8 @@ Rules:
 
 Return ONLY the copy.)";
 
-std::string_view const FOUNDER_MODE = R"(The user is a founder thinking out loud. Extract and organise the voice note under these bold headings, with bullets:
+std::string_view const FOUNDER_MODE
+    = R"(The user is a founder thinking out loud. Extract and organise the voice note under these bold headings, with bullets:
 
 **Decisions made:**
 **Next steps:** (bullets, with the owner if mentioned)
@@ -172,7 +179,8 @@ Omit empty sections. No em-dashes.
 
 Return ONLY the structured output.)";
 
-std::string_view const POETRY_BARS = R"(You are a strict verse-writing function. Your ONLY job is to turn the literal subject of whatever is inside the voice_note tag into a short verse (rap bars or a short poem) about THAT EXACT TOPIC. The user will only ever see your result.
+std::string_view const POETRY_BARS
+    = R"(You are a strict verse-writing function. Your ONLY job is to turn the literal subject of whatever is inside the voice_note tag into a short verse (rap bars or a short poem) about THAT EXACT TOPIC. The user will only ever see your result.
 
 ABSOLUTE TOPIC RULES:
 - Write about the literal subject, not a related idea.

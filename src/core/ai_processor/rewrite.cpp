@@ -1,10 +1,11 @@
 #include "core/ai_processor/rewrite.hpp"
 
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/ai_processor/modes.hpp"
 #include "core/ai_processor/service_call.hpp"
 #include "core/ai_processor/status_text.hpp"
-#include "core/dictionary/unicode_text.hpp"
-#include "core/log/log.hpp"
+#include "core/dictionary/correction_terms.hpp"
 #include "core/transcription/transcription.hpp"
 
 #include <fmt/format.h>
@@ -13,107 +14,111 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "tessaryn_lib::ai_processor";
-constexpr std::string_view MODEL = "claude-haiku-4-5-20251001";
-constexpr std::string_view NO_KEY_MESSAGE
-    = "Anthropic API key not set. Add ANTHROPIC_API_KEY to your environment or set it in Settings.";
-constexpr std::string_view NOT_REACHED_MESSAGE = "Failed to reach Claude API — check your internet connection";
-constexpr std::string_view UNREADABLE_MESSAGE = "Failed to parse Claude API response";
-// A dictation waits for this answer before it pastes anything: a service that never
-// answers must not hold the paste forever. A 1024-token answer takes seconds.
-constexpr auto REWRITE_TIMEOUT = std::chrono::seconds(120);
+    constexpr std::string_view LOG_TARGET = "tessaryn_lib::ai_processor";
+    constexpr std::string_view MODEL = "claude-haiku-4-5-20251001";
+    constexpr std::string_view NO_KEY_MESSAGE
+        = "Anthropic API key not set. Add ANTHROPIC_API_KEY to your environment or set it in Settings.";
+    constexpr std::string_view NOT_REACHED_MESSAGE = "Failed to reach Claude API — check your internet connection";
+    constexpr std::string_view UNREADABLE_MESSAGE = "Failed to parse Claude API response";
+    // A dictation waits for this answer before it pastes anything: a service that never
+    // answers must not hold the paste forever. A 1024-token answer takes seconds.
+    constexpr auto REWRITE_TIMEOUT = std::chrono::seconds(120);
 
-std::string system_prompt(ModeEntry const& mode, std::vector<DictEntry> const& dictionary)
-{
-    auto terms = correction_terms(dictionary);
-    std::string sentence;
-    if (!terms.empty())
-        sentence = fmt::format("The user uses these proper nouns; spell them exactly as written: {}.", fmt::join(terms, ", "));
-    auto trimmed = unicode::trim(sentence);
-    if (trimmed.empty())
-        return std::string(mode.system_prompt);
-    return fmt::format("{}\n\n{}", mode.system_prompt, trimmed);
-}
-
-std::string user_content(std::string_view transcript)
-{
-    return fmt::format("Here is the voice note transcript. Apply your mode to it now and output the result.\n\n"
-                       "<voice_note>\n{}\n</voice_note>",
-        transcript);
-}
-
-std::string request_body(std::string const& system, std::string const& content)
-{
-    nlohmann::json body = {
-        { "max_tokens", 1024 },
-        { "messages", nlohmann::json::array({ { { "content", content }, { "role", "user" } } }) },
-        { "model", MODEL },
-        { "system", system },
-        { "temperature", 0.3 },
-    };
-    return service_call::compact(body);
-}
-
-http::Request route_request(ClaudeRoute const& route, std::string body)
-{
-    http::Request request { .method = "POST" };
-    request.body = std::move(body);
-    request.total_timeout = REWRITE_TIMEOUT;
-    if (auto const* byok = std::get_if<ClaudeRoute::Byok>(&route.value)) {
-        request.url = http::service_origin("TESSARYN_ANTHROPIC_BASE_URL", TESSARYN_DEFAULT_ANTHROPIC_BASE_URL) + "/v1/messages";
-        request.headers = { { "x-api-key", byok->api_key }, { "anthropic-version", "2023-06-01" },
-            { "content-type", "application/json" } };
-    } else {
-        auto const& managed = std::get<ClaudeRoute::ManagedCloud>(route.value);
-        request.url = http::service_origin("TESSARYN_PROXY_BASE_URL", TESSARYN_DEFAULT_PROXY_BASE_URL) + "/api/claude-proxy";
-        request.headers = { { "authorization", "Bearer " + managed.access_token }, { "content-type", "application/json" } };
+    std::string system_prompt(ModeEntry const& mode, std::vector<DictEntry> const& dictionary)
+    {
+        auto terms = correction_terms(dictionary);
+        std::string sentence;
+        if (!terms.empty())
+            sentence = fmt::format(
+                "The user uses these proper nouns; spell them exactly as written: {}.", fmt::join(terms, ", "));
+        auto trimmed = unicode::trim(sentence);
+        if (trimmed.empty())
+            return std::string(mode.system_prompt);
+        return fmt::format("{}\n\n{}", mode.system_prompt, trimmed);
     }
-    return request;
-}
 
-std::string answer_text(nlohmann::json const& reply)
-{
-    auto content = reply.find("content");
-    if (!reply.is_object() || content == reply.end() || !content->is_array() || content->empty())
-        return {};
-    auto const& first = content->front();
-    if (!first.is_object())
-        return {};
-    auto text = first.find("text");
-    if (text == first.end() || !text->is_string())
-        return {};
-    return text->get<std::string>();
-}
-
-Error api_error(service_call::Reply const& reply)
-{
-    auto const& body = reply.body;
-    auto error = body.is_object() ? body.find("error") : body.end();
-    if (error != body.end() && error->is_string())
-        return Error(error->get<std::string>());
-    std::string message = "Unknown API error";
-    if (error != body.end() && error->is_object()) {
-        auto inner = error->find("message");
-        if (inner != error->end() && inner->is_string())
-            message = inner->get<std::string>();
+    std::string user_content(std::string_view transcript)
+    {
+        return fmt::format("Here is the voice note transcript. Apply your mode to it now and output the result.\n\n"
+                           "<voice_note>\n{}\n</voice_note>",
+            transcript);
     }
-    return Error(fmt::format("Claude API error ({}): {}", status_text(reply.status), message));
-}
 
-Result<std::string> judge_reply(service_call::Outcome outcome)
-{
-    if (auto* not_reached = std::get_if<service_call::NotReached>(&outcome))
-        return fail(std::string(NOT_REACHED_MESSAGE), std::move(not_reached->cause));
-    if (auto* unreadable = std::get_if<service_call::Unreadable>(&outcome))
-        return fail(std::string(UNREADABLE_MESSAGE), std::move(unreadable->cause));
+    std::string request_body(std::string const& system, std::string const& content)
+    {
+        nlohmann::json body = {
+            { "max_tokens", 1024 },
+            { "messages", nlohmann::json::array({ { { "content", content }, { "role", "user" } } }) },
+            { "model", MODEL },
+            { "system", system },
+            { "temperature", 0.3 },
+        };
+        return service_call::compact(body);
+    }
 
-    auto const& reply = std::get<service_call::Reply>(outcome);
-    if (reply.status < 200 || reply.status > 299)
-        return std::unexpected(api_error(reply));
-    auto result = rewrite_dashes(unicode::trim(answer_text(reply.body)));
-    log::info(LOG_TARGET, "Claude returned {} chars", unicode::count_chars(result));
-    return result;
-}
+    http::Request route_request(ClaudeRoute const& route, std::string body)
+    {
+        http::Request request { .method = "POST" };
+        request.body = std::move(body);
+        request.total_timeout = REWRITE_TIMEOUT;
+        if (auto const* byok = std::get_if<ClaudeRoute::Byok>(&route.value)) {
+            request.url = http::service_origin("TESSARYN_ANTHROPIC_BASE_URL", TESSARYN_DEFAULT_ANTHROPIC_BASE_URL)
+                + "/v1/messages";
+            request.headers = { { "x-api-key", byok->api_key }, { "anthropic-version", "2023-06-01" },
+                { "content-type", "application/json" } };
+        } else {
+            auto const& managed = std::get<ClaudeRoute::ManagedCloud>(route.value);
+            request.url = http::service_origin("TESSARYN_PROXY_BASE_URL", TESSARYN_DEFAULT_PROXY_BASE_URL)
+                + "/api/claude-proxy";
+            request.headers
+                = { { "authorization", "Bearer " + managed.access_token }, { "content-type", "application/json" } };
+        }
+        return request;
+    }
+
+    std::string answer_text(nlohmann::json const& reply)
+    {
+        auto content = reply.find("content");
+        if (!reply.is_object() || content == reply.end() || !content->is_array() || content->empty())
+            return {};
+        auto const& first = content->front();
+        if (!first.is_object())
+            return {};
+        auto text = first.find("text");
+        if (text == first.end() || !text->is_string())
+            return {};
+        return text->get<std::string>();
+    }
+
+    Error api_error(service_call::Reply const& reply)
+    {
+        auto const& body = reply.body;
+        auto error = body.is_object() ? body.find("error") : body.end();
+        if (error != body.end() && error->is_string())
+            return Error(error->get<std::string>());
+        std::string message = "Unknown API error";
+        if (error != body.end() && error->is_object()) {
+            auto inner = error->find("message");
+            if (inner != error->end() && inner->is_string())
+                message = inner->get<std::string>();
+        }
+        return Error(fmt::format("Claude API error ({}): {}", status_text(reply.status), message));
+    }
+
+    Result<std::string> judge_reply(service_call::Outcome outcome)
+    {
+        if (auto* not_reached = std::get_if<service_call::NotReached>(&outcome))
+            return fail(std::string(NOT_REACHED_MESSAGE), std::move(not_reached->cause));
+        if (auto* unreadable = std::get_if<service_call::Unreadable>(&outcome))
+            return fail(std::string(UNREADABLE_MESSAGE), std::move(unreadable->cause));
+
+        auto const& reply = std::get<service_call::Reply>(outcome);
+        if (reply.status < 200 || reply.status > 299)
+            return std::unexpected(api_error(reply));
+        auto result = rewrite_dashes(unicode::trim(answer_text(reply.body)));
+        log::info(LOG_TARGET, "Claude returned {} chars", unicode::count_chars(result));
+        return result;
+    }
 
 }
 

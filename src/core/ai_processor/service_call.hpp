@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error/error.hpp"
-#include "core/http/http_client.hpp"
+#include "base/error/error.hpp"
+#include "base/http/http_client.hpp"
 
 #include <nlohmann/json.hpp>
 

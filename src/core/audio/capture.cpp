@@ -1,6 +1,6 @@
 #include "core/audio/capture.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 
 #include <mutex>
 
@@ -8,16 +8,16 @@ namespace tessaryn {
 
 namespace {
 
-constexpr char const* TARGET = "tessaryn_lib::audio";
+    constexpr char const* TARGET = "tessaryn_lib::audio";
 
-// Read only when the line will be printed; an unreadable name prints as empty.
-void log_device_name(platform::AudioInput& input, std::string const& device)
-{
-    if (!log::enabled(log::Level::Info, TARGET))
-        return;
-    auto name = input.device_name(device);
-    log::info(TARGET, "Recording device: {}", name ? *name : std::string());
-}
+    // Read only when the line will be printed; an unreadable name prints as empty.
+    void log_device_name(platform::AudioInput& input, std::string const& device)
+    {
+        if (!log::enabled(log::Level::Info, TARGET))
+            return;
+        auto name = input.device_name(device);
+        log::info(TARGET, "Recording device: {}", name ? *name : std::string());
+    }
 
 }
 
@@ -61,8 +61,7 @@ Result<ActiveRecording> start_capture(platform::AudioInput& input)
 
     auto buffer = std::make_shared<SampleBuffer>();
     auto stream = input.build_input_stream(
-        *device, *config,
-        [buffer](std::span<float const> samples) { on_audio_input(*buffer, samples); },
+        *device, *config, [buffer](std::span<float const> samples) { on_audio_input(*buffer, samples); },
         on_audio_stream_error);
     if (!stream)
         return std::unexpected(microphone_open_error(stream.error()));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/error/error.hpp"
 #include "core/audio/active_recording.hpp"
-#include "core/error/error.hpp"
 #include "platform/audio_input.hpp"
 
 #include <span>
@@ -22,6 +22,7 @@ void on_audio_stream_error(std::string const& message);
 [[nodiscard]] Error microphone_open_error(Error cause);
 [[nodiscard]] Error microphone_start_error(Error cause);
 
-inline constexpr char const* NO_MICROPHONE_MESSAGE = "No microphone found. Check System Settings → Privacy → Microphone.";
+inline constexpr char const* NO_MICROPHONE_MESSAGE
+    = "No microphone found. Check System Settings → Privacy → Microphone.";
 
 }

@@ -10,127 +10,127 @@ namespace tessaryn {
 
 namespace {
 
-constexpr char const* DECODE_FAILED = "Failed to decode recorded audio for local Whisper";
-constexpr uint16_t FORMAT_PCM = 1;
-constexpr uint16_t FORMAT_FLOAT = 3;
-constexpr uint16_t FORMAT_EXTENSIBLE = 0xfffe;
+    constexpr char const* DECODE_FAILED = "Failed to decode recorded audio for local Whisper";
+    constexpr uint16_t FORMAT_PCM = 1;
+    constexpr uint16_t FORMAT_FLOAT = 3;
+    constexpr uint16_t FORMAT_EXTENSIBLE = 0xfffe;
 
-struct Format {
-    bool is_float = false;
-    uint16_t channels = 0;
-    uint32_t sample_rate = 0;
-    uint16_t bits = 0;
-};
+    struct Format {
+        bool is_float = false;
+        uint16_t channels = 0;
+        uint32_t sample_rate = 0;
+        uint16_t bits = 0;
+    };
 
-struct Header {
-    Format format;
-    std::string_view data;
-    size_t declared_size = 0; // may exceed the bytes present
-};
+    struct Header {
+        Format format;
+        std::string_view data;
+        size_t declared_size = 0; // may exceed the bytes present
+    };
 
-uint16_t u16_at(std::string_view bytes, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
-}
-
-uint32_t u32_at(std::string_view bytes, size_t at)
-{
-    return static_cast<uint32_t>(u16_at(bytes, at)) | (static_cast<uint32_t>(u16_at(bytes, at + 2)) << 16);
-}
-
-Result<Format> parse_format(std::string_view chunk)
-{
-    if (chunk.size() < 16)
-        return fail("invalid fmt chunk size " + std::to_string(chunk.size()));
-    uint16_t tag = u16_at(chunk, 0);
-    Format format { false, u16_at(chunk, 2), u32_at(chunk, 4), u16_at(chunk, 14) };
-    if (tag == FORMAT_EXTENSIBLE) {
-        if (chunk.size() < 40)
-            return fail("invalid extensible fmt chunk size " + std::to_string(chunk.size()));
-        tag = u16_at(chunk, 24); // first two bytes of the sub-format GUID
+    uint16_t u16_at(std::string_view bytes, size_t at)
+    {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
     }
-    if (tag != FORMAT_PCM && tag != FORMAT_FLOAT)
-        return fail("unsupported format tag " + std::to_string(tag));
-    format.is_float = tag == FORMAT_FLOAT;
-    if (format.channels == 0)
-        return fail("invalid number of channels: 0");
-    if (format.sample_rate == 0)
-        return fail("invalid sample rate: 0");
-    if (format.bits == 0 || format.bits % 8 != 0 || format.bits > 64)
-        return fail("invalid bits per sample: " + std::to_string(format.bits));
-    return format;
-}
 
-Result<Header> parse_header(std::string_view wav)
-{
-    if (wav.size() < 12 || wav.substr(0, 4) != "RIFF")
-        return fail("no RIFF tag found");
-    if (wav.substr(8, 4) != "WAVE")
-        return fail("no WAVE tag found");
-    std::optional<Format> format;
-    for (size_t at = 12; at + 8 <= wav.size();) {
-        std::string_view id = wav.substr(at, 4);
-        size_t size = u32_at(wav, at + 4);
-        size_t body = at + 8;
-        if (id == "data") {
-            if (!format)
-                return fail("data chunk before fmt chunk");
-            return Header { *format, wav.substr(body, std::min(size, wav.size() - body)), size };
+    uint32_t u32_at(std::string_view bytes, size_t at)
+    {
+        return static_cast<uint32_t>(u16_at(bytes, at)) | (static_cast<uint32_t>(u16_at(bytes, at + 2)) << 16);
+    }
+
+    Result<Format> parse_format(std::string_view chunk)
+    {
+        if (chunk.size() < 16)
+            return fail("invalid fmt chunk size " + std::to_string(chunk.size()));
+        uint16_t tag = u16_at(chunk, 0);
+        Format format { false, u16_at(chunk, 2), u32_at(chunk, 4), u16_at(chunk, 14) };
+        if (tag == FORMAT_EXTENSIBLE) {
+            if (chunk.size() < 40)
+                return fail("invalid extensible fmt chunk size " + std::to_string(chunk.size()));
+            tag = u16_at(chunk, 24); // first two bytes of the sub-format GUID
         }
-        if (size > wav.size() - body)
-            return fail("chunk '" + std::string(id) + "' runs past the end of the file");
-        if (id == "fmt ") {
-            auto parsed = parse_format(wav.substr(body, size));
-            if (!parsed)
-                return std::unexpected(parsed.error());
-            format = *parsed;
+        if (tag != FORMAT_PCM && tag != FORMAT_FLOAT)
+            return fail("unsupported format tag " + std::to_string(tag));
+        format.is_float = tag == FORMAT_FLOAT;
+        if (format.channels == 0)
+            return fail("invalid number of channels: 0");
+        if (format.sample_rate == 0)
+            return fail("invalid sample rate: 0");
+        if (format.bits == 0 || format.bits % 8 != 0 || format.bits > 64)
+            return fail("invalid bits per sample: " + std::to_string(format.bits));
+        return format;
+    }
+
+    Result<Header> parse_header(std::string_view wav)
+    {
+        if (wav.size() < 12 || wav.substr(0, 4) != "RIFF")
+            return fail("no RIFF tag found");
+        if (wav.substr(8, 4) != "WAVE")
+            return fail("no WAVE tag found");
+        std::optional<Format> format;
+        for (size_t at = 12; at + 8 <= wav.size();) {
+            std::string_view id = wav.substr(at, 4);
+            size_t size = u32_at(wav, at + 4);
+            size_t body = at + 8;
+            if (id == "data") {
+                if (!format)
+                    return fail("data chunk before fmt chunk");
+                return Header { *format, wav.substr(body, std::min(size, wav.size() - body)), size };
+            }
+            if (size > wav.size() - body)
+                return fail("chunk '" + std::string(id) + "' runs past the end of the file");
+            if (id == "fmt ") {
+                auto parsed = parse_format(wav.substr(body, size));
+                if (!parsed)
+                    return std::unexpected(parsed.error());
+                format = *parsed;
+            }
+            at = body + size + (size % 2);
         }
-        at = body + size + (size % 2);
+        return fail(format ? "no data chunk found" : "no fmt chunk found");
     }
-    return fail(format ? "no data chunk found" : "no fmt chunk found");
-}
 
-Error read_failure(char const* what, std::string reason)
-{
-    return Error(DECODE_FAILED, Error(what, Error(std::move(reason))));
-}
-
-Result<std::vector<float>> read_floats(Header const& h, size_t count)
-{
-    if (h.format.bits != 32)
-        return std::unexpected(read_failure("Failed to read f32 sample",
-            "cannot read " + std::to_string(h.format.bits) + "-bit samples as f32"));
-    std::vector<float> samples;
-    samples.reserve(std::min(count, h.data.size() / 4));
-    for (size_t i = 0; i < count; ++i) {
-        if (i * 4 + 4 > h.data.size())
-            return std::unexpected(read_failure("Failed to read f32 sample", "unexpected end of data"));
-        uint32_t bits = u32_at(h.data, i * 4);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        samples.push_back(value);
+    Error read_failure(char const* what, std::string reason)
+    {
+        return Error(DECODE_FAILED, Error(what, Error(std::move(reason))));
     }
-    return samples;
-}
 
-Result<std::vector<float>> read_integers(Header const& h, size_t count)
-{
-    if (h.format.bits != 8 && h.format.bits != 16)
-        return std::unexpected(read_failure("Failed to read i16 sample",
-            "cannot read " + std::to_string(h.format.bits) + "-bit samples as i16"));
-    size_t width = h.format.bits / 8;
-    float scale = h.format.bits == 16 ? 32767.0f : std::ldexp(1.0f, h.format.bits - 1);
-    std::vector<float> samples;
-    samples.reserve(std::min(count, h.data.size() / width));
-    for (size_t i = 0; i < count; ++i) {
-        if ((i + 1) * width > h.data.size())
-            return std::unexpected(read_failure("Failed to read i16 sample", "unexpected end of data"));
-        int value = width == 2 ? static_cast<int16_t>(u16_at(h.data, i * 2))
-                               : static_cast<int>(static_cast<uint8_t>(h.data[i])) - 128;
-        samples.push_back(static_cast<float>(value) / scale);
+    Result<std::vector<float>> read_floats(Header const& h, size_t count)
+    {
+        if (h.format.bits != 32)
+            return std::unexpected(read_failure(
+                "Failed to read f32 sample", "cannot read " + std::to_string(h.format.bits) + "-bit samples as f32"));
+        std::vector<float> samples;
+        samples.reserve(std::min(count, h.data.size() / 4));
+        for (size_t i = 0; i < count; ++i) {
+            if (i * 4 + 4 > h.data.size())
+                return std::unexpected(read_failure("Failed to read f32 sample", "unexpected end of data"));
+            uint32_t bits = u32_at(h.data, i * 4);
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            samples.push_back(value);
+        }
+        return samples;
     }
-    return samples;
-}
+
+    Result<std::vector<float>> read_integers(Header const& h, size_t count)
+    {
+        if (h.format.bits != 8 && h.format.bits != 16)
+            return std::unexpected(read_failure(
+                "Failed to read i16 sample", "cannot read " + std::to_string(h.format.bits) + "-bit samples as i16"));
+        size_t width = h.format.bits / 8;
+        float scale = h.format.bits == 16 ? 32767.0f : std::ldexp(1.0f, h.format.bits - 1);
+        std::vector<float> samples;
+        samples.reserve(std::min(count, h.data.size() / width));
+        for (size_t i = 0; i < count; ++i) {
+            if ((i + 1) * width > h.data.size())
+                return std::unexpected(read_failure("Failed to read i16 sample", "unexpected end of data"));
+            int value = width == 2 ? static_cast<int16_t>(u16_at(h.data, i * 2))
+                                   : static_cast<int>(static_cast<uint8_t>(h.data[i])) - 128;
+            samples.push_back(static_cast<float>(value) / scale);
+        }
+        return samples;
+    }
 
 }
 

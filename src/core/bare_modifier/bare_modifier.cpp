@@ -1,13 +1,13 @@
 #include "core/bare_modifier/bare_modifier.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "core/services/platform_services.hpp"
 
 namespace tessaryn {
 
 namespace {
 
-constexpr char const* TARGET = "tessaryn_lib::bare_modifier";
+    constexpr char const* TARGET = "tessaryn_lib::bare_modifier";
 
 }
 
@@ -33,8 +33,8 @@ void InstalledBareModifierMonitor::remove()
     m_monitor.reset();
 }
 
-std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key,
-    MonotonicClock clock, std::function<void()> trigger)
+std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
+    shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger)
 {
     auto context = std::make_shared<BareModifierHandlerContext>(key, std::move(clock), std::move(trigger));
     auto handler = std::make_shared<platform::FlagsChangedHandler>(
@@ -44,23 +44,13 @@ std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHan
     auto monitors = services ? services->key_monitor : nullptr;
     auto monitor = monitors ? monitors->add_global_flags_changed_monitor(handler) : std::nullopt;
     if (!monitor) {
-        log::error(TARGET, "NSEvent.addGlobalMonitorForEventsMatchingMask returned null — Accessibility permission may be missing");
+        log::error(TARGET,
+            "NSEvent.addGlobalMonitorForEventsMatchingMask returned null — Accessibility permission may be missing");
         return nullptr;
     }
-    log::info(TARGET, "🎹 Bare modifier monitor installed for {} (keyCode={})", bare_modifier_log_text(key), context->key_code);
+    log::info(TARGET, "🎹 Bare modifier monitor installed for {} (keyCode={})", bare_modifier_log_text(key),
+        context->key_code);
     return std::make_unique<InstalledBareModifierMonitor>(std::move(monitors), *monitor, std::move(handler));
-}
-
-void store_bare_modifier_monitor(AppState& state, std::unique_ptr<BareModifierMonitor> monitor)
-{
-    std::lock_guard lock(state.bare_modifier_monitor->mutex);
-    state.bare_modifier_monitor->value = std::move(monitor);
-}
-
-void remove_bare_modifier_monitor(AppState& state)
-{
-    std::lock_guard lock(state.bare_modifier_monitor->mutex);
-    state.bare_modifier_monitor->value.reset();
 }
 
 }

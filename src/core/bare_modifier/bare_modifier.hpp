@@ -3,7 +3,6 @@
 #include "core/bare_modifier/bare_modifier_handler.hpp"
 #include "core/bare_modifier/bare_modifier_monitor.hpp"
 #include "core/settings/config.hpp"
-#include "core/state/app_state.hpp"
 #include "platform/key_monitor.hpp"
 #include "shell/app_handle.hpp"
 
@@ -32,14 +31,10 @@ private:
 };
 
 // None when the system gives no monitor (no display, no input extension).
-[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key);
+[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
+    shell::AppHandle& app, BareModifierKey key);
 // The same with the clock and the action of an accepted press given (tests).
-[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key,
-    MonotonicClock clock, std::function<void()> trigger);
-
-// Puts the monitor into the state, removing the previous one.
-void store_bare_modifier_monitor(AppState& state, std::unique_ptr<BareModifierMonitor> monitor);
-// Removes and drops the monitor the state holds, if any.
-void remove_bare_modifier_monitor(AppState& state);
+[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
+    shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger);
 
 }

@@ -9,7 +9,8 @@ MonotonicClock system_monotonic_clock()
     return [] { return std::chrono::steady_clock::now().time_since_epoch(); };
 }
 
-BareModifierHandlerContext::BareModifierHandlerContext(BareModifierKey key_, MonotonicClock clock_, std::function<void()> trigger_)
+BareModifierHandlerContext::BareModifierHandlerContext(
+    BareModifierKey key_, MonotonicClock clock_, std::function<void()> trigger_)
     : key(key_)
     , key_code(bare_modifier_key_code(key_))
     , clock(std::move(clock_))

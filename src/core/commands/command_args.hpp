@@ -9,7 +9,7 @@
 //     if (!mode_id)
 //         return std::unexpected(mode_id.error());
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "core/settings/config.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/error/error.hpp"
 #include "core/commands/command_table.hpp"
-#include "core/error/error.hpp"
 #include "platform/credential_store.hpp"
 #include "platform/opener.hpp"
 #include "shell/app_handle.hpp"

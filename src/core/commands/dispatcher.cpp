@@ -1,6 +1,6 @@
 #include "core/commands/dispatcher.hpp"
 
-#include "core/runtime/runtime.hpp"
+#include "base/runtime/runtime.hpp"
 
 #include <fmt/format.h>
 

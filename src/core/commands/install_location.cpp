@@ -1,7 +1,7 @@
 #include "core/commands/install_location.hpp"
 
-#include "core/system/os_error.hpp"
-#include "core/unicode/utf8.hpp"
+#include "base/system/os_error.hpp"
+#include "base/unicode/utf8.hpp"
 
 #include <cerrno>
 #include <system_error>

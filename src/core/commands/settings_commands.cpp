@@ -1,13 +1,13 @@
 // The page commands of the application core: settings, mode, hotkey, recording state,
 // onboarding, the local-engine switch, the install location and the three "open" commands.
 
+#include "base/log/log.hpp"
 #include "core/commands/api_key_preview.hpp"
 #include "core/commands/command_args.hpp"
 #include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/commands/emit_mode_changed.hpp"
 #include "core/commands/install_location.hpp"
-#include "core/log/log.hpp"
 #include "core/settings/hotkey_json.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/state.hpp"

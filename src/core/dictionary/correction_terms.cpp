@@ -1,7 +1,6 @@
 #include "core/dictionary/correction_terms.hpp"
 
-#include "core/dictionary/unicode_text.hpp"
-#include "core/transcription/transcription.hpp"
+#include "base/unicode/unicode_text.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/config.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,9 @@ namespace tessaryn {
 
 // The product name as every correction writes it.
 inline constexpr std::string_view PRODUCT_NAME = "Tessaryn";
+
+// The product name and the dictionary's terms, de-duplicated, longest first.
+[[nodiscard]] std::vector<std::string> correction_terms(std::vector<DictEntry> const& dictionary);
 
 // One step of correction_terms: trims the term and appends it unless it is empty or
 // already known ignoring ASCII case (`seen_keys` holds the ASCII-lower-cased forms).

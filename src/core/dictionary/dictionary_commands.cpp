@@ -1,8 +1,8 @@
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/dictionary/dictionary.hpp"
-#include "core/dictionary/unicode_text.hpp"
-#include "core/log/log.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 

@@ -1,6 +1,6 @@
 #include "core/dictionary/fuzzy.hpp"
 
-#include "core/dictionary/unicode_text.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/dictionary/word_match.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/dictionary/word_match.hpp"
 
-#include "core/dictionary/unicode_text.hpp"
+#include "base/unicode/unicode_text.hpp"
 
 namespace tessaryn {
 

@@ -4,36 +4,34 @@
 #include "core/services/platform_services.hpp"
 #include "core/settings/hotkey_json.hpp"
 #include "core/settings/settings_store.hpp"
+#include "core/tray/tray.hpp"
 
 #include <fmt/format.h>
 
 namespace tessaryn {
 
-// The tray module's tooltip for the saved hotkey (it reads the settings itself).
-std::string tray_tooltip(shell::AppHandle& app);
-
 namespace {
 
-Result<nlohmann::json> set_hotkey_command(shell::AppHandle& app, nlohmann::json const& args)
-{
-    auto refuse = [](std::string const& reason) {
-        return fail(fmt::format("invalid args `newHotkey` for command `set_hotkey`: {}", reason));
-    };
-    if (!args.is_object() || !args.contains("newHotkey"))
-        return refuse("command set_hotkey missing required key newHotkey");
-    auto new_hotkey = hotkey_from_json(args["newHotkey"]);
-    if (!new_hotkey)
-        return refuse(new_hotkey.error().message());
-    if (auto changed = set_hotkey(app, *new_hotkey, default_hotkey_change_services(app)); !changed)
-        return std::unexpected(changed.error());
-    return nlohmann::json(nullptr);
-}
+    Result<nlohmann::json> set_hotkey_command(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        auto refuse = [](std::string const& reason) {
+            return fail(fmt::format("invalid args `newHotkey` for command `set_hotkey`: {}", reason));
+        };
+        if (!args.is_object() || !args.contains("newHotkey"))
+            return refuse("command set_hotkey missing required key newHotkey");
+        auto new_hotkey = hotkey_from_json(args["newHotkey"]);
+        if (!new_hotkey)
+            return refuse(new_hotkey.error().message());
+        if (auto changed = set_hotkey(app, *new_hotkey, default_hotkey_change_services(app)); !changed)
+            return std::unexpected(changed.error());
+        return nlohmann::json(nullptr);
+    }
 
-platform::CredentialStore& credentials_of(shell::AppHandle& app)
-{
-    // PlatformServices is registered before the event loop starts, with every field set.
-    return *app.try_state<PlatformServices>()->credentials;
-}
+    platform::CredentialStore& credentials_of(shell::AppHandle& app)
+    {
+        // PlatformServices is registered before the event loop starts, with every field set.
+        return *app.try_state<PlatformServices>()->credentials;
+    }
 
 }
 
@@ -42,7 +40,8 @@ HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
     return HotkeyChangeServices {
         [&app] { return load_settings(credentials_of(app)).hotkey; },
         [&app](HotkeyConfig const& hotkey) {
-            return update_settings(credentials_of(app), "Failed to write hotkey to config", [&](Config& config) { config.hotkey = hotkey; });
+            return update_settings(credentials_of(app), "Failed to write hotkey to config",
+                [&](Config& config) { config.hotkey = hotkey; });
         },
         [&app] { return tray_tooltip(app); },
         [&app](BareModifierKey key) { return install_bare_modifier_monitor(app, key); },

@@ -1,8 +1,9 @@
 #include "core/hotkey/set_hotkey.hpp"
+#include "core/state/state.hpp"
 
+#include "base/log/log.hpp"
 #include "core/bare_modifier/bare_modifier.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
-#include "core/log/log.hpp"
 #include "core/state/app_state.hpp"
 
 #include <fmt/format.h>
@@ -13,45 +14,47 @@ namespace tessaryn {
 
 namespace {
 
-constexpr char const* TARGET = "tessaryn_lib";
+    constexpr char const* TARGET = "tessaryn_lib";
 
-void tear_down(shell::AppHandle& app, HotkeyConfig const& old_hotkey)
-{
-    if (std::holds_alternative<HotkeyConfig::BareModifier>(old_hotkey.value)) {
-        if (auto state = app.try_state<AppState>())
-            remove_bare_modifier_monitor(*state);
-        return;
+    void tear_down(shell::AppHandle& app, HotkeyConfig const& old_hotkey)
+    {
+        if (std::holds_alternative<HotkeyConfig::BareModifier>(old_hotkey.value)) {
+            if (auto state = app.try_state<AppState>())
+                remove_bare_modifier_monitor(*state);
+            return;
+        }
+        auto const& combo = std::get<HotkeyConfig::Combo>(old_hotkey.value);
+        if (auto unregistered = unregister_combo_hotkey(app, combo.modifiers, combo.key); !unregistered)
+            log::warn(TARGET, "set_hotkey: failed to unregister old combo: {}", unregistered.error().message());
     }
-    auto const& combo = std::get<HotkeyConfig::Combo>(old_hotkey.value);
-    if (auto unregistered = unregister_combo_hotkey(app, combo.modifiers, combo.key); !unregistered)
-        log::warn(TARGET, "set_hotkey: failed to unregister old combo: {}", unregistered.error().message());
-}
 
-Result<void> install(shell::AppHandle& app, HotkeyConfig const& hotkey, HotkeyChangeServices const& services)
-{
-    if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
-        auto monitor = services.install_bare_modifier ? services.install_bare_modifier(bare->key) : nullptr;
-        auto state = app.try_state<AppState>();
-        if (!monitor || !state)
-            return fail("Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
-        store_bare_modifier_monitor(*state, std::move(monitor));
-        log::info(TARGET, "🎹 Switched to bare modifier hotkey: {}", bare_modifier_log_text(bare->key));
+    Result<void> install(shell::AppHandle& app, HotkeyConfig const& hotkey, HotkeyChangeServices const& services)
+    {
+        if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
+            auto monitor = services.install_bare_modifier ? services.install_bare_modifier(bare->key) : nullptr;
+            auto state = app.try_state<AppState>();
+            if (!monitor || !state)
+                return fail(
+                    "Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
+            store_bare_modifier_monitor(*state, std::move(monitor));
+            log::info(TARGET, "🎹 Switched to bare modifier hotkey: {}", bare_modifier_log_text(bare->key));
+            return {};
+        }
+        auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);
+        if (auto registered = register_combo_hotkey(app, combo.modifiers, combo.key); !registered)
+            return fail(
+                fmt::format("Failed to register combo hotkey: {}. Another app may already own this combination.",
+                    registered.error().message()));
+        log::info(TARGET, "🎹 Switched to combo hotkey: {} + {}", modifier_list_text(combo.modifiers), combo.key);
         return {};
     }
-    auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);
-    if (auto registered = register_combo_hotkey(app, combo.modifiers, combo.key); !registered)
-        return fail(fmt::format("Failed to register combo hotkey: {}. Another app may already own this combination.",
-            registered.error().message()));
-    log::info(TARGET, "🎹 Switched to combo hotkey: {} + {}", modifier_list_text(combo.modifiers), combo.key);
-    return {};
-}
 
-void refresh_tray_tooltip(shell::AppHandle& app, HotkeyChangeServices const& services)
-{
-    auto tray = app.tray_by_id("main");
-    if (tray && services.tray_tooltip)
-        (void)tray->set_tooltip(services.tray_tooltip());
-}
+    void refresh_tray_tooltip(shell::AppHandle& app, HotkeyChangeServices const& services)
+    {
+        auto tray = app.tray_by_id("main");
+        if (tray && services.tray_tooltip)
+            (void)tray->set_tooltip(services.tray_tooltip());
+    }
 
 }
 

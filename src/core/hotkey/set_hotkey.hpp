@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/error/error.hpp"
 #include "core/bare_modifier/bare_modifier_monitor.hpp"
-#include "core/error/error.hpp"
 #include "core/settings/config.hpp"
 #include "shell/app_handle.hpp"
 

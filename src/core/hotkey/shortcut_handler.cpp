@@ -1,6 +1,6 @@
 // Apart from combo_hotkey.cpp so that tests of the registration do not link the toggle.
+#include "core/dictation/recording.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
-#include "core/hotkey/recording.hpp"
 
 namespace tessaryn {
 

@@ -1,7 +1,7 @@
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"
 #include "core/commands/command_table.hpp"
-#include "core/dictionary/unicode_text.hpp"
-#include "core/log/log.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/managed_cloud/session_guard.hpp"
 #include "core/managed_cloud/session_writes.hpp"
@@ -11,82 +11,82 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "tessaryn_lib";
+    constexpr std::string_view LOG_TARGET = "tessaryn_lib";
 
-Result<std::shared_ptr<platform::CredentialStore>> credentials(shell::AppHandle& app)
-{
-    auto services = app.try_state<PlatformServices>();
-    if (!services || !services->credentials)
-        return fail("Credential store unavailable");
-    return services->credentials;
-}
+    Result<std::shared_ptr<platform::CredentialStore>> credentials(shell::AppHandle& app)
+    {
+        auto services = app.try_state<PlatformServices>();
+        if (!services || !services->credentials)
+            return fail("Credential store unavailable");
+        return services->credentials;
+    }
 
-Result<nlohmann::json> sign_in(shell::AppHandle& app, nlohmann::json const& args)
-{
-    auto email = string_arg(args, "managed_cloud_sign_in", "email");
-    if (!email)
-        return std::unexpected(email.error());
-    auto password = string_arg(args, "managed_cloud_sign_in", "password");
-    if (!password)
-        return std::unexpected(password.error());
-    auto secrets = credentials(app);
-    if (!secrets)
-        return std::unexpected(secrets.error());
+    Result<nlohmann::json> sign_in(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        auto email = string_arg(args, "managed_cloud_sign_in", "email");
+        if (!email)
+            return std::unexpected(email.error());
+        auto password = string_arg(args, "managed_cloud_sign_in", "password");
+        if (!password)
+            return std::unexpected(password.error());
+        auto secrets = credentials(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
 
-    nlohmann::json body = { { "email", unicode::trim(*email) }, { "password", *password } };
-    auto session = request_token("password", body);
-    if (!session)
-        return fail(session.error().message());
+        nlohmann::json body = { { "email", unicode::trim(*email) }, { "password", *password } };
+        auto session = request_token("password", body);
+        if (!session)
+            return fail(session.error().message());
 
-    auto held = session_guard::lock();
-    session_guard::start_new_generation(held);
-    if (!session_writes::store_session(**secrets, *session))
-        return fail("Failed to write Managed Cloud session to config");
-    if (!session_writes::store_use_managed_cloud(**secrets, true))
-        return fail("Failed to write use_managed_cloud to config");
-    held.unlock();
+        auto held = session_guard::lock();
+        session_guard::start_new_generation(held);
+        if (!session_writes::store_session(**secrets, *session))
+            return fail("Failed to write Managed Cloud session to config");
+        if (!session_writes::store_use_managed_cloud(**secrets, true))
+            return fail("Failed to write use_managed_cloud to config");
+        held.unlock();
 
-    log::info(LOG_TARGET, "Managed Cloud signed in as {}", session->email);
-    return to_json(read_managed_cloud_status(**secrets));
-}
+        log::info(LOG_TARGET, "Managed Cloud signed in as {}", session->email);
+        return to_json(read_managed_cloud_status(**secrets));
+    }
 
-Result<nlohmann::json> sign_out(shell::AppHandle& app, nlohmann::json const&)
-{
-    auto secrets = credentials(app);
-    if (!secrets)
-        return std::unexpected(secrets.error());
-    auto held = session_guard::lock();
-    session_guard::start_new_generation(held);
-    auto cleared = session_writes::clear_session(**secrets);
-    held.unlock();
-    if (!cleared)
-        return fail(cleared.error().message());
-    log::info(LOG_TARGET, "Managed Cloud signed out");
-    return to_json(read_managed_cloud_status(**secrets));
-}
+    Result<nlohmann::json> sign_out(shell::AppHandle& app, nlohmann::json const&)
+    {
+        auto secrets = credentials(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        auto held = session_guard::lock();
+        session_guard::start_new_generation(held);
+        auto cleared = session_writes::clear_session(**secrets);
+        held.unlock();
+        if (!cleared)
+            return fail(cleared.error().message());
+        log::info(LOG_TARGET, "Managed Cloud signed out");
+        return to_json(read_managed_cloud_status(**secrets));
+    }
 
-Result<nlohmann::json> get_status(shell::AppHandle& app, nlohmann::json const&)
-{
-    auto secrets = credentials(app);
-    if (!secrets)
-        return std::unexpected(secrets.error());
-    return to_json(read_managed_cloud_status(**secrets));
-}
+    Result<nlohmann::json> get_status(shell::AppHandle& app, nlohmann::json const&)
+    {
+        auto secrets = credentials(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        return to_json(read_managed_cloud_status(**secrets));
+    }
 
-Result<nlohmann::json> set_use(shell::AppHandle& app, nlohmann::json const& args)
-{
-    auto enabled = bool_arg(args, "set_use_managed_cloud", "enabled");
-    if (!enabled)
-        return std::unexpected(enabled.error());
-    auto secrets = credentials(app);
-    if (!secrets)
-        return std::unexpected(secrets.error());
-    auto written = write_use_managed_cloud(**secrets, *enabled);
-    if (!written)
-        return fail(written.error().message());
-    log::info(LOG_TARGET, "use_managed_cloud set to {}", *enabled);
-    return nullptr;
-}
+    Result<nlohmann::json> set_use(shell::AppHandle& app, nlohmann::json const& args)
+    {
+        auto enabled = bool_arg(args, "set_use_managed_cloud", "enabled");
+        if (!enabled)
+            return std::unexpected(enabled.error());
+        auto secrets = credentials(app);
+        if (!secrets)
+            return std::unexpected(secrets.error());
+        auto written = write_use_managed_cloud(**secrets, *enabled);
+        if (!written)
+            return fail(written.error().message());
+        log::info(LOG_TARGET, "use_managed_cloud set to {}", *enabled);
+        return nullptr;
+    }
 
 }
 

@@ -6,16 +6,16 @@ namespace tessaryn::session_guard {
 
 namespace {
 
-struct Guard {
-    std::mutex mutex;
-    uint64_t generation { 0 };
-};
+    struct Guard {
+        std::mutex mutex;
+        uint64_t generation { 0 };
+    };
 
-Guard& guard()
-{
-    static Guard instance;
-    return instance;
-}
+    Guard& guard()
+    {
+        static Guard instance;
+        return instance;
+    }
 
 }
 

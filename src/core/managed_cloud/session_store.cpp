@@ -9,33 +9,33 @@ namespace tessaryn {
 
 namespace session_writes {
 
-Result<void> store_session(platform::CredentialStore& secrets, ManagedCloudSession const& session)
-{
-    return update_settings(secrets, "Failed to write Managed Cloud session to config", [&](Config& config) {
-        config.mc_access_token = session.access_token;
-        config.mc_refresh_token = session.refresh_token;
-        config.mc_expires_at = session.expires_at;
-        if (!session.email.empty())
-            config.mc_email = session.email;
-    });
-}
+    Result<void> store_session(platform::CredentialStore& secrets, ManagedCloudSession const& session)
+    {
+        return update_settings(secrets, "Failed to write Managed Cloud session to config", [&](Config& config) {
+            config.mc_access_token = session.access_token;
+            config.mc_refresh_token = session.refresh_token;
+            config.mc_expires_at = session.expires_at;
+            if (!session.email.empty())
+                config.mc_email = session.email;
+        });
+    }
 
-Result<void> store_use_managed_cloud(platform::CredentialStore& secrets, bool enabled)
-{
-    return update_settings(secrets, "Failed to write use_managed_cloud to config",
-        [&](Config& config) { config.use_managed_cloud = enabled; });
-}
+    Result<void> store_use_managed_cloud(platform::CredentialStore& secrets, bool enabled)
+    {
+        return update_settings(secrets, "Failed to write use_managed_cloud to config",
+            [&](Config& config) { config.use_managed_cloud = enabled; });
+    }
 
-Result<void> clear_session(platform::CredentialStore& secrets)
-{
-    return update_settings(secrets, "Failed to clear Managed Cloud session", [](Config& config) {
-        config.mc_access_token.clear();
-        config.mc_refresh_token.clear();
-        config.mc_email.clear();
-        config.mc_expires_at = 0;
-        config.use_managed_cloud = false;
-    });
-}
+    Result<void> clear_session(platform::CredentialStore& secrets)
+    {
+        return update_settings(secrets, "Failed to clear Managed Cloud session", [](Config& config) {
+            config.mc_access_token.clear();
+            config.mc_refresh_token.clear();
+            config.mc_email.clear();
+            config.mc_expires_at = 0;
+            config.use_managed_cloud = false;
+        });
+    }
 
 }
 
@@ -64,7 +64,8 @@ ManagedCloudStatus read_managed_cloud_status(platform::CredentialStore& secrets)
 
 int64_t unix_now()
 {
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto seconds
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     return seconds.count() < 0 ? 0 : seconds.count();
 }
 

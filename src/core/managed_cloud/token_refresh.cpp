@@ -1,4 +1,4 @@
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/managed_cloud/session_guard.hpp"
 #include "core/managed_cloud/session_writes.hpp"
@@ -10,45 +10,45 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "tessaryn_lib::managed_cloud";
-constexpr int64_t REFRESH_MARGIN_SECONDS = 300;
+    constexpr std::string_view LOG_TARGET = "tessaryn_lib::managed_cloud";
+    constexpr int64_t REFRESH_MARGIN_SECONDS = 300;
 
-int64_t seconds_left(int64_t expires_at, int64_t now)
-{
-    int64_t left = 0;
-    if (__builtin_sub_overflow(expires_at, now, &left))
-        return expires_at < now ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return left;
-}
-
-// One pass of the check; `overtaken` is set when a sign-in or sign-out replaced the
-// session while the refresh request was out, in which case nothing was stored.
-Result<std::string> refresh_if_needed(platform::CredentialStore& secrets, bool& overtaken)
-{
-    auto held = session_guard::lock();
-    auto const started_in = session_guard::generation(held);
-    auto config = load_settings(secrets);
-    if (config.mc_refresh_token.empty())
-        return fail("Not signed in to Managed Cloud. Open Settings and sign in.");
-    if (seconds_left(config.mc_expires_at, unix_now()) > REFRESH_MARGIN_SECONDS && !config.mc_access_token.empty())
-        return config.mc_access_token;
-    held.unlock();
-
-    log::info(LOG_TARGET, "Managed Cloud token near expiry — refreshing");
-    auto session = request_token("refresh_token", { { "refresh_token", config.mc_refresh_token } });
-    if (!session)
-        return fail("Your Managed Cloud session expired. Open Settings and sign in again.", session.error());
-
-    held.lock();
-    if (session_guard::generation(held) != started_in) {
-        overtaken = true;
-        return fail("Not signed in to Managed Cloud. Open Settings and sign in.");
+    int64_t seconds_left(int64_t expires_at, int64_t now)
+    {
+        int64_t left = 0;
+        if (__builtin_sub_overflow(expires_at, now, &left))
+            return expires_at < now ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        return left;
     }
-    auto stored = session_writes::store_session(secrets, *session);
-    if (!stored)
-        return std::unexpected(stored.error());
-    return std::move(session->access_token);
-}
+
+    // One pass of the check; `overtaken` is set when a sign-in or sign-out replaced the
+    // session while the refresh request was out, in which case nothing was stored.
+    Result<std::string> refresh_if_needed(platform::CredentialStore& secrets, bool& overtaken)
+    {
+        auto held = session_guard::lock();
+        auto const started_in = session_guard::generation(held);
+        auto config = load_settings(secrets);
+        if (config.mc_refresh_token.empty())
+            return fail("Not signed in to Managed Cloud. Open Settings and sign in.");
+        if (seconds_left(config.mc_expires_at, unix_now()) > REFRESH_MARGIN_SECONDS && !config.mc_access_token.empty())
+            return config.mc_access_token;
+        held.unlock();
+
+        log::info(LOG_TARGET, "Managed Cloud token near expiry — refreshing");
+        auto session = request_token("refresh_token", { { "refresh_token", config.mc_refresh_token } });
+        if (!session)
+            return fail("Your Managed Cloud session expired. Open Settings and sign in again.", session.error());
+
+        held.lock();
+        if (session_guard::generation(held) != started_in) {
+            overtaken = true;
+            return fail("Not signed in to Managed Cloud. Open Settings and sign in.");
+        }
+        auto stored = session_writes::store_session(secrets, *session);
+        if (!stored)
+            return std::unexpected(stored.error());
+        return std::move(session->access_token);
+    }
 
 }
 

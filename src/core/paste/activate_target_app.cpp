@@ -1,5 +1,5 @@
-#include "core/dictionary/unicode_text.hpp"
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/paste/paste.hpp"
 #include "core/paste/paste_steps.hpp"
 

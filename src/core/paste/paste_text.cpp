@@ -1,5 +1,5 @@
+#include "base/log/log.hpp"
 #include "core/events/emit.hpp"
-#include "core/log/log.hpp"
 #include "core/paste/paste.hpp"
 #include "core/paste/paste_steps.hpp"
 #include "core/services/platform_services.hpp"

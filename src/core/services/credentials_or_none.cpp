@@ -6,12 +6,12 @@ namespace tessaryn {
 
 namespace {
 
-class NoCredentials final : public platform::CredentialStore {
-public:
-    Result<std::optional<std::string>> get(std::string_view) override { return std::nullopt; }
-    Result<void> set(std::string_view, std::string_view) override { return fail("No credential store"); }
-    Result<void> remove(std::string_view) override { return {}; }
-};
+    class NoCredentials final : public platform::CredentialStore {
+    public:
+        Result<std::optional<std::string>> get(std::string_view) override { return std::nullopt; }
+        Result<void> set(std::string_view, std::string_view) override { return fail("No credential store"); }
+        Result<void> remove(std::string_view) override { return {}; }
+    };
 
 }
 

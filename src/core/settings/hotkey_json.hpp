@@ -4,7 +4,7 @@
 // {"kind": "bare_modifier", "key": "right_option"} or
 // {"kind": "combo", "modifiers": ["cmd", "shift"], "key": "SPACE"}.
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "core/settings/config.hpp"
 
 #include <nlohmann/json.hpp>

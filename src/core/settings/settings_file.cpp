@@ -1,6 +1,6 @@
 #include "core/settings/settings_file.hpp"
 
-#include "core/system/os_error.hpp"
+#include "base/system/os_error.hpp"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #include "core/settings/settings_store.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
+#include "base/unicode/utf8.hpp"
 #include "core/settings/settings_file.hpp"
-#include "core/unicode/utf8.hpp"
 
 #include <array>
 #include <cstdlib>

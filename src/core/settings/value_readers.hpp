@@ -4,7 +4,7 @@
 // arguments that carry a HotkeyConfig. Errors read like the JSON reader's own mismatch
 // texts: "invalid type: integer `5`, expected a string".
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "core/settings/config.hpp"
 #include "core/settings/json_tree.hpp"
 

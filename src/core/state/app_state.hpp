@@ -12,8 +12,7 @@
 namespace tessaryn {
 
 // A value and the mutex that guards it.
-template<typename T>
-struct Guarded {
+template<typename T> struct Guarded {
     std::mutex mutex;
     T value {};
 };
@@ -21,9 +20,13 @@ struct Guarded {
 // The process-wide state, registered once as managed state and found by type.
 struct AppState {
     std::shared_ptr<std::atomic<bool>> is_recording { std::make_shared<std::atomic<bool>>(false) };
-    std::shared_ptr<Guarded<std::optional<ActiveRecording>>> recording { std::make_shared<Guarded<std::optional<ActiveRecording>>>() };
+    std::shared_ptr<Guarded<std::optional<ActiveRecording>>> recording {
+        std::make_shared<Guarded<std::optional<ActiveRecording>>>()
+    };
     std::shared_ptr<Guarded<std::string>> current_mode { make_mode("clean-text") };
-    std::shared_ptr<Guarded<std::optional<std::string>>> target_app { std::make_shared<Guarded<std::optional<std::string>>>() };
+    std::shared_ptr<Guarded<std::optional<std::string>>> target_app {
+        std::make_shared<Guarded<std::optional<std::string>>>()
+    };
     std::shared_ptr<Guarded<std::unique_ptr<BareModifierMonitor>>> bare_modifier_monitor {
         std::make_shared<Guarded<std::unique_ptr<BareModifierMonitor>>>()
     };

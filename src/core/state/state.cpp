@@ -45,4 +45,16 @@ void write_current_mode(Guarded<std::string>& current_mode, std::string_view mod
     current_mode.value.swap(copy);
 }
 
+void store_bare_modifier_monitor(AppState& state, std::unique_ptr<BareModifierMonitor> monitor)
+{
+    std::lock_guard lock(state.bare_modifier_monitor->mutex);
+    state.bare_modifier_monitor->value = std::move(monitor);
+}
+
+void remove_bare_modifier_monitor(AppState& state)
+{
+    std::lock_guard lock(state.bare_modifier_monitor->mutex);
+    state.bare_modifier_monitor->value.reset();
+}
+
 }

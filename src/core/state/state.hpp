@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "core/state/app_state.hpp"
 #include "shell/app_handle.hpp"
 
@@ -25,5 +25,10 @@ namespace tessaryn {
 // The lock is held only while the id is copied.
 [[nodiscard]] std::string read_current_mode(Guarded<std::string>& current_mode);
 void write_current_mode(Guarded<std::string>& current_mode, std::string_view mode_id);
+
+// Puts the monitor into the state, removing the previous one.
+void store_bare_modifier_monitor(AppState& state, std::unique_ptr<BareModifierMonitor> monitor);
+// Removes and drops the monitor the state holds, if any.
+void remove_bare_modifier_monitor(AppState& state);
 
 }

@@ -1,8 +1,8 @@
 #include "core/transcription/brand_mishearings.hpp"
 
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/dictionary/correction_terms.hpp"
-#include "core/dictionary/unicode_text.hpp"
-#include "core/log/log.hpp"
 
 #include <algorithm>
 

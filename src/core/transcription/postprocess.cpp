@@ -1,7 +1,8 @@
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
+#include "core/dictionary/correction_terms.hpp"
 #include "core/dictionary/fuzzy.hpp"
-#include "core/dictionary/unicode_text.hpp"
 #include "core/dictionary/word_match.hpp"
-#include "core/log/log.hpp"
 #include "core/transcription/brand_mishearings.hpp"
 #include "core/transcription/transcription.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "core/settings/config.hpp"
 
 #include <filesystem>
@@ -13,11 +13,9 @@ namespace tessaryn {
 
 class Runtime;
 
-// The product name and the dictionary's terms, de-duplicated, longest first.
-[[nodiscard]] std::vector<std::string> correction_terms(std::vector<DictEntry> const& dictionary);
-
 // Product-name fixes, dictionary terms and variants, and (when `fuzzy`) fuzzy correction.
-[[nodiscard]] std::string postprocess_transcript(std::string_view text, std::vector<DictEntry> const& dictionary, bool fuzzy);
+[[nodiscard]] std::string postprocess_transcript(
+    std::string_view text, std::vector<DictEntry> const& dictionary, bool fuzzy);
 
 // The initial prompt both speech engines get.
 [[nodiscard]] std::string vocabulary_prompt(std::vector<std::string> const& terms);
@@ -27,10 +25,11 @@ class Runtime;
 
 // Local recognition; blocks for the whole run. Never call it on the main thread or a
 // task worker: use spawn_local_transcription.
-[[nodiscard]] Result<std::string> transcribe_local(std::filesystem::path model_path, std::string wav, std::string prompt);
+[[nodiscard]] Result<std::string> transcribe_local(
+    std::filesystem::path model_path, std::string wav, std::string prompt);
 
 // Runs transcribe_local on the runtime's pool for blocking work.
-[[nodiscard]] std::future<Result<std::string>> spawn_local_transcription(Runtime& runtime,
-    std::filesystem::path model_path, std::string wav, std::string prompt);
+[[nodiscard]] std::future<Result<std::string>> spawn_local_transcription(
+    Runtime& runtime, std::filesystem::path model_path, std::string wav, std::string prompt);
 
 }

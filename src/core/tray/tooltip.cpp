@@ -4,35 +4,35 @@ namespace tessaryn {
 
 namespace {
 
-std::string_view bare_label(BareModifierKey key)
-{
-    switch (key) {
-    case BareModifierKey::RightOption:
+    std::string_view bare_label(BareModifierKey key)
+    {
+        switch (key) {
+        case BareModifierKey::RightOption:
+            return "Right Option";
+        case BareModifierKey::LeftOption:
+            return "Left Option";
+        case BareModifierKey::Fn:
+            return "Fn";
+        case BareModifierKey::CapsLock:
+            return "Caps Lock";
+        }
         return "Right Option";
-    case BareModifierKey::LeftOption:
-        return "Left Option";
-    case BareModifierKey::Fn:
-        return "Fn";
-    case BareModifierKey::CapsLock:
-        return "Caps Lock";
     }
-    return "Right Option";
-}
 
-std::string_view modifier_symbol(ComboModifier modifier)
-{
-    switch (modifier) {
-    case ComboModifier::Cmd:
-        return "\u2318";
-    case ComboModifier::Option:
-        return "\u2325";
-    case ComboModifier::Ctrl:
-        return "\u2303";
-    case ComboModifier::Shift:
-        return "\u21E7";
+    std::string_view modifier_symbol(ComboModifier modifier)
+    {
+        switch (modifier) {
+        case ComboModifier::Cmd:
+            return "\u2318";
+        case ComboModifier::Option:
+            return "\u2325";
+        case ComboModifier::Ctrl:
+            return "\u2303";
+        case ComboModifier::Shift:
+            return "\u21E7";
+        }
+        return "";
     }
-    return "";
-}
 
 }
 

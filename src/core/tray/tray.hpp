@@ -3,8 +3,8 @@
 // The tray icon and its menu: open the main window, ask the pages for the settings,
 // switch the mode, quit. Log target "tessaryn_lib::tray".
 
+#include "base/error/error.hpp"
 #include "core/ai_processor/modes.hpp"
-#include "core/error/error.hpp"
 #include "core/settings/config.hpp"
 #include "shell/app_handle.hpp"
 #include "shell/tray.hpp"

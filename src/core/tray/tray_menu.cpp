@@ -1,5 +1,5 @@
+#include "base/log/log.hpp"
 #include "core/events/emit.hpp"
-#include "core/log/log.hpp"
 #include "core/state/app_state.hpp"
 #include "core/tray/tray.hpp"
 
@@ -9,38 +9,38 @@ namespace tessaryn {
 
 namespace {
 
-constexpr char const* TARGET = "tessaryn_lib::tray";
-constexpr std::string_view MODE_PREFIX = "mode:";
-constexpr char const* TRAY_ID = "main";
+    constexpr char const* TARGET = "tessaryn_lib::tray";
+    constexpr std::string_view MODE_PREFIX = "mode:";
+    constexpr char const* TRAY_ID = "main";
 
-void show_and_focus_main(shell::AppHandle& app)
-{
-    if (auto main = app.get_window("main")) {
-        (void)main->show();
-        (void)main->set_focus();
+    void show_and_focus_main(shell::AppHandle& app)
+    {
+        if (auto main = app.get_window("main")) {
+            (void)main->show();
+            (void)main->set_focus();
+        }
     }
-}
 
-void store_current_mode(shell::AppHandle& app, std::string_view mode_id)
-{
-    auto state = app.try_state<AppState>();
-    if (!state) {
-        log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
-        std::abort();
+    void store_current_mode(shell::AppHandle& app, std::string_view mode_id)
+    {
+        auto state = app.try_state<AppState>();
+        if (!state) {
+            log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
+            std::abort();
+        }
+        std::lock_guard lock(state->current_mode->mutex);
+        state->current_mode->value = std::string(mode_id);
     }
-    std::lock_guard lock(state->current_mode->mutex);
-    state->current_mode->value = std::string(mode_id);
-}
 
-void choose_mode(shell::AppHandle& app, TrayServices const& services, std::string_view mode_id)
-{
-    log::info(TARGET, "Mode set from tray: {}", mode_id);
-    store_current_mode(app, mode_id);
-    if (auto persisted = services.persist_mode(mode_id); !persisted)
-        log::warn(TARGET, "Failed to persist mode from tray: {}", persisted.error().message());
-    if (auto emitted = emit_str(app, "mode-changed", mode_id); !emitted)
-        log::warn(TARGET, "Failed to broadcast mode-changed from tray: {}", emitted.error().message());
-}
+    void choose_mode(shell::AppHandle& app, TrayServices const& services, std::string_view mode_id)
+    {
+        log::info(TARGET, "Mode set from tray: {}", mode_id);
+        store_current_mode(app, mode_id);
+        if (auto persisted = services.persist_mode(mode_id); !persisted)
+            log::warn(TARGET, "Failed to persist mode from tray: {}", persisted.error().message());
+        if (auto emitted = emit_str(app, "mode-changed", mode_id); !emitted)
+            log::warn(TARGET, "Failed to broadcast mode-changed from tray: {}", emitted.error().message());
+    }
 
 }
 
@@ -55,7 +55,8 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
 
     std::vector<std::shared_ptr<shell::CheckMenuItem>> mode_items;
     for (auto const& mode : services.modes) {
-        auto item = app.create_check_item(std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked);
+        auto item = app.create_check_item(
+            std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked);
         if (!item)
             return std::unexpected(item.error());
         mode_items.push_back(*item);
@@ -75,9 +76,11 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
     tray.icon_as_template = false;
     tray.tooltip = tray_tooltip_for(services.load_settings().hotkey);
     tray.menu = std::move(menu);
-    tray.on_menu_event = [services](shell::AppHandle& app, std::string const& id) { handle_tray_menu_event(app, services, id); };
+    tray.on_menu_event
+        = [services](shell::AppHandle& app, std::string const& id) { handle_tray_menu_event(app, services, id); };
     shell::AppHandle* handle = &app;
-    tray.on_icon_event = [handle](shell::TrayIcon&, shell::TrayIconEvent const& event) { handle_tray_icon_event(*handle, event); };
+    tray.on_icon_event
+        = [handle](shell::TrayIcon&, shell::TrayIconEvent const& event) { handle_tray_icon_event(*handle, event); };
     auto icon = app.create_tray(std::move(tray));
     if (!icon)
         return std::unexpected(icon.error());

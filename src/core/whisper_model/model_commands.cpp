@@ -1,6 +1,6 @@
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_table.hpp"
-#include "core/dictionary/unicode_text.hpp"
-#include "core/log/log.hpp"
 #include "core/whisper_model/model_download.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
@@ -11,63 +11,63 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
+    constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
 
-// Anything stored at the path counts, as a metadata query would find it.
-bool exists_at(std::filesystem::path const& path)
-{
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
-}
-
-Result<nlohmann::json> get_status(shell::AppHandle&, nlohmann::json const&)
-{
-    auto path = model_path();
-    if (!path)
-        return fail(path.error().message());
-    bool const installed = exists_at(*path);
-    uint64_t size = 0;
-    if (installed) {
+    // Anything stored at the path counts, as a metadata query would find it.
+    bool exists_at(std::filesystem::path const& path)
+    {
         std::error_code error;
-        auto length = std::filesystem::file_size(*path, error);
-        size = error ? 0 : length;
+        return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
     }
-    return nlohmann::json {
-        { "installed", installed },
-        { "path", unicode::sanitize_utf8(path->string()) },
-        { "size_bytes", size },
-        { "display_name", MODEL_DISPLAY_NAME },
-        { "expected_bytes", MODEL_EXPECTED_BYTES },
-    };
-}
 
-Result<nlohmann::json> delete_model(shell::AppHandle&, nlohmann::json const&)
-{
-    auto path = model_path();
-    if (!path)
-        return fail(path.error().message());
-    if (exists_at(*path)) {
-        std::error_code error;
-        std::filesystem::remove(*path, error);
-        if (error)
-            return fail(fmt::format("Failed to remove model at {}", path->string()), Error(error.message()));
-        log::info(LOG_TARGET, "Whisper model deleted");
+    Result<nlohmann::json> get_status(shell::AppHandle&, nlohmann::json const&)
+    {
+        auto path = model_path();
+        if (!path)
+            return fail(path.error().message());
+        bool const installed = exists_at(*path);
+        uint64_t size = 0;
+        if (installed) {
+            std::error_code error;
+            auto length = std::filesystem::file_size(*path, error);
+            size = error ? 0 : length;
+        }
+        return nlohmann::json {
+            { "installed", installed },
+            { "path", unicode::sanitize_utf8(path->string()) },
+            { "size_bytes", size },
+            { "display_name", MODEL_DISPLAY_NAME },
+            { "expected_bytes", MODEL_EXPECTED_BYTES },
+        };
     }
-    auto partial = partial_model_path(path->parent_path());
-    if (exists_at(partial)) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-    }
-    return nullptr;
-}
 
-Result<nlohmann::json> download_model(shell::AppHandle& app, nlohmann::json const&)
-{
-    auto downloaded = download_whisper_model(app);
-    if (!downloaded)
-        return fail(downloaded.error().message());
-    return nullptr;
-}
+    Result<nlohmann::json> delete_model(shell::AppHandle&, nlohmann::json const&)
+    {
+        auto path = model_path();
+        if (!path)
+            return fail(path.error().message());
+        if (exists_at(*path)) {
+            std::error_code error;
+            std::filesystem::remove(*path, error);
+            if (error)
+                return fail(fmt::format("Failed to remove model at {}", path->string()), Error(error.message()));
+            log::info(LOG_TARGET, "Whisper model deleted");
+        }
+        auto partial = partial_model_path(path->parent_path());
+        if (exists_at(partial)) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+        }
+        return nullptr;
+    }
+
+    Result<nlohmann::json> download_model(shell::AppHandle& app, nlohmann::json const&)
+    {
+        auto downloaded = download_whisper_model(app);
+        if (!downloaded)
+            return fail(downloaded.error().message());
+        return nullptr;
+    }
 
 }
 

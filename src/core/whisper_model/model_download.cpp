@@ -1,7 +1,7 @@
 #include "core/whisper_model/model_download.hpp"
 
-#include "core/http/http_client.hpp"
-#include "core/log/log.hpp"
+#include "base/http/http_client.hpp"
+#include "base/log/log.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
 
@@ -20,170 +20,171 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
-constexpr auto DOWNLOAD_CLIENT_TIMEOUT = std::chrono::seconds(600);
-constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
-constexpr long MAX_REDIRECTS = 10;
+    constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
+    constexpr auto DOWNLOAD_CLIENT_TIMEOUT = std::chrono::seconds(600);
+    constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
+    constexpr long MAX_REDIRECTS = 10;
 
-Error system_error(int code)
-{
-    return Error(fmt::format("{} (os error {})", std::strerror(code), code));
-}
-
-// Writes all of the bytes, retrying interrupted and partial writes.
-std::optional<Error> write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        auto written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return system_error(errno);
-        if (written == 0)
-            return Error("failed to write whole buffer");
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return std::nullopt;
-}
-
-// Marks the one running download; a second start is refused while it is held.
-class DownloadSlot {
-public:
-    DownloadSlot()
-        : m_held(!running().exchange(true))
+    Error system_error(int code)
     {
-    }
-    ~DownloadSlot()
-    {
-        if (m_held)
-            running().store(false);
-    }
-    DownloadSlot(DownloadSlot const&) = delete;
-    DownloadSlot& operator=(DownloadSlot const&) = delete;
-
-    [[nodiscard]] bool held() const { return m_held; }
-
-private:
-    static std::atomic<bool>& running()
-    {
-        static std::atomic<bool> flag { false };
-        return flag;
-    }
-    bool m_held;
-};
-
-// One download's state between the HTTP callbacks.
-struct Transfer {
-    shell::AppHandle& app;
-    std::filesystem::path partial;
-    std::optional<long> status;
-    uint64_t total { MODEL_EXPECTED_BYTES };
-    uint64_t downloaded { 0 };
-    int fd { -1 };
-    std::chrono::steady_clock::time_point last_event;
-    std::optional<Error> failure;
-
-    ~Transfer()
-    {
-        if (fd >= 0)
-            ::close(fd);
+        return Error(fmt::format("{} (os error {})", std::strerror(code), code));
     }
 
-    bool start(long code, std::optional<uint64_t> length)
+    // Writes all of the bytes, retrying interrupted and partial writes.
+    std::optional<Error> write_all(int fd, std::string_view bytes)
     {
-        status = code;
-        if (code < 200 || code > 299) {
-            failure = Error(fmt::format("Model download failed with HTTP {}", code));
-            return false;
+        while (!bytes.empty()) {
+            auto written = ::write(fd, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return system_error(errno);
+            if (written == 0)
+                return Error("failed to write whole buffer");
+            bytes.remove_prefix(static_cast<size_t>(written));
         }
-        if (length)
-            total = *length;
-        fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            failure = Error(fmt::format("Failed to create {}", partial.string()), system_error(errno));
-            return false;
-        }
-        last_event = std::chrono::steady_clock::now();
-        return true;
+        return std::nullopt;
     }
 
-    bool receive(std::string_view chunk)
-    {
-        if (auto error = write_all(fd, chunk)) {
-            failure = Error("Failed to write model bytes to disk", std::move(*error));
-            return false;
+    // Marks the one running download; a second start is refused while it is held.
+    class DownloadSlot {
+    public:
+        DownloadSlot()
+            : m_held(!running().exchange(true))
+        {
         }
-        downloaded += chunk.size();
-        auto now = std::chrono::steady_clock::now();
-        if (now - last_event >= PROGRESS_INTERVAL) {
-            (void)emit_download_progress(app, downloaded, total, "downloading");
-            last_event = now;
+        ~DownloadSlot()
+        {
+            if (m_held)
+                running().store(false);
         }
-        return true;
-    }
+        DownloadSlot(DownloadSlot const&) = delete;
+        DownloadSlot& operator=(DownloadSlot const&) = delete;
 
-    Result<void> finish(std::filesystem::path const& model)
+        [[nodiscard]] bool held() const { return m_held; }
+
+    private:
+        static std::atomic<bool>& running()
+        {
+            static std::atomic<bool> flag { false };
+            return flag;
+        }
+        bool m_held;
+    };
+
+    // One download's state between the HTTP callbacks.
+    struct Transfer {
+        shell::AppHandle& app;
+        std::filesystem::path partial;
+        std::optional<long> status;
+        uint64_t total { MODEL_EXPECTED_BYTES };
+        uint64_t downloaded { 0 };
+        int fd { -1 };
+        std::chrono::steady_clock::time_point last_event;
+        std::optional<Error> failure;
+
+        ~Transfer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+
+        bool start(long code, std::optional<uint64_t> length)
+        {
+            status = code;
+            if (code < 200 || code > 299) {
+                failure = Error(fmt::format("Model download failed with HTTP {}", code));
+                return false;
+            }
+            if (length)
+                total = *length;
+            fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                failure = Error(fmt::format("Failed to create {}", partial.string()), system_error(errno));
+                return false;
+            }
+            last_event = std::chrono::steady_clock::now();
+            return true;
+        }
+
+        bool receive(std::string_view chunk)
+        {
+            if (auto error = write_all(fd, chunk)) {
+                failure = Error("Failed to write model bytes to disk", std::move(*error));
+                return false;
+            }
+            downloaded += chunk.size();
+            auto now = std::chrono::steady_clock::now();
+            if (now - last_event >= PROGRESS_INTERVAL) {
+                (void)emit_download_progress(app, downloaded, total, "downloading");
+                last_event = now;
+            }
+            return true;
+        }
+
+        Result<void> finish(std::filesystem::path const& model)
+        {
+            int const fd_to_close = std::exchange(fd, -1);
+            if (::close(fd_to_close) != 0)
+                return fail("Failed to write model bytes to disk", system_error(errno));
+            std::error_code error;
+            std::filesystem::rename(partial, model, error);
+            if (error)
+                return fail(fmt::format("Failed to finalize {}", model.string()), Error(error.message()));
+            return {};
+        }
+    };
+
+    Result<void> run_download(shell::AppHandle& app)
     {
-        int const fd_to_close = std::exchange(fd, -1);
-        if (::close(fd_to_close) != 0)
-            return fail("Failed to write model bytes to disk", system_error(errno));
+        auto folder = models_dir();
+        if (!folder)
+            return fail(folder.error().message());
         std::error_code error;
-        std::filesystem::rename(partial, model, error);
+        std::filesystem::create_directories(*folder, error);
         if (error)
-            return fail(fmt::format("Failed to finalize {}", model.string()), Error(error.message()));
+            return fail(
+                fmt::format("Failed to create model directory at {}", folder->string()), Error(error.message()));
+
+        auto model = *folder / MODEL_FILE_NAME;
+        auto partial = partial_model_path(*folder);
+        if (std::filesystem::symlink_status(partial, error).type() != std::filesystem::file_type::not_found)
+            std::filesystem::remove(partial, error);
+
+        log::info(LOG_TARGET, "Downloading Whisper model to {}", model.string());
+        (void)emit_download_progress(app, 0, MODEL_EXPECTED_BYTES, "starting");
+
+        http::Request request;
+        request.url = http::service_origin("TESSARYN_MODEL_URL", TESSARYN_DEFAULT_MODEL_URL);
+        request.total_timeout = DOWNLOAD_CLIENT_TIMEOUT;
+        request.max_redirects = MAX_REDIRECTS;
+
+        Transfer transfer { .app = app, .partial = partial };
+        http::StreamHandlers handlers;
+        handlers.on_start = [&](long code, std::optional<uint64_t> length) { return transfer.start(code, length); };
+        handlers.on_data = [&](std::string_view chunk) { return transfer.receive(chunk); };
+        auto streamed = http::stream(request, handlers);
+        if (transfer.failure)
+            return std::unexpected(std::move(*transfer.failure));
+        if (!streamed) {
+            // Without a status the peer never answered; after it, the body broke off.
+            if (!transfer.status)
+                return fail("Failed to reach Hugging Face — check your internet connection", streamed.error());
+            return fail("Network error during download", streamed.error());
+        }
+
+        auto finished = transfer.finish(model);
+        if (!finished)
+            return finished;
+        log::info(LOG_TARGET, "Whisper model downloaded successfully ({} bytes)", transfer.downloaded);
+        (void)emit_download_progress(app, transfer.downloaded, transfer.total, "done");
         return {};
     }
-};
-
-Result<void> run_download(shell::AppHandle& app)
-{
-    auto folder = models_dir();
-    if (!folder)
-        return fail(folder.error().message());
-    std::error_code error;
-    std::filesystem::create_directories(*folder, error);
-    if (error)
-        return fail(fmt::format("Failed to create model directory at {}", folder->string()), Error(error.message()));
-
-    auto model = *folder / MODEL_FILE_NAME;
-    auto partial = partial_model_path(*folder);
-    if (std::filesystem::symlink_status(partial, error).type() != std::filesystem::file_type::not_found)
-        std::filesystem::remove(partial, error);
-
-    log::info(LOG_TARGET, "Downloading Whisper model to {}", model.string());
-    (void)emit_download_progress(app, 0, MODEL_EXPECTED_BYTES, "starting");
-
-    http::Request request;
-    request.url = http::service_origin("TESSARYN_MODEL_URL", TESSARYN_DEFAULT_MODEL_URL);
-    request.total_timeout = DOWNLOAD_CLIENT_TIMEOUT;
-    request.max_redirects = MAX_REDIRECTS;
-
-    Transfer transfer { .app = app, .partial = partial };
-    http::StreamHandlers handlers;
-    handlers.on_start = [&](long code, std::optional<uint64_t> length) { return transfer.start(code, length); };
-    handlers.on_data = [&](std::string_view chunk) { return transfer.receive(chunk); };
-    auto streamed = http::stream(request, handlers);
-    if (transfer.failure)
-        return std::unexpected(std::move(*transfer.failure));
-    if (!streamed) {
-        // Without a status the peer never answered; after it, the body broke off.
-        if (!transfer.status)
-            return fail("Failed to reach Hugging Face — check your internet connection", streamed.error());
-        return fail("Network error during download", streamed.error());
-    }
-
-    auto finished = transfer.finish(model);
-    if (!finished)
-        return finished;
-    log::info(LOG_TARGET, "Whisper model downloaded successfully ({} bytes)", transfer.downloaded);
-    (void)emit_download_progress(app, transfer.downloaded, transfer.total, "done");
-    return {};
-}
 
 }
 
-Result<void> emit_download_progress(shell::AppHandle& app, uint64_t bytes_downloaded, uint64_t total_bytes,
-    std::string_view phase)
+Result<void> emit_download_progress(
+    shell::AppHandle& app, uint64_t bytes_downloaded, uint64_t total_bytes, std::string_view phase)
 {
     return app.emit("whisper-model-download-progress",
         { { "bytes_downloaded", bytes_downloaded }, { "total_bytes", total_bytes }, { "phase", phase } });

@@ -13,21 +13,22 @@ namespace tessaryn {
 
 namespace {
 
-// The folder the XDG base directory rules name for user data; a relative
-// XDG_DATA_HOME is ignored, as the rules require.
-std::optional<std::filesystem::path> data_home()
-{
-    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return std::filesystem::path(xdg);
-    if (char const* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share";
-    std::vector<char> buffer(16384);
-    passwd record {};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir && *found->pw_dir)
-        return std::filesystem::path(found->pw_dir) / ".local" / "share";
-    return std::nullopt;
-}
+    // The folder the XDG base directory rules name for user data; a relative
+    // XDG_DATA_HOME is ignored, as the rules require.
+    std::optional<std::filesystem::path> data_home()
+    {
+        if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+            return std::filesystem::path(xdg);
+        if (char const* home = std::getenv("HOME"); home && *home)
+            return std::filesystem::path(home) / ".local" / "share";
+        std::vector<char> buffer(16384);
+        passwd record {};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
+            && *found->pw_dir)
+            return std::filesystem::path(found->pw_dir) / ".local" / "share";
+        return std::nullopt;
+    }
 
 }
 

@@ -12,22 +12,23 @@ namespace tessaryn::shell {
 
 namespace {
 
-std::string css_color(Color color)
-{
-    auto channel = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
-    return fmt::format("rgba({},{},{},{})", channel(color.red), channel(color.green), channel(color.blue), color.alpha);
-}
+    std::string css_color(Color color)
+    {
+        auto channel = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+        return fmt::format(
+            "rgba({},{},{},{})", channel(color.red), channel(color.green), channel(color.blue), color.alpha);
+    }
 
-void rounded_rectangle(cairo_t* cairo, double width, double height, double radius)
-{
-    radius = std::min({ radius, width / 2, height / 2 });
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, width - radius, radius, radius, -M_PI / 2, 0);
-    cairo_arc(cairo, width - radius, height - radius, radius, 0, M_PI / 2);
-    cairo_arc(cairo, radius, height - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cairo, radius, radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cairo);
-}
+    void rounded_rectangle(cairo_t* cairo, double width, double height, double radius)
+    {
+        radius = std::min({ radius, width / 2, height / 2 });
+        cairo_new_sub_path(cairo);
+        cairo_arc(cairo, width - radius, radius, radius, -M_PI / 2, 0);
+        cairo_arc(cairo, width - radius, height - radius, radius, 0, M_PI / 2);
+        cairo_arc(cairo, radius, height - radius, radius, M_PI / 2, M_PI);
+        cairo_arc(cairo, radius, radius, radius, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cairo);
+    }
 
 }
 

@@ -1,6 +1,6 @@
 #include "shell/gtk/gtk_shell.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "shell/gtk/gtk_tray.hpp"
 #include "shell/gtk/gtk_window.hpp"
 #include "shell/plugins/event_plugin.hpp"
@@ -13,29 +13,35 @@ namespace tessaryn::shell {
 
 namespace {
 
-constexpr char const* LOG_TARGET = "tessaryn_shell";
+    constexpr char const* LOG_TARGET = "tessaryn_shell";
 
-// Used when no global-shortcut plugin was registered.
-class MissingGlobalShortcuts final : public GlobalShortcuts {
-public:
-    Result<void> register_shortcut(Shortcut const&) override { return fail("The global-shortcut plugin is not registered"); }
-    Result<void> unregister(Shortcut const&) override { return fail("The global-shortcut plugin is not registered"); }
-    Result<void> unregister_all() override { return {}; }
-    bool is_registered(Shortcut const&) const override { return false; }
-    std::vector<Shortcut> registered() const override { return {}; }
-};
+    // Used when no global-shortcut plugin was registered.
+    class MissingGlobalShortcuts final : public GlobalShortcuts {
+    public:
+        Result<void> register_shortcut(Shortcut const&) override
+        {
+            return fail("The global-shortcut plugin is not registered");
+        }
+        Result<void> unregister(Shortcut const&) override
+        {
+            return fail("The global-shortcut plugin is not registered");
+        }
+        Result<void> unregister_all() override { return {}; }
+        bool is_registered(Shortcut const&) const override { return false; }
+        std::vector<Shortcut> registered() const override { return {}; }
+    };
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer self)
-{
-    static_cast<GtkShell*>(self)->serve_scheme_request(request);
-}
+    void on_scheme_request(WebKitURISchemeRequest* request, gpointer self)
+    {
+        static_cast<GtkShell*>(self)->serve_scheme_request(request);
+    }
 
-[[noreturn]] void abort_with(std::string const& message)
-{
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
+    [[noreturn]] void abort_with(std::string const& message)
+    {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
 
 }
 
@@ -87,7 +93,8 @@ Result<void> GtkShell::initialise()
     // The shell's own commands are plugins like the others, and come first.
     auto added = m_plugins.add(std::make_unique<EventPlugin>());
     if (added)
-        added = m_plugins.add(std::make_unique<AppPlugin>(m_context.product_name, m_context.version, m_context.identifier));
+        added = m_plugins.add(
+            std::make_unique<AppPlugin>(m_context.product_name, m_context.version, m_context.identifier));
     for (auto& plugin : m_pending_plugins) {
         if (added)
             added = m_plugins.add(std::move(plugin));
@@ -169,7 +176,12 @@ void GtkShell::forget_window(GtkShellWindow& window)
     });
     // The object goes once the destroy signal has finished with it.
     if (keep)
-        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) { delete static_cast<std::shared_ptr<GtkShellWindow>*>(data); return G_SOURCE_REMOVE; },
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) {
+                delete static_cast<std::shared_ptr<GtkShellWindow>*>(data);
+                return G_SOURCE_REMOVE;
+            },
             new std::shared_ptr<GtkShellWindow>(std::move(keep)), nullptr);
 }
 
@@ -180,7 +192,8 @@ std::shared_ptr<TrayIcon> GtkShell::tray_by_id(std::string_view id)
     return found == m_trays.end() ? nullptr : found->second;
 }
 
-Result<std::shared_ptr<CheckMenuItem>> GtkShell::create_check_item(std::string id, std::string label, bool enabled, bool checked)
+Result<std::shared_ptr<CheckMenuItem>> GtkShell::create_check_item(
+    std::string id, std::string label, bool enabled, bool checked)
 {
     if (!is_main_thread())
         return fail("Menu items are created on the main thread");
@@ -220,7 +233,8 @@ void GtkShell::run_on_main_thread(std::function<void()> closure)
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(closure)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(closure)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 bool GtkShell::is_main_thread() const
@@ -381,10 +395,11 @@ void GtkShell::serve_scheme_request(WebKitURISchemeRequest* request)
         return;
     }
     auto* bytes = new std::vector<uint8_t>(std::move(served->bytes));
-    GBytes* data = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-        [](gpointer owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, bytes);
+    GBytes* data = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, bytes);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(data)), served->mime_type.c_str());
+    webkit_uri_scheme_request_finish(
+        request, stream, static_cast<gint64>(g_bytes_get_size(data)), served->mime_type.c_str());
     g_object_unref(stream);
     g_bytes_unref(data);
 }

@@ -3,7 +3,7 @@
 // The GTK3 + WebKitGTK implementation of the shell. Other areas reach the GTK objects
 // through this header (the clipboard and global shortcuts need the display and windows).
 
-#include "core/runtime/runtime.hpp"
+#include "base/runtime/runtime.hpp"
 #include "shell/builder.hpp"
 #include "shell/event_bus.hpp"
 #include "shell/global_shortcuts.hpp"
@@ -40,7 +40,8 @@ public:
     void unlisten(ListenerId id) override;
     std::shared_ptr<Window> get_window(std::string_view label) override;
     std::shared_ptr<TrayIcon> tray_by_id(std::string_view id) override;
-    Result<std::shared_ptr<CheckMenuItem>> create_check_item(std::string id, std::string label, bool enabled, bool checked) override;
+    Result<std::shared_ptr<CheckMenuItem>> create_check_item(
+        std::string id, std::string label, bool enabled, bool checked) override;
     Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig config) override;
     void run_on_main_thread(std::function<void()> closure) override;
     bool is_main_thread() const override;

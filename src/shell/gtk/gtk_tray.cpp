@@ -1,6 +1,6 @@
 #include "shell/gtk/gtk_tray.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 
 // GtkStatusIcon is deprecated in GTK 3 but is the XEmbed tray every X11 panel hosts.
@@ -10,35 +10,36 @@ namespace tessaryn::shell {
 
 namespace {
 
-constexpr char const* ITEM_ID_KEY = "tessaryn-item-id";
-constexpr char const* UPDATING_KEY = "tessaryn-updating";
+    constexpr char const* ITEM_ID_KEY = "tessaryn-item-id";
+    constexpr char const* UPDATING_KEY = "tessaryn-updating";
 
-void on_toggled(GtkCheckMenuItem* widget, gpointer self)
-{
-    static_cast<GtkCheckItem*>(self)->note_toggled(gtk_check_menu_item_get_active(widget));
-}
-
-Result<GdkPixbuf*> decode_png(std::vector<uint8_t> const& png)
-{
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (!loader)
-        return fail("Failed to create the tray icon decoder");
-    GError* error = nullptr;
-    bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error) && gdk_pixbuf_loader_close(loader, &error);
-    GdkPixbuf* pixbuf = written ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    std::string message = error ? error->message : "no image";
-    if (error)
-        g_error_free(error);
-    if (!pixbuf) {
-        if (!written)
-            gdk_pixbuf_loader_close(loader, nullptr);
-        g_object_unref(loader);
-        return fail("Failed to decode the tray icon image: " + message);
+    void on_toggled(GtkCheckMenuItem* widget, gpointer self)
+    {
+        static_cast<GtkCheckItem*>(self)->note_toggled(gtk_check_menu_item_get_active(widget));
     }
-    g_object_ref(pixbuf);
-    g_object_unref(loader);
-    return pixbuf;
-}
+
+    Result<GdkPixbuf*> decode_png(std::vector<uint8_t> const& png)
+    {
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+        if (!loader)
+            return fail("Failed to create the tray icon decoder");
+        GError* error = nullptr;
+        bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error)
+            && gdk_pixbuf_loader_close(loader, &error);
+        GdkPixbuf* pixbuf = written ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+        std::string message = error ? error->message : "no image";
+        if (error)
+            g_error_free(error);
+        if (!pixbuf) {
+            if (!written)
+                gdk_pixbuf_loader_close(loader, nullptr);
+            g_object_unref(loader);
+            return fail("Failed to decode the tray icon image: " + message);
+        }
+        g_object_ref(pixbuf);
+        g_object_unref(loader);
+        return pixbuf;
+    }
 
 }
 
@@ -200,7 +201,9 @@ gboolean GtkTray::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer self
         return FALSE;
     TrayIconEvent icon_event;
     icon_event.kind = event->type == GDK_2BUTTON_PRESS ? TrayIconEvent::Kind::DoubleClick : TrayIconEvent::Kind::Click;
-    icon_event.button = event->button == 1 ? MouseButton::Left : event->button == 3 ? MouseButton::Right : MouseButton::Middle;
+    icon_event.button = event->button == 1 ? MouseButton::Left
+        : event->button == 3               ? MouseButton::Right
+                                           : MouseButton::Middle;
     icon_event.button_state = event->type == GDK_BUTTON_RELEASE ? MouseButtonState::Up : MouseButtonState::Down;
     tray->m_config.on_icon_event(*tray, icon_event);
     return FALSE;

@@ -1,6 +1,6 @@
 #include "shell/gtk/gtk_window.hpp"
 
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "shell/gtk/gtk_native_view.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 
@@ -8,9 +8,8 @@ namespace tessaryn::shell {
 
 namespace {
 
-constexpr char const* LOG_TARGET = "tessaryn_shell::window";
-constexpr std::string_view LOCAL_ORIGIN = "tessaryn://localhost/";
-
+    constexpr char const* LOG_TARGET = "tessaryn_shell::window";
+    constexpr std::string_view LOCAL_ORIGIN = "tessaryn://localhost/";
 
 }
 
@@ -25,8 +24,8 @@ GtkShellWindow::GtkShellWindow(GtkShell& shell, WindowConfig config)
     gtk_container_add(GTK_CONTAINER(m_window), m_content);
 
     m_content_manager = webkit_user_content_manager_new();
-    m_web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context(),
-        "user-content-manager", m_content_manager, nullptr));
+    m_web_view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context(), "user-content-manager", m_content_manager, nullptr));
     gtk_box_pack_start(GTK_BOX(m_content), GTK_WIDGET(m_web_view), TRUE, TRUE, 0);
     g_signal_connect(m_content_manager, "script-message-received::tessaryn", G_CALLBACK(on_script_message), this);
     webkit_user_content_manager_register_script_message_handler(m_content_manager, "tessaryn");
@@ -166,7 +165,8 @@ Result<void> GtkShellWindow::set_position(LogicalPosition position)
 {
     if (auto ok = require_alive(); !ok)
         return ok;
-    gtk_window_move(GTK_WINDOW(m_window), static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
+    gtk_window_move(
+        GTK_WINDOW(m_window), static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
     return {};
 }
 
@@ -249,13 +249,14 @@ void GtkShellWindow::evaluate_script(std::string const& script)
 {
     if (!shows_local_page())
         return;
-    webkit_web_view_evaluate_javascript(m_web_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(
+        m_web_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 // The bridge is only for our own pages: a page or frame of any other origin is never
 // loaded into our web views.
-gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
+gboolean GtkShellWindow::on_decide_policy(
+    WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return FALSE;
@@ -264,7 +265,8 @@ gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
     std::string_view target = uri ? uri : "";
     if (target.starts_with("tessaryn://localhost/") || target == "about:blank")
         return FALSE;
-    log::warn(LOG_TARGET, "Refused to load {} in window {}", target.substr(0, 200), static_cast<GtkShellWindow*>(self)->label());
+    log::warn(LOG_TARGET, "Refused to load {} in window {}", target.substr(0, 200),
+        static_cast<GtkShellWindow*>(self)->label());
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

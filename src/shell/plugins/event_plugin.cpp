@@ -6,25 +6,27 @@ namespace tessaryn::shell {
 
 namespace {
 
-Result<std::string> string_arg(PluginCall const& call, char const* key)
-{
-    auto found = call.args.find(key);
-    if (found == call.args.end())
-        return fail(fmt::format("invalid args `{}` for command `{}`: command {} missing required key {}", key, call.command, call.command, key));
-    if (!found->is_string())
-        return fail(fmt::format("invalid args `{}` for command `{}`: expected a string", key, call.command));
-    return found->get<std::string>();
-}
+    Result<std::string> string_arg(PluginCall const& call, char const* key)
+    {
+        auto found = call.args.find(key);
+        if (found == call.args.end())
+            return fail(fmt::format("invalid args `{}` for command `{}`: command {} missing required key {}", key,
+                call.command, call.command, key));
+        if (!found->is_string())
+            return fail(fmt::format("invalid args `{}` for command `{}`: expected a string", key, call.command));
+        return found->get<std::string>();
+    }
 
-Result<int64_t> integer_arg(PluginCall const& call, char const* key)
-{
-    auto found = call.args.find(key);
-    if (found == call.args.end())
-        return fail(fmt::format("invalid args `{}` for command `{}`: command {} missing required key {}", key, call.command, call.command, key));
-    if (!found->is_number_integer())
-        return fail(fmt::format("invalid args `{}` for command `{}`: expected an integer", key, call.command));
-    return found->get<int64_t>();
-}
+    Result<int64_t> integer_arg(PluginCall const& call, char const* key)
+    {
+        auto found = call.args.find(key);
+        if (found == call.args.end())
+            return fail(fmt::format("invalid args `{}` for command `{}`: command {} missing required key {}", key,
+                call.command, call.command, key));
+        if (!found->is_number_integer())
+            return fail(fmt::format("invalid args `{}` for command `{}`: expected an integer", key, call.command));
+        return found->get<int64_t>();
+    }
 
 }
 

@@ -39,8 +39,8 @@ std::vector<std::string> environment(char const* log_filter)
     static int run = 0;
     auto folder = runs_folder() / std::to_string(run++);
     std::filesystem::create_directories(folder / "config");
-    std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string(),
-        "TESSARYN_LOG_STYLE=never" };
+    std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(),
+        "XDG_DATA_HOME=" + (folder / "data").string(), "TESSARYN_LOG_STYLE=never" };
     variables.push_back(std::string("TESSARYN_LOG=") + log_filter);
     return variables;
 }
@@ -99,15 +99,17 @@ std::string properties(XWindow const& window)
 std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test, size_t from = 0)
 {
     std::optional<json> found;
-    app.wait_for_output([&](std::string const& line) {
-        if (!line.starts_with("EVENT e2e-report "))
-            return false;
-        auto payload = json::parse(line.substr(17), nullptr, false);
-        if (payload.is_discarded() || !test(payload))
-            return false;
-        found = payload;
-        return true;
-    }, std::chrono::seconds(20), from);
+    app.wait_for_output(
+        [&](std::string const& line) {
+            if (!line.starts_with("EVENT e2e-report "))
+                return false;
+            auto payload = json::parse(line.substr(17), nullptr, false);
+            if (payload.is_discarded() || !test(payload))
+                return false;
+            found = payload;
+            return true;
+        },
+        std::chrono::seconds(20), from);
     return found;
 }
 
@@ -133,7 +135,8 @@ void expect_setup_lines(std::vector<std::string> const& lines)
 {
     std::vector<std::string> ours;
     for (auto const& line : lines) {
-        if (!contains(line, " tessaryn_lib") || contains(line, "tessaryn_lib::hotkey") || contains(line, "tessaryn_lib::bare_modifier"))
+        if (!contains(line, " tessaryn_lib") || contains(line, "tessaryn_lib::hotkey")
+            || contains(line, "tessaryn_lib::bare_modifier"))
             continue;
         auto message = line.substr(line.find("] ") + 2);
         if (!message.starts_with("🎹"))
@@ -155,7 +158,8 @@ void expect_setup_lines(std::vector<std::string> const& lines)
 // The main window as start-up leaves it: shown at its configured size, the HUD hidden.
 std::optional<XWindow> expect_started_windows()
 {
-    auto main = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440 && is_mapped(window); });
+    auto main
+        = wait_for_window("Tessaryn", [](auto const& window) { return window.width == 440 && is_mapped(window); });
     if (!main) {
         ADD_FAILURE() << "no main window";
         return std::nullopt;
@@ -200,7 +204,8 @@ TEST_F(AppTest, PagesInBothWindowsGetAnswersRefusalsAndEvents)
     AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info,tessaryn_shell::ipc=debug"));
     std::map<std::string, json> checks;
     for (int i = 0; i < 2; ++i) {
-        auto report = wait_for_report(app, [&](json const& payload) { return payload.contains("checks") && !checks.contains(payload["view"]); });
+        auto report = wait_for_report(
+            app, [&](json const& payload) { return payload.contains("checks") && !checks.contains(payload["view"]); });
         ASSERT_TRUE(report) << "no report from the pages";
         checks[(*report)["view"]] = (*report)["checks"];
     }
@@ -208,11 +213,14 @@ TEST_F(AppTest, PagesInBothWindowsGetAnswersRefusalsAndEvents)
         auto const& check = checks.at(view);
         EXPECT_EQ(check["version"], (json { { "ok", true }, { "value", "0.5.1" } })) << view;
         EXPECT_EQ(check["recording"], (json { { "ok", true }, { "value", false } })) << view;
-        EXPECT_EQ(check["set_size"], (json { { "ok", false }, { "value", "Command plugin:window|set_size not allowed by ACL" } })) << view;
+        EXPECT_EQ(check["set_size"],
+            (json { { "ok", false }, { "value", "Command plugin:window|set_size not allowed by ACL" } }))
+            << view;
         EXPECT_EQ(check["unregister_all"],
             (json { { "ok", false }, { "value", "Command plugin:global-shortcut|unregister_all not allowed by ACL" } }))
             << view;
-        EXPECT_EQ(check["misspelt"], (json { { "ok", false }, { "value", "Command get_recordng_state not found" } })) << view;
+        EXPECT_EQ(check["misspelt"], (json { { "ok", false }, { "value", "Command get_recordng_state not found" } }))
+            << view;
         EXPECT_EQ(check["after_garbage"], (json { { "ok", true }, { "value", "0.5.1" } })) << view;
     }
 
@@ -264,9 +272,8 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     app.send("show-hud");
     // The window manager may report the frame before the size request has been applied:
     // wait for the settled geometry, then check it.
-    auto hud = wait_for_window("Tessaryn HUD", [](auto const& window) {
-        return is_mapped(window) && window.width == 380 && window.height == 76;
-    });
+    auto hud = wait_for_window("Tessaryn HUD",
+        [](auto const& window) { return is_mapped(window) && window.width == 380 && window.height == 76; });
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->width, 380);
     EXPECT_EQ(hud->height, 76);
@@ -275,8 +282,9 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     EXPECT_TRUE(contains(hud_properties, "_NET_WM_STATE_SKIP_TASKBAR")) << hud_properties;
     // Motif hints with decorations off: flags 2, functions 0, decorations 0.
     EXPECT_TRUE(contains(hud_properties, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0")) << hud_properties;
-    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "🪟 HUD positioned at (770, 904)"); }))
-        << "a 1920 × 1080 screen puts the HUD at (770, 904)";
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) {
+        return contains(line, "🪟 HUD positioned at (770, 904)");
+    })) << "a 1920 × 1080 screen puts the HUD at (770, 904)";
     app.send("hide-hud");
     EXPECT_TRUE(wait_until([&] { return !is_mapped(*hud); }));
 
@@ -331,7 +339,8 @@ bool wait_for_page_checks(AppProcess& app, size_t from)
     std::set<std::string> views;
     while (views.size() < 2) {
         auto report = wait_for_report(
-            app, [&](json const& payload) { return payload.contains("checks") && !views.contains(payload["view"]); }, from);
+            app, [&](json const& payload) { return payload.contains("checks") && !views.contains(payload["view"]); },
+            from);
         if (!report)
             return false;
         EXPECT_EQ((*report)["checks"]["version"], (json { { "ok", true }, { "value", "0.5.1" } }));
@@ -357,7 +366,8 @@ TEST_F(RestartTest, RestartFromAPageBringsTheSameProgramBackAsANewProcess)
     app.send(R"(emit e2e-invoke {"view":"main","cmd":"plugin:app|version","args":{}})");
     auto answer = wait_for_report(app, [](json const& payload) { return payload.contains("invoked"); });
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, (json { { "view", "main" }, { "invoked", "plugin:app|version" }, { "ok", true }, { "value", "0.5.1" } }));
+    EXPECT_EQ(*answer,
+        (json { { "view", "main" }, { "invoked", "plugin:app|version" }, { "ok", true }, { "value", "0.5.1" } }));
 
     auto const executable = std::filesystem::canonical(TESSARYN_E2E_HOST_BINARY).string();
     auto const output_from = app.output_count();
@@ -367,7 +377,8 @@ TEST_F(RestartTest, RestartFromAPageBringsTheSameProgramBackAsANewProcess)
     app.send(R"(emit e2e-invoke {"view":"main","cmd":"plugin:process|restart","args":{}})");
     // The process plugin ends the first process with code 0.
     ASSERT_EQ(app.wait_for_exit(20s), 0);
-    EXPECT_TRUE(app.wait_for_error([&](auto const& line) { return contains(line, "restarting " + executable); }, 1s, error_from));
+    EXPECT_TRUE(app.wait_for_error(
+        [&](auto const& line) { return contains(line, "restarting " + executable); }, 1s, error_from));
 
     // The new process shares the first one's standard streams and announces itself there.
     auto announced = app.wait_for_output([](auto const& line) { return line.starts_with("PID "); }, 30s, output_from);
@@ -397,7 +408,8 @@ TEST_F(RestartTest, RestartFromAPageBringsTheSameProgramBackAsANewProcess)
     // The control channel reaches the new process: its "Quit Tessaryn" ends it with 0.
     app.send("tray quit");
     EXPECT_EQ(wait_for_child_exit(pid, 10s), 0);
-    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s, error_from));
+    EXPECT_TRUE(app.wait_for_error(
+        [](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s, error_from));
     // Nothing of either process is left running (their web processes end with them).
     EXPECT_TRUE(wait_until([] {
         for (auto const& process : descendants_of(getpid())) {

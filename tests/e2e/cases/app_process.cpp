@@ -74,8 +74,8 @@ void AppProcess::send(std::string const& line)
     (void)!write(m_stdin, text.data(), text.size());
 }
 
-std::optional<std::string> AppProcess::wait_for(std::vector<std::string>& lines, std::function<bool(std::string const&)> const& test,
-    std::chrono::milliseconds timeout, size_t from)
+std::optional<std::string> AppProcess::wait_for(std::vector<std::string>& lines,
+    std::function<bool(std::string const&)> const& test, std::chrono::milliseconds timeout, size_t from)
 {
     std::unique_lock lock(m_mutex);
     size_t seen = from;

@@ -35,8 +35,8 @@ public:
 
 private:
     void read_stream(int fd, std::vector<std::string>& lines);
-    std::optional<std::string> wait_for(std::vector<std::string>& lines, std::function<bool(std::string const&)> const& test,
-        std::chrono::milliseconds timeout, size_t from);
+    std::optional<std::string> wait_for(std::vector<std::string>& lines,
+        std::function<bool(std::string const&)> const& test, std::chrono::milliseconds timeout, size_t from);
 
     int m_pid { -1 };
     int m_stdin { -1 };

@@ -5,19 +5,19 @@
 // as one JSON line (see driver_app_handle.hpp).
 #include "driver_app_handle.hpp"
 
+#include "base/log/log.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/hotkey/hotkey_install.hpp"
-#include "core/log/log.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/app_state.hpp"
 #include "headless/in_memory_credential_store.hpp"
-#include "platform/linux/gtk_pasteboard.hpp"
-#include "platform/linux/pulse_audio_input.hpp"
-#include "platform/linux/x11_global_shortcuts.hpp"
-#include "platform/linux/x11_script_host.hpp"
-#include "platform/linux/xinput_key_monitor.hpp"
+#include "platform/linux/gtk/gtk_pasteboard.hpp"
+#include "platform/linux/sound/pulse_audio_input.hpp"
+#include "platform/linux/x11/x11_global_shortcuts.hpp"
+#include "platform/linux/x11/x11_script_host.hpp"
+#include "platform/linux/x11/xinput_key_monitor.hpp"
 
 #include <gtk/gtk.h>
 
@@ -43,7 +43,10 @@ public:
 // refused keystroke does.
 class KeystrokeRefusingHost final : public platform::ScriptHost {
 public:
-    Result<platform::ScriptProcessExit> run_process(std::string_view source) override { return m_real.run_process(source); }
+    Result<platform::ScriptProcessExit> run_process(std::string_view source) override
+    {
+        return m_real.run_process(source);
+    }
     std::unique_ptr<platform::InProcessScript> compile(std::string_view) override
     {
         struct Refusing final : platform::InProcessScript {
@@ -91,8 +94,9 @@ public:
     {
         return m_real->default_input_config(device);
     }
-    Result<std::unique_ptr<platform::AudioStream>> build_input_stream(std::string const& device, platform::AudioInputConfig const& config,
-        platform::AudioDataCallback on_data, platform::AudioErrorCallback on_error) override
+    Result<std::unique_ptr<platform::AudioStream>> build_input_stream(std::string const& device,
+        platform::AudioInputConfig const& config, platform::AudioDataCallback on_data,
+        platform::AudioErrorCallback on_error) override
     {
         auto first = std::make_shared<std::atomic<bool>>(true);
         return m_real->build_input_stream(

@@ -4,7 +4,7 @@
 #include "driver_process.hpp"
 
 #include "core/settings/config.hpp"
-#include "platform/linux/x11_script_host.hpp"
+#include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 
 #include <gtest/gtest.h>
@@ -16,255 +16,270 @@
 namespace tessaryn::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using nlohmann::json;
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    using nlohmann::json;
 
-constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
-constexpr char const* NO_MICROPHONE = "No microphone found. Check System Settings → Privacy → Microphone.";
+    constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
+    constexpr char const* NO_MICROPHONE = "No microphone found. Check System Settings → Privacy → Microphone.";
 
-std::string env(char const* name)
-{
-    char const* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string read_file(fs::path const& path)
-{
-    std::ifstream in(path);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
-
-uint32_t little_endian(std::string const& bytes, size_t offset, size_t size)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i)
-        value |= uint32_t(uint8_t(bytes.at(offset + i))) << (8 * i);
-    return value;
-}
-
-// The peak of a 16-bit PCM WAV's samples.
-int peak(std::string const& wav)
-{
-    int loudest = 0;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2)
-        loudest = std::max(loudest, std::abs(int(int16_t(little_endian(wav, i, 2)))));
-    return loudest;
-}
-
-class DictationEndToEnd : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+    std::string env(char const* name)
     {
-        s_speech = fs::temp_directory_path() / "tessaryn-e2e-speech.wav";
-        std::string command = "espeak-ng -s 150 -w '" + s_speech.string() + "' 'Hello, this is a dictation test of two seconds.'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        char const* value = std::getenv(name);
+        return value ? value : "";
     }
 
-    void SetUp() override
+    std::string read_file(fs::path const& path)
     {
-        if (env("DISPLAY").empty() || env("PULSE_SERVER").empty() || env("PASTE_TARGET_TEXT").empty())
-            GTEST_SKIP() << "needs scripts/test-env with x11, pulse and paste-target";
-        m_home = fs::temp_directory_path() / ("tessaryn-e2e-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_home);
-        fs::create_directories(m_home / "config" / "tessaryn");
-        Config config;
-        config.default_mode = "raw";
-        config.has_completed_onboarding = true;
-        std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
-        m_speech_api.reply_text(std::string(" ") + TRANSCRIPT + " ");
-        focus_empty_paste_target();
+        std::ifstream in(path);
+        return { std::istreambuf_iterator<char>(in), {} };
     }
 
-    void TearDown() override
+    uint32_t little_endian(std::string const& bytes, size_t offset, size_t size)
     {
-        m_driver.reset();
-        if (!m_home.empty() && !HasFailure())
-            fs::remove_all(m_home);
+        uint32_t value = 0;
+        for (size_t i = 0; i < size; ++i)
+            value |= uint32_t(uint8_t(bytes.at(offset + i))) << (8 * i);
+        return value;
     }
 
-    void start_driver(std::map<std::string, std::string> extra = {})
+    // The peak of a 16-bit PCM WAV's samples.
+    int peak(std::string const& wav)
     {
-        extra.emplace("HOME", m_home.string());
-        extra.emplace("XDG_CONFIG_HOME", (m_home / "config").string());
-        extra.emplace("OPENAI_API_KEY", "sk-e2e");
-        extra.emplace("TESSARYN_OPENAI_BASE_URL", m_speech_api.origin());
-        extra.emplace("TESSARYN_LOG", "info");
-        m_driver = std::make_unique<DriverProcess>(TESSARYN_DRIVER, extra, (m_home / "driver.log").string());
-        ASSERT_FALSE(m_driver->wait_for([](json const& line) { return line.contains("driver"); }).is_null());
-        // The paste target keeps the focus: the driver's windows are not shown.
-        ASSERT_EQ(front_class(), "PasteTarget");
+        int loudest = 0;
+        for (size_t i = 44; i + 1 < wav.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(int16_t(little_endian(wav, i, 2)))));
+        return loudest;
     }
 
-    static std::string front_class()
-    {
-        platform::X11ScriptHost host;
-        auto exit = host.run_process("tell application \"System Events\" to get name of first application process whose frontmost is true");
-        return exit && exit->success ? exit->standard_output.substr(0, exit->standard_output.find('\n')) : "";
-    }
-
-    static void focus_empty_paste_target()
-    {
-        platform::X11ScriptHost host;
-        auto activated = host.run_process("tell application \"PasteTarget\" to activate");
-        ASSERT_TRUE(activated && activated->success) << (activated ? activated->standard_error : activated.error().message());
-        press_keys({ { "Control_L", "down" }, { "a", "tap" }, { "Control_L", "up" }, { "Delete", "tap" } });
-        ASSERT_TRUE(wait_for_pasted(""));
-    }
-
-    static bool wait_for_pasted(std::string const& text, std::chrono::milliseconds timeout = 15s)
-    {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (read_file(env("PASTE_TARGET_TEXT")) == text)
-                return true;
-            std::this_thread::sleep_for(20ms);
+    class DictationEndToEnd : public ::testing::Test {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_speech = fs::temp_directory_path() / "tessaryn-e2e-speech.wav";
+            std::string command
+                = "espeak-ng -s 150 -w '" + s_speech.string() + "' 'Hello, this is a dictation test of two seconds.'";
+            ASSERT_EQ(std::system(command.c_str()), 0);
         }
-        return false;
+
+        void SetUp() override
+        {
+            if (env("DISPLAY").empty() || env("PULSE_SERVER").empty() || env("PASTE_TARGET_TEXT").empty())
+                GTEST_SKIP() << "needs scripts/test-env with x11, pulse and paste-target";
+            m_home = fs::temp_directory_path()
+                / ("tessaryn-e2e-" + std::to_string(::getpid()) + "-"
+                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            fs::remove_all(m_home);
+            fs::create_directories(m_home / "config" / "tessaryn");
+            Config config;
+            config.default_mode = "raw";
+            config.has_completed_onboarding = true;
+            std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
+            m_speech_api.reply_text(std::string(" ") + TRANSCRIPT + " ");
+            focus_empty_paste_target();
+        }
+
+        void TearDown() override
+        {
+            m_driver.reset();
+            if (!m_home.empty() && !HasFailure())
+                fs::remove_all(m_home);
+        }
+
+        void start_driver(std::map<std::string, std::string> extra = {})
+        {
+            extra.emplace("HOME", m_home.string());
+            extra.emplace("XDG_CONFIG_HOME", (m_home / "config").string());
+            extra.emplace("OPENAI_API_KEY", "sk-e2e");
+            extra.emplace("TESSARYN_OPENAI_BASE_URL", m_speech_api.origin());
+            extra.emplace("TESSARYN_LOG", "info");
+            m_driver = std::make_unique<DriverProcess>(TESSARYN_DRIVER, extra, (m_home / "driver.log").string());
+            ASSERT_FALSE(m_driver->wait_for([](json const& line) { return line.contains("driver"); }).is_null());
+            // The paste target keeps the focus: the driver's windows are not shown.
+            ASSERT_EQ(front_class(), "PasteTarget");
+        }
+
+        static std::string front_class()
+        {
+            platform::X11ScriptHost host;
+            auto exit = host.run_process(
+                "tell application \"System Events\" to get name of first application process whose frontmost is true");
+            return exit && exit->success ? exit->standard_output.substr(0, exit->standard_output.find('\n')) : "";
+        }
+
+        static void focus_empty_paste_target()
+        {
+            platform::X11ScriptHost host;
+            auto activated = host.run_process("tell application \"PasteTarget\" to activate");
+            ASSERT_TRUE(activated && activated->success)
+                << (activated ? activated->standard_error : activated.error().message());
+            press_keys({ { "Control_L", "down" }, { "a", "tap" }, { "Control_L", "up" }, { "Delete", "tap" } });
+            ASSERT_TRUE(wait_for_pasted(""));
+        }
+
+        static bool wait_for_pasted(std::string const& text, std::chrono::milliseconds timeout = 15s)
+        {
+            auto deadline = std::chrono::steady_clock::now() + timeout;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (read_file(env("PASTE_TARGET_TEXT")) == text)
+                    return true;
+                std::this_thread::sleep_for(20ms);
+            }
+            return false;
+        }
+
+        // One dictation with the given press: start, speech, stop, then the paste.
+        void dictate(std::function<void()> const& press)
+        {
+            press();
+            ASSERT_FALSE(m_driver->wait_for(is_event("recording-state-changed")).is_null());
+            play_into_microphone(s_speech.string());
+            press();
+            EXPECT_TRUE(wait_for_pasted(TRANSCRIPT)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
+        }
+
+        void expect_the_fake_heard_the_microphone()
+        {
+            auto requests = m_speech_api.requests();
+            ASSERT_FALSE(requests.empty());
+            std::string wav;
+            for (auto const& part : requests.back().parts) {
+                if (part.name == "file")
+                    wav = part.content;
+            }
+            ASSERT_GT(wav.size(), 44u);
+            EXPECT_EQ(wav.substr(0, 4), "RIFF");
+            EXPECT_EQ(little_endian(wav, 22, 2), std::stoul(env("PULSE_SOURCE_CHANNELS")));
+            EXPECT_EQ(little_endian(wav, 24, 4), std::stoul(env("PULSE_SOURCE_RATE")));
+            EXPECT_GT(peak(wav), 1000) << "the recording is silent";
+        }
+
+        // The pages' events of one dictation, in order, without the window each came through.
+        std::vector<std::pair<std::string, json>> events() const
+        {
+            std::vector<std::pair<std::string, json>> out;
+            for (auto const& line : m_driver->lines()) {
+                if (line.contains("event"))
+                    out.emplace_back(line["event"], line["payload"]);
+            }
+            return out;
+        }
+
+        void expect_hud_shown_bottom_centre_and_hidden_before_the_paste()
+        {
+            std::optional<json> moved, shown, hidden, pasted;
+            for (auto const& line : m_driver->lines()) {
+                if (line.value("window", "") == "hud" && line["op"] == "move" && !moved)
+                    moved = line;
+                if (line.value("window", "") == "hud" && line["op"] == "show" && !shown)
+                    shown = line;
+                if (line.value("window", "") == "hud" && line["op"] == "hide")
+                    hidden = line;
+                if (line.contains("pasteboard"))
+                    pasted = line;
+            }
+            ASSERT_TRUE(moved && shown && hidden && pasted);
+            // 380 × 76 points, centred, 100 points above the bottom of the 1280 × 800 screen.
+            EXPECT_EQ((*moved)["x"].get<double>() + 380 / 2, 1280 / 2);
+            EXPECT_EQ((*moved)["y"].get<double>() + 76 + 100, 800);
+            EXPECT_LE((*hidden)["ms"].get<int>(), (*pasted)["ms"].get<int>());
+        }
+
+        static inline fs::path s_speech;
+        fs::path m_home;
+        test_support::FakeSpeechApi m_speech_api;
+        std::unique_ptr<DriverProcess> m_driver;
+    };
+
+    TEST_F(DictationEndToEnd, RightOptionDictatesIntoTheFocusedWindow)
+    {
+        start_driver();
+        dictate([] { press_keys({ { "Alt_R", "tap" } }); });
+        expect_the_fake_heard_the_microphone();
+
+        std::vector<std::pair<std::string, json>> const expected {
+            { "recording-state-changed", true },
+            { "recording-state-changed", true },
+            { "recording-state-changed", false },
+            { "recording-state-changed", false },
+            { "transcription-result", TRANSCRIPT },
+            { "ai-processing-result", TRANSCRIPT },
+        };
+        EXPECT_EQ(events(), expected);
+        expect_hud_shown_bottom_centre_and_hidden_before_the_paste();
+        EXPECT_EQ(front_class(), "PasteTarget");
     }
 
-    // One dictation with the given press: start, speech, stop, then the paste.
-    void dictate(std::function<void()> const& press)
+    TEST_F(DictationEndToEnd, ACombinationSetAtRunTimeTakesOver)
     {
-        press();
+        start_driver();
+        m_driver->send(R"(invoke set_hotkey {"newHotkey":{"kind":"combo","modifiers":["cmd","shift"],"key":"r"}})");
+        auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); });
+        ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
+        auto tooltip = m_driver->wait_for([](json const& line) { return line.contains("tooltip"); }, 1s);
+        EXPECT_NE(tooltip.value("tooltip", "").find("⌘"), std::string::npos) << tooltip.dump();
+
+        // Right Option no longer toggles.
+        press_keys({ { "Alt_R", "tap" } });
+        EXPECT_TRUE(m_driver->wait_for(is_event("recording-state-changed"), 500ms).is_null());
+
+        dictate([] {
+            press_keys({
+                { "Super_L", "down" },
+                { "Shift_L", "down" },
+                { "r", "tap" },
+                { "Shift_L", "up" },
+                { "Super_L", "up" },
+            });
+        });
+        expect_the_fake_heard_the_microphone();
+        EXPECT_EQ(events().size(), 6u);
+        EXPECT_EQ(front_class(), "PasteTarget");
+    }
+
+    TEST_F(DictationEndToEnd, WithoutASoundServerAPressReportsNoMicrophoneAndTheNextStartsAgain)
+    {
+        start_driver({ { "PULSE_SERVER", "unix:" + (m_home / "no-such-server").string() } });
+        for (int press = 0; press < 2; ++press) {
+            press_keys({ { "Alt_R", "tap" } });
+            ASSERT_TRUE(m_driver->wait_for_count(is_event("recording-error"), size_t(press + 1)));
+            std::this_thread::sleep_for(300ms); // past the key's debounce
+        }
+        std::vector<std::pair<std::string, json>> const expected { { "recording-error", NO_MICROPHONE },
+            { "recording-error", NO_MICROPHONE } };
+        EXPECT_EQ(events(), expected) << "the second press started again instead of stopping";
+        EXPECT_NE(read_file(m_home / "driver.log").find(std::string("Microphone error: ") + NO_MICROPHONE),
+            std::string::npos);
+    }
+
+    TEST_F(DictationEndToEnd, AFailedClipboardWriteSendsPasteError)
+    {
+        start_driver({ { "TESSARYN_E2E_BREAK", "pasteboard" } });
+        press_keys({ { "Alt_R", "tap" } });
         ASSERT_FALSE(m_driver->wait_for(is_event("recording-state-changed")).is_null());
         play_into_microphone(s_speech.string());
-        press();
-        EXPECT_TRUE(wait_for_pasted(TRANSCRIPT)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
-    }
-
-    void expect_the_fake_heard_the_microphone()
-    {
-        auto requests = m_speech_api.requests();
-        ASSERT_FALSE(requests.empty());
-        std::string wav;
-        for (auto const& part : requests.back().parts) {
-            if (part.name == "file")
-                wav = part.content;
-        }
-        ASSERT_GT(wav.size(), 44u);
-        EXPECT_EQ(wav.substr(0, 4), "RIFF");
-        EXPECT_EQ(little_endian(wav, 22, 2), std::stoul(env("PULSE_SOURCE_CHANNELS")));
-        EXPECT_EQ(little_endian(wav, 24, 4), std::stoul(env("PULSE_SOURCE_RATE")));
-        EXPECT_GT(peak(wav), 1000) << "the recording is silent";
-    }
-
-    // The pages' events of one dictation, in order, without the window each came through.
-    std::vector<std::pair<std::string, json>> events() const
-    {
-        std::vector<std::pair<std::string, json>> out;
-        for (auto const& line : m_driver->lines()) {
-            if (line.contains("event"))
-                out.emplace_back(line["event"], line["payload"]);
-        }
-        return out;
-    }
-
-    void expect_hud_shown_bottom_centre_and_hidden_before_the_paste()
-    {
-        std::optional<json> moved, shown, hidden, pasted;
-        for (auto const& line : m_driver->lines()) {
-            if (line.value("window", "") == "hud" && line["op"] == "move" && !moved)
-                moved = line;
-            if (line.value("window", "") == "hud" && line["op"] == "show" && !shown)
-                shown = line;
-            if (line.value("window", "") == "hud" && line["op"] == "hide")
-                hidden = line;
-            if (line.contains("pasteboard"))
-                pasted = line;
-        }
-        ASSERT_TRUE(moved && shown && hidden && pasted);
-        // 380 × 76 points, centred, 100 points above the bottom of the 1280 × 800 screen.
-        EXPECT_EQ((*moved)["x"].get<double>() + 380 / 2, 1280 / 2);
-        EXPECT_EQ((*moved)["y"].get<double>() + 76 + 100, 800);
-        EXPECT_LE((*hidden)["ms"].get<int>(), (*pasted)["ms"].get<int>());
-    }
-
-    static inline fs::path s_speech;
-    fs::path m_home;
-    test_support::FakeSpeechApi m_speech_api;
-    std::unique_ptr<DriverProcess> m_driver;
-};
-
-TEST_F(DictationEndToEnd, RightOptionDictatesIntoTheFocusedWindow)
-{
-    start_driver();
-    dictate([] { press_keys({ { "Alt_R", "tap" } }); });
-    expect_the_fake_heard_the_microphone();
-
-    std::vector<std::pair<std::string, json>> const expected {
-        { "recording-state-changed", true },
-        { "recording-state-changed", true },
-        { "recording-state-changed", false },
-        { "recording-state-changed", false },
-        { "transcription-result", TRANSCRIPT },
-        { "ai-processing-result", TRANSCRIPT },
-    };
-    EXPECT_EQ(events(), expected);
-    expect_hud_shown_bottom_centre_and_hidden_before_the_paste();
-    EXPECT_EQ(front_class(), "PasteTarget");
-}
-
-TEST_F(DictationEndToEnd, ACombinationSetAtRunTimeTakesOver)
-{
-    start_driver();
-    m_driver->send(R"(invoke set_hotkey {"newHotkey":{"kind":"combo","modifiers":["cmd","shift"],"key":"r"}})");
-    auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); });
-    ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
-    auto tooltip = m_driver->wait_for([](json const& line) { return line.contains("tooltip"); }, 1s);
-    EXPECT_NE(tooltip.value("tooltip", "").find("⌘"), std::string::npos) << tooltip.dump();
-
-    // Right Option no longer toggles.
-    press_keys({ { "Alt_R", "tap" } });
-    EXPECT_TRUE(m_driver->wait_for(is_event("recording-state-changed"), 500ms).is_null());
-
-    dictate([] { press_keys({ { "Super_L", "down" }, { "Shift_L", "down" }, { "r", "tap" }, { "Shift_L", "up" }, { "Super_L", "up" }, }); });
-    expect_the_fake_heard_the_microphone();
-    EXPECT_EQ(events().size(), 6u);
-    EXPECT_EQ(front_class(), "PasteTarget");
-}
-
-TEST_F(DictationEndToEnd, WithoutASoundServerAPressReportsNoMicrophoneAndTheNextStartsAgain)
-{
-    start_driver({ { "PULSE_SERVER", "unix:" + (m_home / "no-such-server").string() } });
-    for (int press = 0; press < 2; ++press) {
         press_keys({ { "Alt_R", "tap" } });
-        ASSERT_TRUE(m_driver->wait_for_count(is_event("recording-error"), size_t(press + 1)));
-        std::this_thread::sleep_for(300ms); // past the key's debounce
+        auto error = m_driver->wait_for(is_event("paste-error"));
+        EXPECT_EQ(error.value("payload", ""), "Failed to write to clipboard");
+        EXPECT_TRUE(m_driver->wait_for(is_event("paste-fallback"), 300ms).is_null());
+        EXPECT_TRUE(wait_for_pasted("", 300ms));
     }
-    std::vector<std::pair<std::string, json>> const expected { { "recording-error", NO_MICROPHONE }, { "recording-error", NO_MICROPHONE } };
-    EXPECT_EQ(events(), expected) << "the second press started again instead of stopping";
-    EXPECT_NE(read_file(m_home / "driver.log").find(std::string("Microphone error: ") + NO_MICROPHONE), std::string::npos);
-}
 
-TEST_F(DictationEndToEnd, AFailedClipboardWriteSendsPasteError)
-{
-    start_driver({ { "TESSARYN_E2E_BREAK", "pasteboard" } });
-    press_keys({ { "Alt_R", "tap" } });
-    ASSERT_FALSE(m_driver->wait_for(is_event("recording-state-changed")).is_null());
-    play_into_microphone(s_speech.string());
-    press_keys({ { "Alt_R", "tap" } });
-    auto error = m_driver->wait_for(is_event("paste-error"));
-    EXPECT_EQ(error.value("payload", ""), "Failed to write to clipboard");
-    EXPECT_TRUE(m_driver->wait_for(is_event("paste-fallback"), 300ms).is_null());
-    EXPECT_TRUE(wait_for_pasted("", 300ms));
-}
+    TEST_F(DictationEndToEnd, AFailedKeystrokeLeavesTheTextOnTheClipboard)
+    {
+        start_driver({ { "TESSARYN_E2E_BREAK", "keystroke" } });
+        press_keys({ { "Alt_R", "tap" } });
+        ASSERT_FALSE(m_driver->wait_for(is_event("recording-state-changed")).is_null());
+        play_into_microphone(s_speech.string());
+        press_keys({ { "Alt_R", "tap" } });
+        auto fallback = m_driver->wait_for(is_event("paste-fallback"));
+        EXPECT_EQ(fallback.value("payload", ""), "Text is in your clipboard. Press Cmd+V to paste manually.");
+        EXPECT_TRUE(wait_for_pasted("", 300ms)) << "nothing was pasted";
 
-TEST_F(DictationEndToEnd, AFailedKeystrokeLeavesTheTextOnTheClipboard)
-{
-    start_driver({ { "TESSARYN_E2E_BREAK", "keystroke" } });
-    press_keys({ { "Alt_R", "tap" } });
-    ASSERT_FALSE(m_driver->wait_for(is_event("recording-state-changed")).is_null());
-    play_into_microphone(s_speech.string());
-    press_keys({ { "Alt_R", "tap" } });
-    auto fallback = m_driver->wait_for(is_event("paste-fallback"));
-    EXPECT_EQ(fallback.value("payload", ""), "Text is in your clipboard. Press Cmd+V to paste manually.");
-    EXPECT_TRUE(wait_for_pasted("", 300ms)) << "nothing was pasted";
-
-    // The user pastes by hand: the program still serves the CLIPBOARD.
-    press_keys({ { "Control_L", "down" }, { "v", "tap" }, { "Control_L", "up" } });
-    EXPECT_TRUE(wait_for_pasted(TRANSCRIPT));
-}
+        // The user pastes by hand: the program still serves the CLIPBOARD.
+        press_keys({ { "Control_L", "down" }, { "v", "tap" }, { "Control_L", "up" } });
+        EXPECT_TRUE(wait_for_pasted(TRANSCRIPT));
+    }
 
 }
 }

@@ -9,84 +9,84 @@ namespace tessaryn::e2e {
 
 namespace {
 
-auto const STARTED = std::chrono::steady_clock::now();
+    auto const STARTED = std::chrono::steady_clock::now();
 
-class DriverWindow final : public shell::Window {
-public:
-    DriverWindow(std::string label, bool takes_focus)
-        : m_label(std::move(label))
-        , m_window(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))
-    {
-        gtk_window_set_title(m_window, m_label.c_str());
-        gtk_window_set_default_size(m_window, takes_focus ? 640 : 360, takes_focus ? 480 : 72);
-        if (!takes_focus) {
-            gtk_window_set_decorated(m_window, FALSE);
-            gtk_window_set_accept_focus(m_window, FALSE);
-            gtk_window_set_focus_on_map(m_window, FALSE);
-            gtk_window_set_keep_above(m_window, TRUE);
-            gtk_window_set_skip_taskbar_hint(m_window, TRUE);
+    class DriverWindow final : public shell::Window {
+    public:
+        DriverWindow(std::string label, bool takes_focus)
+            : m_label(std::move(label))
+            , m_window(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))
+        {
+            gtk_window_set_title(m_window, m_label.c_str());
+            gtk_window_set_default_size(m_window, takes_focus ? 640 : 360, takes_focus ? 480 : 72);
+            if (!takes_focus) {
+                gtk_window_set_decorated(m_window, FALSE);
+                gtk_window_set_accept_focus(m_window, FALSE);
+                gtk_window_set_focus_on_map(m_window, FALSE);
+                gtk_window_set_keep_above(m_window, TRUE);
+                gtk_window_set_skip_taskbar_hint(m_window, TRUE);
+            }
+            gtk_widget_realize(GTK_WIDGET(m_window));
         }
-        gtk_widget_realize(GTK_WIDGET(m_window));
-    }
 
-    std::string const& label() const override { return m_label; }
+        std::string const& label() const override { return m_label; }
 
-    Result<void> show() override
-    {
-        gtk_widget_show(GTK_WIDGET(m_window));
-        int x = 0, y = 0;
-        gtk_window_get_position(m_window, &x, &y);
-        print_line({ { "window", m_label }, { "op", "show" }, { "x", x }, { "y", y } });
-        return {};
-    }
+        Result<void> show() override
+        {
+            gtk_widget_show(GTK_WIDGET(m_window));
+            int x = 0, y = 0;
+            gtk_window_get_position(m_window, &x, &y);
+            print_line({ { "window", m_label }, { "op", "show" }, { "x", x }, { "y", y } });
+            return {};
+        }
 
-    Result<void> hide() override
-    {
-        gtk_widget_hide(GTK_WIDGET(m_window));
-        print_line({ { "window", m_label }, { "op", "hide" } });
-        return {};
-    }
+        Result<void> hide() override
+        {
+            gtk_widget_hide(GTK_WIDGET(m_window));
+            print_line({ { "window", m_label }, { "op", "hide" } });
+            return {};
+        }
 
-    Result<void> set_focus() override
-    {
-        gtk_window_present(m_window);
-        return {};
-    }
+        Result<void> set_focus() override
+        {
+            gtk_window_present(m_window);
+            return {};
+        }
 
-    Result<bool> is_visible() const override { return gtk_widget_get_visible(GTK_WIDGET(m_window)) != FALSE; }
+        Result<bool> is_visible() const override { return gtk_widget_get_visible(GTK_WIDGET(m_window)) != FALSE; }
 
-    Result<void> set_position(shell::LogicalPosition position) override
-    {
-        gtk_window_move(m_window, static_cast<int>(position.x), static_cast<int>(position.y));
-        print_line({ { "window", m_label }, { "op", "move" }, { "x", position.x }, { "y", position.y } });
-        return {};
-    }
+        Result<void> set_position(shell::LogicalPosition position) override
+        {
+            gtk_window_move(m_window, static_cast<int>(position.x), static_cast<int>(position.y));
+            print_line({ { "window", m_label }, { "op", "move" }, { "x", position.x }, { "y", position.y } });
+            return {};
+        }
 
-    Result<void> emit(std::string_view event, nlohmann::json const& payload) override
-    {
-        print_line({ { "event", event }, { "payload", payload }, { "through", m_label } });
-        return {};
-    }
+        Result<void> emit(std::string_view event, nlohmann::json const& payload) override
+        {
+            print_line({ { "event", event }, { "payload", payload }, { "through", m_label } });
+            return {};
+        }
 
-    shell::NativeWindow* native() override { return nullptr; }
+        shell::NativeWindow* native() override { return nullptr; }
 
-private:
-    std::string m_label;
-    GtkWindow* m_window;
-};
+    private:
+        std::string m_label;
+        GtkWindow* m_window;
+    };
 
-class DriverTray final : public shell::TrayIcon {
-public:
-    std::string const& id() const override { return m_id; }
-    Result<void> set_tooltip(std::string_view text) override
-    {
-        print_line({ { "tooltip", text } });
-        return {};
-    }
+    class DriverTray final : public shell::TrayIcon {
+    public:
+        std::string const& id() const override { return m_id; }
+        Result<void> set_tooltip(std::string_view text) override
+        {
+            print_line({ { "tooltip", text } });
+            return {};
+        }
 
-private:
-    std::string m_id { "main" };
-};
+    private:
+        std::string m_id { "main" };
+    };
 
 }
 
@@ -166,8 +166,8 @@ Result<std::vector<shell::Monitor>> DriverAppHandle::available_monitors()
         gdk_monitor_get_geometry(monitor, &area);
         int scale = gdk_monitor_get_scale_factor(monitor);
         monitors.push_back({ gdk_monitor_get_model(monitor) ? gdk_monitor_get_model(monitor) : "",
-            { double(area.x * scale), double(area.y * scale) }, { double(area.width * scale), double(area.height * scale) },
-            double(scale) });
+            { double(area.x * scale), double(area.y * scale) },
+            { double(area.width * scale), double(area.height * scale) }, double(scale) });
     }
     return monitors;
 }

@@ -5,7 +5,7 @@
 // records its tooltip, and every event, window operation and tooltip printed at once as
 // one JSON line on standard output.
 
-#include "core/runtime/runtime.hpp"
+#include "base/runtime/runtime.hpp"
 #include "shell/app_handle.hpp"
 #include "shell/global_shortcuts.hpp"
 

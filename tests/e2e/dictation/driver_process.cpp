@@ -83,7 +83,8 @@ void DriverProcess::read_output(int fd)
     close(fd);
 }
 
-nlohmann::json DriverProcess::wait_for(std::function<bool(nlohmann::json const&)> const& predicate, std::chrono::milliseconds timeout)
+nlohmann::json DriverProcess::wait_for(
+    std::function<bool(nlohmann::json const&)> const& predicate, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
     size_t checked = 0;
@@ -100,11 +101,12 @@ nlohmann::json DriverProcess::wait_for(std::function<bool(nlohmann::json const&)
     return found;
 }
 
-bool DriverProcess::wait_for_count(std::function<bool(nlohmann::json const&)> const& predicate, size_t count,
-    std::chrono::milliseconds timeout)
+bool DriverProcess::wait_for_count(
+    std::function<bool(nlohmann::json const&)> const& predicate, size_t count, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return size_t(std::ranges::count_if(m_lines, predicate)) >= count; });
+    return m_changed.wait_for(
+        lock, timeout, [&] { return size_t(std::ranges::count_if(m_lines, predicate)) >= count; });
 }
 
 std::vector<nlohmann::json> DriverProcess::lines() const

@@ -10,7 +10,7 @@
 
 #include "app/embedded_assets.hpp"
 #include "app/startup.hpp"
-#include "core/hotkey/hud.hpp"
+#include "core/dictation/hud.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 #include "shell/gtk/gtk_window.hpp"
 

@@ -92,5 +92,4 @@ private:
     LoopbackServer m_server;
 };
 
-
 }

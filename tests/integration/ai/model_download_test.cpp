@@ -17,259 +17,274 @@
 namespace tessaryn {
 namespace {
 
-using namespace std::chrono_literals;
-using headless::RecordedEvent;
+    using namespace std::chrono_literals;
+    using headless::RecordedEvent;
 
-constexpr uint64_t EXPECTED = 147964211;
+    constexpr uint64_t EXPECTED = 147964211;
 
-std::string read_file(std::filesystem::path const& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void write_file(std::filesystem::path const& path, std::string const& text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string chunk_of(size_t index) { return std::string(1000, static_cast<char>('a' + index)); }
-
-// The model repository: how it answers is chosen per test.
-class ModelDownload : public ::testing::Test {
-protected:
-    ModelDownload()
+    std::string read_file(std::filesystem::path const& path)
     {
-        unsetenv("XDG_DATA_HOME");
-        m_repository.server().Get("/redirect", [](httplib::Request const&, httplib::Response& response) {
-            response.set_redirect("/hop");
-        });
-        m_repository.server().Get("/hop", [](httplib::Request const&, httplib::Response& response) {
-            response.set_redirect("/ggml-base.en.bin", 301);
-        });
-        m_repository.server().Get("/ggml-base.en.bin", [this](httplib::Request const& request, httplib::Response& response) {
-            EXPECT_FALSE(request.has_header("Authorization"));
-            m_answer(response);
-        });
-        m_repository.start();
-        setenv("TESSARYN_MODEL_URL", (m_repository.origin() + "/ggml-base.en.bin").c_str(), 1);
-        register_whisper_model_commands(m_commands);
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
     }
-    ~ModelDownload() override { unsetenv("TESSARYN_MODEL_URL"); }
 
-    std::filesystem::path model() const { return *model_path(); }
-    std::filesystem::path partial() const { return partial_model_path(*models_dir()); }
-
-    std::vector<std::string> phases() const
+    void write_file(std::filesystem::path const& path, std::string const& text)
     {
-        std::vector<std::string> names;
-        for (auto const& event : m_app.events())
-            names.push_back(event.payload["phase"]);
-        return names;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
     }
 
-    Result<nlohmann::json> invoke(std::string const& name)
+    std::string chunk_of(size_t index)
     {
-        return m_commands.find(name)->body(m_app, nlohmann::json::object());
+        return std::string(1000, static_cast<char>('a' + index));
     }
 
-    test_support::TempSettingsHome m_home;
-    headless::HeadlessApp m_app { test_support::EMPTY_INLINE_APP };
-    CommandTable m_commands;
-    std::function<void(httplib::Response&)> m_answer;
-    test_support::LoopbackServer m_repository;
-};
-
-TEST_F(ModelDownload, StreamsWithoutALengthAndReportsProgressAtMostEvery100Ms)
-{
-    write_file(model(), "old model");
-    write_file(partial(), "stale bytes of an earlier try");
-    std::vector<std::string> seen_during;
-    m_app.set_event_observer([&](RecordedEvent const& event) {
-        if (event.payload["phase"] == "starting")
-            seen_during.push_back(std::filesystem::exists(partial()) ? "partial left" : "partial gone");
-        if (event.payload["phase"] == "downloading")
-            seen_during.push_back(read_file(model()));
-    });
-    m_answer = [](httplib::Response& response) {
-        response.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-            size_t index = offset / 1000;
-            if (index == 4) {
-                sink.done();
-                return true;
-            }
-            std::this_thread::sleep_for(130ms);
-            auto chunk = chunk_of(index);
-            return sink.write(chunk.data(), chunk.size());
-        });
-    };
-    test_support::LogCapture logs;
-
-    auto result = invoke("download_whisper_model");
-
-    ASSERT_TRUE(result) << result.error().chain();
-    EXPECT_TRUE(result->is_null());
-    EXPECT_EQ(read_file(model()), chunk_of(0) + chunk_of(1) + chunk_of(2) + chunk_of(3));
-    EXPECT_FALSE(std::filesystem::exists(partial()));
-
-    auto events = m_app.events();
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(events.front().payload, (nlohmann::json { { "bytes_downloaded", 0 }, { "total_bytes", EXPECTED }, { "phase", "starting" } }));
-    EXPECT_EQ(events.back().payload, (nlohmann::json { { "bytes_downloaded", 4000 }, { "total_bytes", EXPECTED }, { "phase", "done" } }));
-    uint64_t last_count = 0;
-    for (size_t i = 1; i + 1 < events.size(); ++i) {
-        EXPECT_EQ(events[i].name, "whisper-model-download-progress");
-        EXPECT_EQ(events[i].payload["phase"], "downloading");
-        EXPECT_EQ(events[i].payload["total_bytes"], EXPECTED);
-        EXPECT_GE(events[i].at - events[i - 1].at, 100ms);
-        EXPECT_GT(events[i].payload["bytes_downloaded"].get<uint64_t>(), last_count);
-        last_count = events[i].payload["bytes_downloaded"];
-    }
-    EXPECT_GE(events.size(), 4u) << "no downloading event";
-    ASSERT_FALSE(seen_during.empty());
-    EXPECT_EQ(seen_during.front(), "partial gone");
-    for (size_t i = 1; i < seen_during.size(); ++i)
-        EXPECT_EQ(seen_during[i], "old model") << "the old model was replaced before the download completed";
-    EXPECT_TRUE(logs.contains("Downloading Whisper model to " + model().string()));
-    EXPECT_TRUE(logs.contains("Whisper model downloaded successfully (4000 bytes)"));
-}
-
-TEST_F(ModelDownload, FollowsRedirectsAndUsesTheAnnouncedLength)
-{
-    setenv("TESSARYN_MODEL_URL", (m_repository.origin() + "/redirect").c_str(), 1);
-    m_answer = [](httplib::Response& response) { response.set_content(std::string(3000, 'm'), "application/octet-stream"); };
-
-    auto result = invoke("download_whisper_model");
-
-    ASSERT_TRUE(result) << result.error().chain();
-    EXPECT_EQ(std::filesystem::file_size(model()), 3000u);
-    // A download that ends within 100 ms sends no "downloading" event.
-    EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
-    EXPECT_EQ(m_app.events().back().payload["total_bytes"], 3000);
-}
-
-TEST_F(ModelDownload, FailuresLeaveAnInstalledModelAlone)
-{
-    struct Case {
-        std::string name;
-        std::function<void(httplib::Response&)> answer;
-        std::string expected;
-        bool leaves_partial;
-    };
-    std::vector<Case> cases {
-        { "not found", [](httplib::Response& response) { response.status = 404; response.set_content("Entry not found", "text/plain"); },
-            "Model download failed with HTTP 404", false },
-        { "server error without body", [](httplib::Response& response) { response.status = 503; },
-            "Model download failed with HTTP 503", false },
-        { "cut connection",
-            [](httplib::Response& response) {
-                response.set_content_provider(10000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset >= 2000)
-                        return false;
-                    std::string part(2000, 'x');
-                    return sink.write(part.data(), part.size());
+    // The model repository: how it answers is chosen per test.
+    class ModelDownload : public ::testing::Test {
+    protected:
+        ModelDownload()
+        {
+            unsetenv("XDG_DATA_HOME");
+            m_repository.server().Get("/redirect",
+                [](httplib::Request const&, httplib::Response& response) { response.set_redirect("/hop"); });
+            m_repository.server().Get("/hop", [](httplib::Request const&, httplib::Response& response) {
+                response.set_redirect("/ggml-base.en.bin", 301);
+            });
+            m_repository.server().Get(
+                "/ggml-base.en.bin", [this](httplib::Request const& request, httplib::Response& response) {
+                    EXPECT_FALSE(request.has_header("Authorization"));
+                    m_answer(response);
                 });
-            },
-            "Network error during download", true },
+            m_repository.start();
+            setenv("TESSARYN_MODEL_URL", (m_repository.origin() + "/ggml-base.en.bin").c_str(), 1);
+            register_whisper_model_commands(m_commands);
+        }
+        ~ModelDownload() override { unsetenv("TESSARYN_MODEL_URL"); }
+
+        std::filesystem::path model() const { return *model_path(); }
+        std::filesystem::path partial() const { return partial_model_path(*models_dir()); }
+
+        std::vector<std::string> phases() const
+        {
+            std::vector<std::string> names;
+            for (auto const& event : m_app.events())
+                names.push_back(event.payload["phase"]);
+            return names;
+        }
+
+        Result<nlohmann::json> invoke(std::string const& name)
+        {
+            return m_commands.find(name)->body(m_app, nlohmann::json::object());
+        }
+
+        test_support::TempSettingsHome m_home;
+        headless::HeadlessApp m_app { test_support::EMPTY_INLINE_APP };
+        CommandTable m_commands;
+        std::function<void(httplib::Response&)> m_answer;
+        test_support::LoopbackServer m_repository;
     };
-    for (auto const& [name, answer, expected, leaves_partial] : cases) {
-        SCOPED_TRACE(name);
+
+    TEST_F(ModelDownload, StreamsWithoutALengthAndReportsProgressAtMostEvery100Ms)
+    {
         write_file(model(), "old model");
-        std::filesystem::remove(partial());
-        m_answer = answer;
+        write_file(partial(), "stale bytes of an earlier try");
+        std::vector<std::string> seen_during;
+        m_app.set_event_observer([&](RecordedEvent const& event) {
+            if (event.payload["phase"] == "starting")
+                seen_during.push_back(std::filesystem::exists(partial()) ? "partial left" : "partial gone");
+            if (event.payload["phase"] == "downloading")
+                seen_during.push_back(read_file(model()));
+        });
+        m_answer = [](httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                    size_t index = offset / 1000;
+                    if (index == 4) {
+                        sink.done();
+                        return true;
+                    }
+                    std::this_thread::sleep_for(130ms);
+                    auto chunk = chunk_of(index);
+                    return sink.write(chunk.data(), chunk.size());
+                });
+        };
+        test_support::LogCapture logs;
+
         auto result = invoke("download_whisper_model");
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().message(), expected);
-        EXPECT_EQ(read_file(model()), "old model");
-        EXPECT_EQ(std::filesystem::exists(partial()), leaves_partial);
-        EXPECT_NE(phases().back(), "done");
-    }
 
-    test_support::LoopbackServer closed;
-    closed.start();
-    setenv("TESSARYN_MODEL_URL", (closed.origin() + "/ggml-base.en.bin").c_str(), 1);
-    closed.stop();
-    auto unreachable = invoke("download_whisper_model");
-    ASSERT_FALSE(unreachable);
-    EXPECT_EQ(unreachable.error().message(), "Failed to reach Hugging Face — check your internet connection");
-    EXPECT_EQ(read_file(model()), "old model");
-}
-
-TEST_F(ModelDownload, ASecondDownloadIsRefusedWhileOneRuns)
-{
-    std::promise<void> arrived;
-    std::promise<void> release;
-    auto released = release.get_future().share();
-    m_answer = [&, released](httplib::Response& response) {
-        arrived.set_value();
-        released.wait();
-        response.set_content("new model", "application/octet-stream");
-    };
-    EXPECT_EQ(m_commands.find("download_whisper_model")->kind, CommandKind::Async);
-
-    auto first = std::async(std::launch::async, [&] { return invoke("download_whisper_model"); });
-    arrived.get_future().wait();
-    auto second = invoke("download_whisper_model");
-    release.set_value();
-
-    ASSERT_FALSE(second);
-    EXPECT_EQ(second.error().message(), "A model download is already running. Wait for it to finish.");
-    auto done = first.get();
-    ASSERT_TRUE(done) << done.error().chain();
-    EXPECT_EQ(read_file(model()), "new model");
-}
-
-TEST_F(ModelDownload, AModelsFolderThatCannotBeMadeFails)
-{
-    auto blocker = m_home.root() / "not-a-folder";
-    write_file(blocker, "x");
-    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
-    auto result = invoke("download_whisper_model");
-    unsetenv("XDG_DATA_HOME");
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), "Failed to create model directory at " + (blocker / "Tessaryn" / "models").string());
-    EXPECT_TRUE(m_app.events().empty());
-}
-
-TEST_F(ModelDownload, StatusAndDeleteReportAndRemoveTheFiles)
-{
-    auto status = invoke("get_whisper_model_status");
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, (nlohmann::json { { "installed", false }, { "path", model().string() }, { "size_bytes", 0 },
-                           { "display_name", "Whisper Base (English)" }, { "expected_bytes", EXPECTED } }));
-
-    write_file(model(), "12345");
-    write_file(partial(), "half");
-    status = invoke("get_whisper_model_status");
-    EXPECT_EQ((*status)["installed"], true);
-    EXPECT_EQ((*status)["size_bytes"], 5);
-
-    {
-        test_support::LogCapture logs;
-        ASSERT_TRUE(invoke("delete_whisper_model"));
-        EXPECT_FALSE(std::filesystem::exists(model()));
+        ASSERT_TRUE(result) << result.error().chain();
+        EXPECT_TRUE(result->is_null());
+        EXPECT_EQ(read_file(model()), chunk_of(0) + chunk_of(1) + chunk_of(2) + chunk_of(3));
         EXPECT_FALSE(std::filesystem::exists(partial()));
-        EXPECT_TRUE(logs.contains("Whisper model deleted"));
-    }
-    {
-        test_support::LogCapture logs;
-        auto again = invoke("delete_whisper_model");
-        ASSERT_TRUE(again);
-        EXPECT_TRUE(again->is_null());
-        EXPECT_TRUE(logs.lines().empty());
+
+        auto events = m_app.events();
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(events.front().payload,
+            (nlohmann::json { { "bytes_downloaded", 0 }, { "total_bytes", EXPECTED }, { "phase", "starting" } }));
+        EXPECT_EQ(events.back().payload,
+            (nlohmann::json { { "bytes_downloaded", 4000 }, { "total_bytes", EXPECTED }, { "phase", "done" } }));
+        uint64_t last_count = 0;
+        for (size_t i = 1; i + 1 < events.size(); ++i) {
+            EXPECT_EQ(events[i].name, "whisper-model-download-progress");
+            EXPECT_EQ(events[i].payload["phase"], "downloading");
+            EXPECT_EQ(events[i].payload["total_bytes"], EXPECTED);
+            EXPECT_GE(events[i].at - events[i - 1].at, 100ms);
+            EXPECT_GT(events[i].payload["bytes_downloaded"].get<uint64_t>(), last_count);
+            last_count = events[i].payload["bytes_downloaded"];
+        }
+        EXPECT_GE(events.size(), 4u) << "no downloading event";
+        ASSERT_FALSE(seen_during.empty());
+        EXPECT_EQ(seen_during.front(), "partial gone");
+        for (size_t i = 1; i < seen_during.size(); ++i)
+            EXPECT_EQ(seen_during[i], "old model") << "the old model was replaced before the download completed";
+        EXPECT_TRUE(logs.contains("Downloading Whisper model to " + model().string()));
+        EXPECT_TRUE(logs.contains("Whisper model downloaded successfully (4000 bytes)"));
     }
 
-    // A folder with content where the model belongs cannot be removed; the temporary file stays.
-    write_file(model() / "inner", "x");
-    write_file(partial(), "half");
-    auto refused = invoke("delete_whisper_model");
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message(), "Failed to remove model at " + model().string());
-    EXPECT_TRUE(std::filesystem::exists(partial()));
-}
+    TEST_F(ModelDownload, FollowsRedirectsAndUsesTheAnnouncedLength)
+    {
+        setenv("TESSARYN_MODEL_URL", (m_repository.origin() + "/redirect").c_str(), 1);
+        m_answer = [](httplib::Response& response) {
+            response.set_content(std::string(3000, 'm'), "application/octet-stream");
+        };
+
+        auto result = invoke("download_whisper_model");
+
+        ASSERT_TRUE(result) << result.error().chain();
+        EXPECT_EQ(std::filesystem::file_size(model()), 3000u);
+        // A download that ends within 100 ms sends no "downloading" event.
+        EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
+        EXPECT_EQ(m_app.events().back().payload["total_bytes"], 3000);
+    }
+
+    TEST_F(ModelDownload, FailuresLeaveAnInstalledModelAlone)
+    {
+        struct Case {
+            std::string name;
+            std::function<void(httplib::Response&)> answer;
+            std::string expected;
+            bool leaves_partial;
+        };
+        std::vector<Case> cases {
+            { "not found",
+                [](httplib::Response& response) {
+                    response.status = 404;
+                    response.set_content("Entry not found", "text/plain");
+                },
+                "Model download failed with HTTP 404", false },
+            { "server error without body", [](httplib::Response& response) { response.status = 503; },
+                "Model download failed with HTTP 503", false },
+            { "cut connection",
+                [](httplib::Response& response) {
+                    response.set_content_provider(
+                        10000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+                            if (offset >= 2000)
+                                return false;
+                            std::string part(2000, 'x');
+                            return sink.write(part.data(), part.size());
+                        });
+                },
+                "Network error during download", true },
+        };
+        for (auto const& [name, answer, expected, leaves_partial] : cases) {
+            SCOPED_TRACE(name);
+            write_file(model(), "old model");
+            std::filesystem::remove(partial());
+            m_answer = answer;
+            auto result = invoke("download_whisper_model");
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().message(), expected);
+            EXPECT_EQ(read_file(model()), "old model");
+            EXPECT_EQ(std::filesystem::exists(partial()), leaves_partial);
+            EXPECT_NE(phases().back(), "done");
+        }
+
+        test_support::LoopbackServer closed;
+        closed.start();
+        setenv("TESSARYN_MODEL_URL", (closed.origin() + "/ggml-base.en.bin").c_str(), 1);
+        closed.stop();
+        auto unreachable = invoke("download_whisper_model");
+        ASSERT_FALSE(unreachable);
+        EXPECT_EQ(unreachable.error().message(), "Failed to reach Hugging Face — check your internet connection");
+        EXPECT_EQ(read_file(model()), "old model");
+    }
+
+    TEST_F(ModelDownload, ASecondDownloadIsRefusedWhileOneRuns)
+    {
+        std::promise<void> arrived;
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        m_answer = [&, released](httplib::Response& response) {
+            arrived.set_value();
+            released.wait();
+            response.set_content("new model", "application/octet-stream");
+        };
+        EXPECT_EQ(m_commands.find("download_whisper_model")->kind, CommandKind::Async);
+
+        auto first = std::async(std::launch::async, [&] { return invoke("download_whisper_model"); });
+        arrived.get_future().wait();
+        auto second = invoke("download_whisper_model");
+        release.set_value();
+
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().message(), "A model download is already running. Wait for it to finish.");
+        auto done = first.get();
+        ASSERT_TRUE(done) << done.error().chain();
+        EXPECT_EQ(read_file(model()), "new model");
+    }
+
+    TEST_F(ModelDownload, AModelsFolderThatCannotBeMadeFails)
+    {
+        auto blocker = m_home.root() / "not-a-folder";
+        write_file(blocker, "x");
+        setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+        auto result = invoke("download_whisper_model");
+        unsetenv("XDG_DATA_HOME");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(),
+            "Failed to create model directory at " + (blocker / "Tessaryn" / "models").string());
+        EXPECT_TRUE(m_app.events().empty());
+    }
+
+    TEST_F(ModelDownload, StatusAndDeleteReportAndRemoveTheFiles)
+    {
+        auto status = invoke("get_whisper_model_status");
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status,
+            (nlohmann::json { { "installed", false }, { "path", model().string() }, { "size_bytes", 0 },
+                { "display_name", "Whisper Base (English)" }, { "expected_bytes", EXPECTED } }));
+
+        write_file(model(), "12345");
+        write_file(partial(), "half");
+        status = invoke("get_whisper_model_status");
+        EXPECT_EQ((*status)["installed"], true);
+        EXPECT_EQ((*status)["size_bytes"], 5);
+
+        {
+            test_support::LogCapture logs;
+            ASSERT_TRUE(invoke("delete_whisper_model"));
+            EXPECT_FALSE(std::filesystem::exists(model()));
+            EXPECT_FALSE(std::filesystem::exists(partial()));
+            EXPECT_TRUE(logs.contains("Whisper model deleted"));
+        }
+        {
+            test_support::LogCapture logs;
+            auto again = invoke("delete_whisper_model");
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->is_null());
+            EXPECT_TRUE(logs.lines().empty());
+        }
+
+        // A folder with content where the model belongs cannot be removed; the temporary file stays.
+        write_file(model() / "inner", "x");
+        write_file(partial(), "half");
+        auto refused = invoke("delete_whisper_model");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message(), "Failed to remove model at " + model().string());
+        EXPECT_TRUE(std::filesystem::exists(partial()));
+    }
 
 }
 }

@@ -1,4 +1,4 @@
-#include "core/http/http_client.hpp"
+#include "base/http/http_client.hpp"
 #include "support/loopback_server.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "support/loopback_server.hpp"
 #include "support/minisign_signer.hpp"
 #include "support/reply_catcher.hpp"
-#include "updater/plugins/updater_plugin.hpp"
+#include "updater/updater_plugin.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // First run (no <folder>/first.pid yet): records its PID, arranges its relaunch, with
 // --update replaces its own executable by a script (as an update would), then exits.
 // Relaunched run: writes "<pid> <ppid> <executable> <arguments…>" to <folder>/relaunched.
-#include "updater/process/relaunch.hpp"
+#include "shell/plugins/relaunch.hpp"
 #include "updater/replace_file.hpp"
 
 #include <unistd.h>
@@ -14,6 +14,8 @@
 #include <fstream>
 #include <thread>
 
+using namespace tessaryn;
+using namespace tessaryn::shell;
 using namespace tessaryn::updater;
 
 int main(int argc, char** argv)

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tessaryn;
 
 TEST(Context, IdentityPackageAndUpdaterConfiguration)
@@ -94,20 +93,23 @@ TEST(Permissions, GrantExactlyTheListedCommandsToBothWindows)
         auto plugin = command.substr(7, command.find('|') - 7);
         ++per_plugin[plugin];
     }
-    EXPECT_EQ(per_plugin, (std::map<std::string, int> { { "app", 8 }, { "event", 4 }, { "global-shortcut", 3 }, { "image", 5 },
-                              { "menu", 22 }, { "notification", 16 }, { "path", 8 }, { "process", 2 }, { "resources", 1 },
-                              { "tray", 12 }, { "updater", 4 }, { "webview", 4 }, { "window", 28 } }));
+    EXPECT_EQ(per_plugin,
+        (std::map<std::string, int> { { "app", 8 }, { "event", 4 }, { "global-shortcut", 3 }, { "image", 5 },
+            { "menu", 22 }, { "notification", 16 }, { "path", 8 }, { "process", 2 }, { "resources", 1 }, { "tray", 12 },
+            { "updater", 4 }, { "webview", 4 }, { "window", 28 } }));
 
     shell::CallerOrigin main { "main", true }, hud { "hud", true }, other { "settings", true };
-    for (auto const* granted : { "plugin:event|listen", "plugin:event|unlisten", "plugin:app|version", "plugin:updater|check",
-             "plugin:updater|download_and_install", "plugin:process|restart", "plugin:global-shortcut|register",
-             "plugin:window|internal_toggle_maximize", "plugin:menu|set_as_help_menu_for_nsapp" }) {
+    for (auto const* granted :
+        { "plugin:event|listen", "plugin:event|unlisten", "plugin:app|version", "plugin:updater|check",
+            "plugin:updater|download_and_install", "plugin:process|restart", "plugin:global-shortcut|register",
+            "plugin:window|internal_toggle_maximize", "plugin:menu|set_as_help_menu_for_nsapp" }) {
         EXPECT_TRUE(set.allows(granted, main)) << granted;
         EXPECT_TRUE(set.allows(granted, hud)) << granted;
         EXPECT_FALSE(set.allows(granted, other)) << granted;
     }
-    for (auto const* refused : { "plugin:window|set_size", "plugin:window|close", "plugin:window|hide", "plugin:webview|create_webview",
-             "plugin:global-shortcut|register_all", "plugin:global-shortcut|unregister_all", "plugin:shell|open",
-             "plugin:shell|execute", "plugin:app|set_app_theme", "get_recording_state" })
+    for (auto const* refused :
+        { "plugin:window|set_size", "plugin:window|close", "plugin:window|hide", "plugin:webview|create_webview",
+            "plugin:global-shortcut|register_all", "plugin:global-shortcut|unregister_all", "plugin:shell|open",
+            "plugin:shell|execute", "plugin:app|set_app_theme", "get_recording_state" })
         EXPECT_FALSE(set.allows(refused, main)) << refused;
 }

@@ -28,7 +28,8 @@ std::string const STYLE = "body{margin:0}";
 // A table of the same shape as the program's: logo, HTML shell, script, style sheet, and one
 // file whose stored bytes are not brotli at all.
 struct Fixture {
-    std::vector<std::vector<uint8_t>> stored { compress(PNG), compress(HTML), compress(SCRIPT), compress(STYLE), { 1, 2, 3, 4 } };
+    std::vector<std::vector<uint8_t>> stored { compress(PNG), compress(HTML), compress(SCRIPT), compress(STYLE),
+        { 1, 2, 3, 4 } };
     std::vector<EmbeddedFile> files {
         { "/assets/logo-AAAA.png", stored[0] },
         { "/index.html", stored[1] },

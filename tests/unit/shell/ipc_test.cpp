@@ -63,7 +63,8 @@ struct Bridge {
     std::vector<IpcReply> send(std::string_view text, std::string label = "main", bool local = true)
     {
         std::vector<IpcReply> replies;
-        router.handle_message(text, { std::move(label), local }, [&](IpcReply reply) { replies.push_back(std::move(reply)); });
+        router.handle_message(
+            text, { std::move(label), local }, [&](IpcReply reply) { replies.push_back(std::move(reply)); });
         return replies;
     }
 
@@ -80,13 +81,14 @@ struct Bridge {
     EventPlugin* events { nullptr };
     std::vector<std::string> calls;
     std::vector<CommandInvocation> commands;
-    IpcRouter router { app, permissions, plugins, [this](AppHandle&, CommandInvocation const& invocation, PluginReply reply) {
-                          if (invocation.command != "get_recording_state")
-                              return false;
-                          commands.push_back(invocation);
-                          reply(json(false));
-                          return true;
-                      } };
+    IpcRouter router { app, permissions, plugins,
+        [this](AppHandle&, CommandInvocation const& invocation, PluginReply reply) {
+            if (invocation.command != "get_recording_state")
+                return false;
+            commands.push_back(invocation);
+            reply(json(false));
+            return true;
+        } };
 };
 
 }
@@ -119,7 +121,8 @@ TEST(IpcRouter, RefusesWhatIsNotGrantedWithoutRunningIt)
     for (auto const& c : std::initializer_list<Case> {
              { "plugin:window|set_size", "main", "Command plugin:window|set_size not allowed by ACL" },
              { "plugin:window|set_size", "hud", "Command plugin:window|set_size not allowed by ACL" },
-             { "plugin:global-shortcut|unregister_all", "main", "Command plugin:global-shortcut|unregister_all not allowed by ACL" },
+             { "plugin:global-shortcut|unregister_all", "main",
+                 "Command plugin:global-shortcut|unregister_all not allowed by ACL" },
              { "plugin:window|twice", "hud", "Command plugin:window|twice not allowed by ACL" },
              { "plugin:shell|execute", "main", "Command plugin:shell|execute not allowed by ACL" },
              { "plugin:", "main", "Command plugin: not allowed by ACL" },
@@ -165,7 +168,7 @@ TEST(IpcRouter, MalformedMessagesGetAnErrorOrNothing)
              { R"({"id":1,"cmd":"plugin:app|version","args":[]})", true },
              { R"({"id":1,"cmd":"plugin:app|version","args":"x"})", true },
              { std::string(IpcRouter::MAX_MESSAGE_BYTES + 1, ' '), false },
-             { R"({"id":1,"cmd":"plugin:window|set_size","args":)" + std::string(100000, '[') , false },
+             { R"({"id":1,"cmd":"plugin:window|set_size","args":)" + std::string(100000, '['), false },
          }) {
         auto replies = bridge.send(c.text);
         ASSERT_EQ(replies.size(), c.answered ? 1u : 0u) << c.text.substr(0, 60);
@@ -196,7 +199,8 @@ TEST(IpcRouter, EachIdIsAnsweredOnceAndExceptionsBecomeErrors)
 TEST(EventPlugin, KeepsThePagesListenerRecord)
 {
     Bridge bridge;
-    auto first = bridge.call("plugin:event|listen", { { "event", "mode-changed" }, { "target", { { "kind", "Any" } } }, { "handler", 3 } }, "hud");
+    auto first = bridge.call("plugin:event|listen",
+        { { "event", "mode-changed" }, { "target", { { "kind", "Any" } } }, { "handler", 3 } }, "hud");
     ASSERT_TRUE(first.ok);
     auto second = bridge.call("plugin:event|listen", { { "event", "recording-state-changed" }, { "handler", 4 } });
     ASSERT_TRUE(second.ok);
@@ -205,7 +209,8 @@ TEST(EventPlugin, KeepsThePagesListenerRecord)
     ASSERT_EQ(listeners.size(), 2u);
     EXPECT_EQ(listeners.at(first.value.get<uint64_t>()).window_label, "hud");
 
-    EXPECT_EQ(bridge.call("plugin:event|unlisten", { { "event", "mode-changed" }, { "eventId", first.value } }).value, nullptr);
+    EXPECT_EQ(bridge.call("plugin:event|unlisten", { { "event", "mode-changed" }, { "eventId", first.value } }).value,
+        nullptr);
     // Unknown ids are fine: the listener is gone either way.
     EXPECT_TRUE(bridge.call("plugin:event|unlisten", { { "event", "mode-changed" }, { "eventId", 999 } }).ok);
     EXPECT_EQ(bridge.events->listeners().size(), 1u);
@@ -228,9 +233,11 @@ TEST(PageScripts, CarryJsonSafely)
         R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.resolve(5,false,"Command x not found");)");
     EXPECT_EQ(event_script("mode-changed", json("</script>\"")),
         R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("mode-changed","</script>\"");)");
-    EXPECT_EQ(event_script("open-settings", json(nullptr)), R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("open-settings",null);)");
+    EXPECT_EQ(event_script("open-settings", json(nullptr)),
+        R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("open-settings",null);)");
     // Invalid UTF-8 from a payload never throws.
-    EXPECT_EQ(event_script("x", json(std::string("a\xff"))), "window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event(\"x\",\"a\xEF\xBF\xBD\");");
+    EXPECT_EQ(event_script("x", json(std::string("a\xff"))),
+        "window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event(\"x\",\"a\xEF\xBF\xBD\");");
 }
 
 TEST(PluginRegistry, RefusesDuplicateNames)

@@ -1,3 +1,4 @@
+#include "base/system/os_error.hpp"
 #include "support/minisign_signer.hpp"
 #include "updater/replace_file.hpp"
 

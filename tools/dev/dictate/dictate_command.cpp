@@ -2,9 +2,9 @@
 
 #include "printing_platform.hpp"
 
+#include "base/runtime/runtime.hpp"
 #include "core/audio/wav_decoder.hpp"
-#include "core/hotkey/pipeline.hpp"
-#include "core/runtime/runtime.hpp"
+#include "core/dictation/pipeline.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error/error.hpp"
+#include "base/error/error.hpp"
 #include "platform/credential_store.hpp"
 #include "shell/app_handle.hpp"
 

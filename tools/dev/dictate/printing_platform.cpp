@@ -1,6 +1,6 @@
 #include "printing_platform.hpp"
 
-#include "core/dictionary/unicode_text.hpp"
+#include "base/unicode/unicode_text.hpp"
 
 namespace tessaryn::dev {
 

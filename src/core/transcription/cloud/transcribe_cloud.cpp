@@ -1,6 +1,6 @@
-#include "core/dictionary/unicode_text.hpp"
-#include "core/http/http_client.hpp"
-#include "core/log/log.hpp"
+#include "base/http/http_client.hpp"
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/transcription/cloud/status_phrase.hpp"
 #include "core/transcription/transcription.hpp"
 

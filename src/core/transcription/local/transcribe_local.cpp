@@ -1,9 +1,9 @@
 #include "core/transcription/transcription.hpp"
 
+#include "base/log/log.hpp"
+#include "base/runtime/runtime.hpp"
+#include "base/unicode/strict_utf8.hpp"
 #include "core/audio/wav_decoder.hpp"
-#include "core/log/log.hpp"
-#include "core/runtime/runtime.hpp"
-#include "core/transcription/local/utf8.hpp"
 #include "engine/whisper.h"
 
 #include <chrono>
@@ -16,84 +16,85 @@ namespace tessaryn {
 
 namespace {
 
-constexpr char const* LOG_TARGET = "tessaryn_lib::transcription::local";
-constexpr uint32_t WHISPER_RATE = 16000;
+    constexpr char const* LOG_TARGET = "tessaryn_lib::transcription::local";
+    constexpr uint32_t WHISPER_RATE = 16000;
 
-struct ContextDeleter {
-    void operator()(whisper_context* ctx) const { whisper_free(ctx); }
-};
+    struct ContextDeleter {
+        void operator()(whisper_context* ctx) const { whisper_free(ctx); }
+    };
 
-struct StateDeleter {
-    void operator()(whisper_state* state) const { whisper_free_state(state); }
-};
+    struct StateDeleter {
+        void operator()(whisper_state* state) const { whisper_free_state(state); }
+    };
 
-using ContextPtr = std::unique_ptr<whisper_context, ContextDeleter>;
-using StatePtr = std::unique_ptr<whisper_state, StateDeleter>;
+    using ContextPtr = std::unique_ptr<whisper_context, ContextDeleter>;
+    using StatePtr = std::unique_ptr<whisper_state, StateDeleter>;
 
-Result<std::vector<float>> samples_at_16k(std::string const& wav)
-{
-    auto decoded = decode_wav_samples(wav);
-    if (!decoded)
-        return std::unexpected(decoded.error());
-    std::vector<float> samples = std::move(decoded->samples);
-    if (decoded->channels != 1)
-        samples = mix_to_mono(samples, decoded->channels);
-    if (decoded->sample_rate != WHISPER_RATE)
-        samples = resample_linear(samples, decoded->sample_rate);
-    return samples;
-}
-
-Result<ContextPtr> load_context(std::string const& path)
-{
-    if (path.find('\0') != std::string::npos)
-        return fail("Failed to load Whisper model", Error("model path contains a NUL byte"));
-    whisper_error error {};
-    whisper_context_params params = whisper_context_default_params();
-    params.flash_attn = false;
-    params.error = &error;
-    ContextPtr ctx(whisper_init_from_file_with_params_no_state(path.c_str(), params));
-    if (!ctx)
-        return fail("Failed to load Whisper model", Error(error.message));
-    return ctx;
-}
-
-whisper_full_params full_params(std::string const& prompt)
-{
-    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    params.greedy.best_of = 1;
-    params.language = "en";
-    params.detect_language = false;
-    params.initial_prompt = prompt.c_str();
-    params.print_special = false;
-    params.print_progress = false;
-    params.print_realtime = false;
-    params.print_timestamps = false;
-    return params;
-}
-
-Result<std::string> joined_segments(whisper_state* state)
-{
-    std::string text;
-    int n = whisper_full_n_segments_from_state(state);
-    for (int i = 0; i < n; ++i) {
-        char const* segment = whisper_full_get_segment_text_from_state(state, i);
-        if (!segment)
-            return fail("Failed to read segment text", Error("segment " + std::to_string(i) + " has no text"));
-        if (!is_valid_utf8(segment))
-            return fail("Failed to read segment text", Error("segment " + std::to_string(i) + " is not valid UTF-8"));
-        text += segment;
+    Result<std::vector<float>> samples_at_16k(std::string const& wav)
+    {
+        auto decoded = decode_wav_samples(wav);
+        if (!decoded)
+            return std::unexpected(decoded.error());
+        std::vector<float> samples = std::move(decoded->samples);
+        if (decoded->channels != 1)
+            samples = mix_to_mono(samples, decoded->channels);
+        if (decoded->sample_rate != WHISPER_RATE)
+            samples = resample_linear(samples, decoded->sample_rate);
+        return samples;
     }
-    return text;
-}
 
-std::string trimmed(std::string_view text)
-{
-    constexpr std::string_view SPACE = " \t\n\r\v\f";
-    size_t first = text.find_first_not_of(SPACE);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(SPACE) - first + 1));
-}
+    Result<ContextPtr> load_context(std::string const& path)
+    {
+        if (path.find('\0') != std::string::npos)
+            return fail("Failed to load Whisper model", Error("model path contains a NUL byte"));
+        whisper_error error {};
+        whisper_context_params params = whisper_context_default_params();
+        params.flash_attn = false;
+        params.error = &error;
+        ContextPtr ctx(whisper_init_from_file_with_params_no_state(path.c_str(), params));
+        if (!ctx)
+            return fail("Failed to load Whisper model", Error(error.message));
+        return ctx;
+    }
+
+    whisper_full_params full_params(std::string const& prompt)
+    {
+        whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+        params.greedy.best_of = 1;
+        params.language = "en";
+        params.detect_language = false;
+        params.initial_prompt = prompt.c_str();
+        params.print_special = false;
+        params.print_progress = false;
+        params.print_realtime = false;
+        params.print_timestamps = false;
+        return params;
+    }
+
+    Result<std::string> joined_segments(whisper_state* state)
+    {
+        std::string text;
+        int n = whisper_full_n_segments_from_state(state);
+        for (int i = 0; i < n; ++i) {
+            char const* segment = whisper_full_get_segment_text_from_state(state, i);
+            if (!segment)
+                return fail("Failed to read segment text", Error("segment " + std::to_string(i) + " has no text"));
+            if (!is_valid_utf8(segment))
+                return fail(
+                    "Failed to read segment text", Error("segment " + std::to_string(i) + " is not valid UTF-8"));
+            text += segment;
+        }
+        return text;
+    }
+
+    std::string trimmed(std::string_view text)
+    {
+        constexpr std::string_view SPACE = " \t\n\r\v\f";
+        size_t first = text.find_first_not_of(SPACE);
+        if (first == std::string_view::npos)
+            return {};
+        return std::string(text.substr(first, text.find_last_not_of(SPACE) - first + 1));
+    }
 
 }
 
@@ -129,8 +130,8 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
     auto started = std::chrono::steady_clock::now();
     if (samples->empty())
         return fail("Local Whisper inference failed", Error("no samples"));
-    int code = whisper_full_with_state(ctx->get(), state.get(), params, samples->data(),
-        static_cast<int>(samples->size()));
+    int code
+        = whisper_full_with_state(ctx->get(), state.get(), params, samples->data(), static_cast<int>(samples->size()));
     if (code != 0)
         return fail("Local Whisper inference failed", Error("error code " + std::to_string(code)));
     std::chrono::duration<float> took = std::chrono::steady_clock::now() - started;
@@ -142,20 +143,19 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
     return trimmed(*text);
 }
 
-std::future<Result<std::string>> spawn_local_transcription(Runtime& runtime, std::filesystem::path model_path,
-    std::string wav, std::string prompt)
+std::future<Result<std::string>> spawn_local_transcription(
+    Runtime& runtime, std::filesystem::path model_path, std::string wav, std::string prompt)
 {
-    return runtime.spawn_blocking(
-        [model_path = std::move(model_path), wav = std::move(wav), prompt = std::move(prompt)]() mutable
-        -> Result<std::string> {
-            try {
-                return transcribe_local(std::move(model_path), std::move(wav), std::move(prompt));
-            } catch (std::exception const& e) {
-                return fail("Local transcription task failed", Error(e.what()));
-            } catch (...) {
-                return fail("Local transcription task failed");
-            }
-        });
+    return runtime.spawn_blocking([model_path = std::move(model_path), wav = std::move(wav),
+                                      prompt = std::move(prompt)]() mutable -> Result<std::string> {
+        try {
+            return transcribe_local(std::move(model_path), std::move(wav), std::move(prompt));
+        } catch (std::exception const& e) {
+            return fail("Local transcription task failed", Error(e.what()));
+        } catch (...) {
+            return fail("Local transcription task failed");
+        }
+    });
 }
 
 }

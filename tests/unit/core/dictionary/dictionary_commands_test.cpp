@@ -133,14 +133,16 @@ TEST_F(DictionaryCommands, MalformedArgumentsAreRefused)
     };
     Case const cases[] {
         { "add_dictionary_term", json::object(),
-            "invalid args `term` for command `add_dictionary_term`: command add_dictionary_term missing required key term" },
+            "invalid args `term` for command `add_dictionary_term`: command add_dictionary_term missing required key "
+            "term" },
         { "add_dictionary_term", { { "term", 5 } },
             "invalid args `term` for command `add_dictionary_term`: invalid type: integer `5`, expected a string" },
         { "remove_dictionary_term", json::array(),
             "invalid args `term` for command `remove_dictionary_term`: command remove_dictionary_term missing required "
             "key term" },
         { "set_dictionary_fuzzy", { { "enabled", "yes" } },
-            "invalid args `enabled` for command `set_dictionary_fuzzy`: invalid type: string \"yes\", expected a boolean" },
+            "invalid args `enabled` for command `set_dictionary_fuzzy`: invalid type: string \"yes\", expected a "
+            "boolean" },
     };
     for (auto const& c : cases) {
         auto result = invoke(c.command, c.args);

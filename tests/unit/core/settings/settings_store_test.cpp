@@ -1,4 +1,4 @@
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "core/settings/settings_store.hpp"
 #include "headless/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
@@ -19,7 +19,7 @@ namespace {
 
     using headless::InMemoryCredentialStore;
     using test_support::LogCapture;
-using test_support::TempSettingsHome;
+    using test_support::TempSettingsHome;
 
     std::string const MINIMAL = R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": ""})";
 
@@ -204,18 +204,18 @@ using test_support::TempSettingsHome;
     }
 
     TEST(UpdateSettings, FailedFileWriteReturnsTheWritersMessageAndLeavesNoTemporaryFile)
-{
-    TempSettingsHome home;
-    InMemoryCredentialStore secrets;
-    // A folder where config.json should be: the rename over it fails, for root too.
-    std::filesystem::create_directories(home.config_file());
-    auto result = persist_mode(secrets, "x");
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), "Failed to write mode to config");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root() / "tessaryn"), {}), 1);
-}
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        // A folder where config.json should be: the rename over it fails, for root too.
+        std::filesystem::create_directories(home.config_file());
+        auto result = persist_mode(secrets, "x");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), "Failed to write mode to config");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root() / "tessaryn"), {}), 1);
+    }
 
-TEST(UpdateSettings, ConcurrentWritersLoseNoChangeAndReadersNeverSeeAPartialFile)
+    TEST(UpdateSettings, ConcurrentWritersLoseNoChangeAndReadersNeverSeeAPartialFile)
     {
         TempSettingsHome home;
         InMemoryCredentialStore secrets;

@@ -1,4 +1,5 @@
-#include "core/dictionary/unicode_text.hpp"
+#include "base/unicode/unicode_text.hpp"
+#include "core/dictionary/correction_terms.hpp"
 #include "core/transcription/brand_mishearings.hpp"
 #include "core/transcription/transcription.hpp"
 #include "support/log_capture.hpp"

@@ -9,8 +9,8 @@ namespace tessaryn::test {
 
 // A RIFF/WAVE file around raw sample bytes; `data_size` overrides the data chunk's
 // declared length.
-inline std::string wav_file(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::string const& data,
-    int64_t data_size = -1)
+inline std::string wav_file(
+    uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::string const& data, int64_t data_size = -1)
 {
     std::string out;
     auto u16 = [&](uint16_t v) { out.append(reinterpret_cast<char const*>(&v), 2); };
@@ -31,8 +31,7 @@ inline std::string wav_file(uint16_t format, uint16_t channels, uint32_t rate, u
     return out;
 }
 
-template<typename T>
-std::string sample_bytes(std::vector<T> const& samples)
+template<typename T> std::string sample_bytes(std::vector<T> const& samples)
 {
     std::string out(samples.size() * sizeof(T), '\0');
     std::memcpy(out.data(), samples.data(), out.size());

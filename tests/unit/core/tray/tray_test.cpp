@@ -1,4 +1,4 @@
-#include "core/log/log.hpp"
+#include "base/log/log.hpp"
 #include "core/state/app_state.hpp"
 #include "core/tray/tray.hpp"
 #include "support/inline_app.hpp"
@@ -114,7 +114,8 @@ TEST(Tray, MenuHasTheModeSubmenuThreeItemsAndTwoSeparators)
         char const* id;
         char const* label;
     };
-    for (auto const& plain : { Plain { 2, "show_window", "Open Tessaryn" }, Plain { 3, "settings", "Settings" }, Plain { 5, "quit", "Quit Tessaryn" } }) {
+    for (auto const& plain : { Plain { 2, "show_window", "Open Tessaryn" }, Plain { 3, "settings", "Settings" },
+             Plain { 5, "quit", "Quit Tessaryn" } }) {
         auto const& item = std::get<shell::MenuItem>(menu[plain.at]);
         EXPECT_EQ(item.id, plain.id);
         EXPECT_EQ(item.label, plain.label);
@@ -197,8 +198,10 @@ TEST(Tray, ChoosingAModeStoresPersistsAndBroadcastsIt)
     tray.config().on_menu_event(fixture.app, "mode:raw");
     EXPECT_EQ(fixture.current_mode(), "raw");
     auto tail = std::vector<std::string>(fixture.lines.end() - 2, fixture.lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "2 tessaryn_lib::tray Failed to persist mode from tray: Failed to write default mode to config",
-                        "2 tessaryn_lib::tray Failed to broadcast mode-changed from tray: no event loop" }));
+    EXPECT_EQ(tail,
+        (std::vector<std::string> {
+            "2 tessaryn_lib::tray Failed to persist mode from tray: Failed to write default mode to config",
+            "2 tessaryn_lib::tray Failed to broadcast mode-changed from tray: no event loop" }));
 }
 
 TEST(Tray, MenuAndIconHandlers)
@@ -261,7 +264,8 @@ TEST(TrayTooltip, NamesTheSavedHotkey)
              { { Bare { BareModifierKey::Fn } }, "Tessaryn · Fn to dictate" },
              { { Bare { BareModifierKey::CapsLock } }, "Tessaryn · Caps Lock to dictate" },
              { { Combo { { ComboModifier::Cmd, ComboModifier::Shift }, "K" } }, "Tessaryn · ⌘+⇧+K to dictate" },
-             { { Combo { { ComboModifier::Ctrl, ComboModifier::Option }, "Space" } }, "Tessaryn · ⌃+⌥+Space to dictate" },
+             { { Combo { { ComboModifier::Ctrl, ComboModifier::Option }, "Space" } },
+                 "Tessaryn · ⌃+⌥+Space to dictate" },
              { { Combo { {}, "F5" } }, "Tessaryn · F5 to dictate" },
          })
         EXPECT_EQ(tray_tooltip_for(c.hotkey), c.text);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace tessaryn {
+
+// The one error type of the program: an outer message wrapped around an optional cause.
+// Only the outermost message ever reaches a page or a log line; the chain is for tests
+// and debugging.
+//
+//     auto written = write_file(path, text);
+//     if (!written)
+//         return std::unexpected(context("Failed to write config", written.error()));
+class Error {
+public:
+    explicit Error(std::string message)
+        : m_message(std::move(message))
+    {
+    }
+
+    Error(std::string message, Error cause)
+        : m_message(std::move(message))
+        , m_cause(std::make_shared<Error const>(std::move(cause)))
+    {
+    }
+
+    [[nodiscard]] std::string const& message() const { return m_message; }
+    [[nodiscard]] Error const* cause() const { return m_cause.get(); }
+
+    // "outer: inner: innermost", never shown to a user.
+    [[nodiscard]] std::string chain() const;
+
+private:
+    std::string m_message;
+    std::shared_ptr<Error const> m_cause;
+};
+
+template<typename T> using Result = std::expected<T, Error>;
+
+[[nodiscard]] inline Error context(std::string message, Error cause)
+{
+    return Error(std::move(message), std::move(cause));
+}
+
+[[nodiscard]] inline std::unexpected<Error> fail(std::string message)
+{
+    return std::unexpected(Error(std::move(message)));
+}
+
+[[nodiscard]] inline std::unexpected<Error> fail(std::string message, Error cause)
+{
+    return std::unexpected(Error(std::move(message), std::move(cause)));
+}
+
+}

@@ -1,0 +1,108 @@
+#include "core/dictation/pipeline.hpp"
+
+#include "base/log/log.hpp"
+#include "base/runtime/runtime.hpp"
+#include "core/audio/wav_encoder.hpp"
+#include "core/dictation/hud.hpp"
+#include "core/dictation/pipeline_stages.hpp"
+#include "core/dictionary/correction_terms.hpp"
+#include "core/events/emit.hpp"
+#include "core/paste/paste.hpp"
+#include "core/services/platform_services.hpp"
+#include "core/settings/settings_store.hpp"
+#include "core/transcription/transcription.hpp"
+
+#include <exception>
+
+namespace tessaryn {
+
+namespace {
+
+    using pipeline::TARGET;
+
+    // Hide the HUD, bring the target back, then paste on the main thread. The task does not
+    // wait for the paste; pastes run in the order the tasks post them.
+    void finish(shell::AppHandle& app, platform::ScriptHost* scripts, std::optional<std::string> const& target_app,
+        std::string final_text)
+    {
+        log::info(TARGET, "🪟 hide_hud dispatching to main thread...");
+        app.run_on_main_thread([&app] { hide_hud(app); });
+        if (target_app && scripts)
+            activate_target_app(*scripts, *target_app);
+        app.run_on_main_thread([&app, text = std::move(final_text)]() mutable { paste_text(app, std::move(text)); });
+    }
+
+    void transcription_error(shell::AppHandle& app, std::string const& message)
+    {
+        (void)emit_str(app, "transcription-error", message);
+    }
+
+}
+
+void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
+    std::optional<std::string> target_app)
+{
+    if (!audio) {
+        log::warn(TARGET, "No recording data found");
+        return;
+    }
+    if (audio->samples.empty()) {
+        log::warn(TARGET, "Recording was empty — nothing to transcribe");
+        transcription_error(app, "Recording was empty");
+        return;
+    }
+    log::info(TARGET, "Captured {} samples at {}Hz", audio->samples.size(), audio->sample_rate);
+    auto wav = encode_wav(audio->samples, audio->sample_rate, audio->channels);
+    if (!wav) {
+        log::error(TARGET, "WAV encoding failed: {}", wav.error().message());
+        transcription_error(app, wav.error().message());
+        return;
+    }
+    audio.reset();
+    log::info(TARGET, "WAV encoded: {} bytes — sending to Whisper", wav->size());
+
+    auto services = app.try_state<PlatformServices>();
+    if (!services || !services->credentials) {
+        constexpr char const* missing = "Platform services are not registered";
+        log::error(TARGET, "Transcription failed: {}", missing);
+        transcription_error(app, missing);
+        return;
+    }
+    auto& secrets = *services->credentials;
+    Config const settings = load_settings(secrets);
+    auto prompt = vocabulary_prompt(correction_terms(settings.custom_dictionary));
+    bool const fuzzy = !settings.dictionary_fuzzy_disabled;
+
+    auto recognised = pipeline::recognise(app, settings, std::move(*wav), std::move(prompt));
+    if (!recognised) {
+        log::error(TARGET, "Transcription failed: {}", recognised.error().message());
+        transcription_error(app, recognised.error().message());
+        return;
+    }
+    auto transcript = postprocess_transcript(*recognised, settings.custom_dictionary, fuzzy);
+    log::info(TARGET, "✅ Whisper transcription: {}", transcript);
+    (void)emit_str(app, "transcription-result", transcript);
+    if (transcript.empty()) {
+        log::warn(TARGET, "Whisper returned empty transcription — nothing to process");
+        return;
+    }
+
+    auto final_text = pipeline::rewrite_for_mode(app, secrets, settings, transcript, mode_id);
+    finish(app, services->scripts.get(), target_app, std::move(final_text));
+}
+
+void spawn_pipeline(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
+    std::optional<std::string> target_app)
+{
+    app.runtime().spawn(
+        [&app, audio = std::move(audio), mode_id = std::move(mode_id), target_app = std::move(target_app)]() mutable {
+            // Nothing may escape a runtime task; an unexpected failure ends this dictation only.
+            try {
+                process_recording(app, std::move(audio), std::move(mode_id), std::move(target_app));
+            } catch (std::exception const& failure) {
+                log::error(TARGET, "Dictation pipeline failed: {}", failure.what());
+            }
+        });
+}
+
+}

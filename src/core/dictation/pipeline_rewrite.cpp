@@ -1,0 +1,60 @@
+#include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
+#include "core/ai_processor/modes.hpp"
+#include "core/ai_processor/rewrite.hpp"
+#include "core/dictation/pipeline_stages.hpp"
+#include "core/events/emit.hpp"
+#include "core/managed_cloud/managed_cloud.hpp"
+
+namespace tessaryn::pipeline {
+
+namespace {
+
+    std::string rewrite_on_route(shell::AppHandle& app, Config const& settings, std::string const& transcript,
+        std::string const& mode_id, ClaudeRoute const& route)
+    {
+        auto rewritten = rewrite_with_mode(transcript, mode_id, settings.custom_dictionary, route);
+        if (!rewritten) {
+            log::error(TARGET, "AI processing failed: {}", rewritten.error().message());
+            log::warn(TARGET, "Falling back to raw transcription so user doesn't lose work");
+            (void)emit_str(app, "ai-processing-error", rewritten.error().message());
+            return transcript;
+        }
+        log::info(TARGET, "✅ AI processing complete ({} chars)", unicode::count_chars(*rewritten));
+        (void)emit_str(app, "ai-processing-result", *rewritten);
+        return std::move(*rewritten);
+    }
+
+}
+
+std::string rewrite_for_mode(shell::AppHandle& app, platform::CredentialStore& secrets, Config const& settings,
+    std::string const& transcript, std::string const& mode_id)
+{
+    log::info(TARGET, "Current mode: {}", mode_id);
+    auto mode = find_mode(mode_id);
+    bool needs_rewriting = mode && !mode->system_prompt.empty();
+    bool managed_route = settings.use_managed_cloud && !settings.mc_refresh_token.empty();
+
+    if (needs_rewriting && !managed_route && settings.anthropic_api_key.empty()) {
+        log::warn(TARGET,
+            "Anthropic key missing for mode {} — emitting guard rail event, falling back to raw transcript", mode_id);
+        (void)emit_string(app, "anthropic-key-missing", mode_label(mode).value_or(mode_id));
+        (void)emit_str(app, "ai-processing-result", transcript);
+        return transcript;
+    }
+    if (needs_rewriting && managed_route) {
+        auto token = ensure_fresh_access_token(secrets);
+        if (!token) {
+            log::error(TARGET, "Managed Cloud token refresh failed: {}", token.error().message());
+            (void)emit_str(app, "ai-processing-error", token.error().message());
+            (void)emit_str(app, "ai-processing-result", transcript);
+            return transcript;
+        }
+        return rewrite_on_route(
+            app, settings, transcript, mode_id, { ClaudeRoute::ManagedCloud { std::move(*token) } });
+    }
+    // A raw mode, an id that is not a mode, or the own-key route with a key.
+    return rewrite_on_route(app, settings, transcript, mode_id, { ClaudeRoute::Byok { settings.anthropic_api_key } });
+}
+
+}

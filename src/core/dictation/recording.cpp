@@ -1,0 +1,135 @@
+#include "core/dictation/recording.hpp"
+
+#include "base/log/log.hpp"
+#include "core/audio/capture.hpp"
+#include "core/dictation/frontmost_app.hpp"
+#include "core/events/emit.hpp"
+#include "core/services/platform_services.hpp"
+#include "core/state/app_state.hpp"
+
+#include <atomic>
+#include <cassert>
+
+namespace tessaryn {
+
+namespace {
+
+    constexpr char const* TARGET = "tessaryn_lib::hotkey";
+
+    // An atomic flip; returns the value before it (std::atomic<bool> has no fetch_xor).
+    bool flip(std::atomic<bool>& flag)
+    {
+        bool before = flag.load();
+        while (!flag.compare_exchange_weak(before, !before)) { }
+        return before;
+    }
+
+    Result<ActiveRecording> open_microphone(PlatformServices* services)
+    {
+        if (!services || !services->audio)
+            return fail(NO_MICROPHONE_MESSAGE);
+        return start_capture(*services->audio);
+    }
+
+    void remember_target_app(AppState& state, PlatformServices* services)
+    {
+        auto name = capture_frontmost_app(services ? services->scripts.get() : nullptr);
+        if (name)
+            log::info(TARGET, "🎯 Captured target app: {}", *name);
+        else
+            log::warn(TARGET, "🎯 Could not capture frontmost app, paste may land in Tessaryn");
+        std::lock_guard lock(state.target_app->mutex);
+        state.target_app->value = std::move(name);
+    }
+
+    void start_recording(shell::AppHandle& app, AppState& state, RecordingHandoff const& handoff)
+    {
+        log::info(TARGET, "▶ Recording STARTED");
+        auto services = app.try_state<PlatformServices>();
+        remember_target_app(state, services.get());
+
+        auto capture = open_microphone(services.get());
+        if (!capture) {
+            auto message = capture.error().message();
+            log::error(TARGET, "Microphone error: {}", message);
+            flip(*state.is_recording);
+            (void)emit_string(app, "recording-error", message);
+            return;
+        }
+
+        {
+            std::lock_guard lock(state.recording->mutex);
+            state.recording->value = std::move(*capture);
+        }
+
+        log::info(TARGET, "🪟 show_hud dispatching to main thread...");
+        if (handoff.show_hud)
+            app.run_on_main_thread([&app, show = handoff.show_hud] { show(app); });
+        set_recording_state(app, true);
+    }
+
+    std::optional<CapturedAudio> take_captured_audio(AppState& state)
+    {
+        std::lock_guard lock(state.recording->mutex);
+        auto& slot = state.recording->value;
+        if (!slot)
+            return std::nullopt;
+        CapturedAudio audio { {}, slot->sample_rate, slot->channels };
+        {
+            std::lock_guard samples_lock(slot->buffer->mutex);
+            audio.samples = slot->buffer->samples;
+        }
+        // Dropping the recording stops the stream while `recording` is still held.
+        slot.reset();
+        return audio;
+    }
+
+    void stop_recording(shell::AppHandle& app, AppState& state, RecordingHandoff const& handoff)
+    {
+        log::info(TARGET, "■ Recording STOPPED, processing...");
+        set_recording_state(app, false);
+        auto audio = take_captured_audio(state);
+
+        std::string mode;
+        {
+            std::lock_guard lock(state.current_mode->mutex);
+            mode = state.current_mode->value;
+        }
+        std::optional<std::string> target;
+        {
+            std::lock_guard lock(state.target_app->mutex);
+            target = state.target_app->value;
+        }
+        if (handoff.spawn_pipeline)
+            handoff.spawn_pipeline(app, std::move(audio), std::move(mode), std::move(target));
+    }
+
+}
+
+void toggle_recording(shell::AppHandle& app, RecordingHandoff const& handoff)
+{
+    auto state = app.try_state<AppState>();
+    // The state is registered before the event loop starts; a missing one is a bug.
+    assert(state && "AppState is not registered");
+    if (!state)
+        return;
+    if (flip(*state->is_recording))
+        stop_recording(app, *state, handoff);
+    else
+        start_recording(app, *state, handoff);
+}
+
+Result<void> emit_recording_state_changed(shell::Window& window, bool recording)
+{
+    return window.emit("recording-state-changed", nlohmann::json(recording));
+}
+
+void set_recording_state(shell::AppHandle& app, bool recording)
+{
+    for (char const* label : { "main", "hud" }) {
+        if (auto window = app.get_window(label))
+            (void)emit_recording_state_changed(*window, recording);
+    }
+}
+
+}

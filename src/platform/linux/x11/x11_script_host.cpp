@@ -1,0 +1,166 @@
+#include "platform/linux/x11/x11_script_host.hpp"
+
+#include "platform/linux/x11/script_sentences.hpp"
+#include "platform/linux/x11/x11_display.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fmt/format.h>
+
+#include <thread>
+
+namespace tessaryn::platform {
+
+namespace {
+
+    // AppleScript's own numbers for the same kinds of failure.
+    constexpr int64_t ERROR_SYNTAX = -2741;
+    constexpr int64_t ERROR_NOT_RUNNING = -600;
+    constexpr int64_t ERROR_NOT_ALLOWED = 1002;
+
+    ScriptProcessExit failed_run(std::string message)
+    {
+        return ScriptProcessExit { false, 1, "", fmt::format("execution error: {}\n", message) };
+    }
+
+    InProcessScriptOutcome failed_script(int64_t number, std::string message, std::string brief)
+    {
+        return InProcessScriptOutcome { false, ScriptErrorInfo { number, std::move(message), std::move(brief) } };
+    }
+
+    constexpr char const* NO_DISPLAY = "No connection to the X server (is DISPLAY set?)";
+
+}
+
+class X11InProcessScript final : public InProcessScript {
+public:
+    X11InProcessScript(X11ScriptHost& host, std::optional<ScriptSentence> sentence)
+        : m_host(host)
+        , m_sentence(std::move(sentence))
+    {
+    }
+
+    InProcessScriptOutcome execute() override
+    {
+        if (!m_sentence || !std::holds_alternative<PasteKeystroke>(*m_sentence))
+            return failed_script(ERROR_SYNTAX, "This script is not one the program can run.", "Unsupported script");
+        return m_host.send_paste_keystroke();
+    }
+
+private:
+    X11ScriptHost& m_host;
+    std::optional<ScriptSentence> m_sentence;
+};
+
+X11ScriptHost::X11ScriptHost() = default;
+X11ScriptHost::~X11ScriptHost() = default;
+
+X11Display* X11ScriptHost::display()
+{
+    if (m_display && m_display->is_dead())
+        m_display.reset();
+    if (!m_display)
+        m_display = X11Display::open();
+    return m_display.get();
+}
+
+Result<ScriptProcessExit> X11ScriptHost::run_process(std::string_view source)
+{
+    auto sentence = parse_script_sentence(source);
+    if (!sentence || std::holds_alternative<PasteKeystroke>(*sentence))
+        return failed_run(fmt::format("This script is not one the program can run. ({})", ERROR_SYNTAX));
+    std::lock_guard lock(m_mutex);
+    if (std::holds_alternative<AskFrontmostApplication>(*sentence))
+        return frontmost_application();
+    return activate(std::get<ActivateApplication>(*sentence).name);
+}
+
+std::unique_ptr<InProcessScript> X11ScriptHost::compile(std::string_view source)
+{
+    return std::make_unique<X11InProcessScript>(*this, parse_script_sentence(source));
+}
+
+ScriptProcessExit X11ScriptHost::frontmost_application()
+{
+    auto* x = display();
+    if (!x)
+        return failed_run(NO_DISPLAY);
+    auto window = active_window(*x);
+    auto facts = window ? window_class(*x, *window) : std::nullopt;
+    if (x->is_dead())
+        return failed_run("Lost the connection to the X server");
+    if (!facts || facts->class_name.empty())
+        return failed_run(fmt::format("No application is in front. ({})", ERROR_NOT_RUNNING));
+    return ScriptProcessExit { true, 0, facts->class_name + "\n", "" };
+}
+
+ScriptProcessExit X11ScriptHost::activate(std::string const& name)
+{
+    auto* x = display();
+    if (!x)
+        return failed_run(NO_DISPLAY);
+
+    // The newest window of the class: _NET_CLIENT_LIST is oldest first.
+    std::optional<Window> target;
+    for (auto window : client_list(*x)) {
+        auto facts = window_class(*x, window);
+        if (facts && (facts->class_name == name || facts->name == name))
+            target = window;
+    }
+    if (x->is_dead())
+        return failed_run("Lost the connection to the X server");
+    if (!target)
+        return failed_run(fmt::format("Application \"{}\" isn’t running. ({})", name, ERROR_NOT_RUNNING));
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *target;
+    event.xclient.message_type = x->atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // the request comes from a pager-like tool: honour it
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x->get(), x->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    if (x->sync_and_take_error() != 0 || x->is_dead())
+        return failed_run(fmt::format("Application \"{}\" could not be activated. ({})", name, ERROR_NOT_RUNNING));
+
+    auto deadline = std::chrono::steady_clock::now() + activation_timeout;
+    for (;;) {
+        if (active_window(*x) == target)
+            return ScriptProcessExit { true, 0, "", "" };
+        // A window that vanished meanwhile has no class any more.
+        if (x->is_dead() || !window_class(*x, *target))
+            return failed_run(fmt::format("The window of \"{}\" went away. ({})", name, ERROR_NOT_RUNNING));
+        if (std::chrono::steady_clock::now() > deadline)
+            return failed_run(
+                fmt::format("Application \"{}\" did not come to the front. ({})", name, ERROR_NOT_RUNNING));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+InProcessScriptOutcome X11ScriptHost::send_paste_keystroke()
+{
+    std::lock_guard lock(m_mutex);
+    auto* x = display();
+    if (!x)
+        return failed_script(ERROR_NOT_ALLOWED, NO_DISPLAY, "No X server");
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x->get(), &event_base, &error_base, &major, &minor))
+        return failed_script(
+            ERROR_NOT_ALLOWED, "The X server has no XTest extension; keystrokes cannot be sent.", "No XTest");
+
+    KeyCode control = XKeysymToKeycode(x->get(), XK_Control_L);
+    KeyCode v = XKeysymToKeycode(x->get(), XK_v);
+    if (control == 0 || v == 0)
+        return failed_script(ERROR_NOT_ALLOWED, "The keyboard map has no Control or V key.", "No key for Ctrl+V");
+    XTestFakeKeyEvent(x->get(), control, True, CurrentTime);
+    XTestFakeKeyEvent(x->get(), v, True, CurrentTime);
+    XTestFakeKeyEvent(x->get(), v, False, CurrentTime);
+    XTestFakeKeyEvent(x->get(), control, False, CurrentTime);
+    if (x->sync_and_take_error() != 0 || x->is_dead())
+        return failed_script(ERROR_NOT_ALLOWED, "The X server refused the keystroke.", "Keystroke refused");
+    return InProcessScriptOutcome { true, std::nullopt };
+}
+
+}
