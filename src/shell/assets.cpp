@@ -1,6 +1,7 @@
 #include "shell/assets.hpp"
 
 #include "base/log/log.hpp"
+#include "base/unicode/utf8.hpp"
 
 #include <brotli/decode.h>
 
@@ -22,44 +23,6 @@ namespace {
         if (c >= 'A' && c <= 'F')
             return c - 'A' + 10;
         return -1;
-    }
-
-    // Length of the valid UTF-8 sequence at `at`, or 0 when it is not one.
-    size_t utf8_sequence_length(std::string_view text, size_t at)
-    {
-        auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-        unsigned char lead = byte(at);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || at + length > text.size())
-            return 0;
-        for (size_t i = 1; i < length; ++i) {
-            if ((byte(at + i) & 0xC0) != 0x80)
-                return 0;
-        }
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t i = 1; i < length; ++i)
-            code = (code << 6) | (byte(at + i) & 0x3F);
-        static constexpr uint32_t MINIMUM[] = { 0, 0, 0x80, 0x800, 0x10000 };
-        if (code < MINIMUM[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return 0;
-        return length;
-    }
-
-    std::string replace_invalid_utf8(std::string_view bytes)
-    {
-        std::string out;
-        out.reserve(bytes.size());
-        for (size_t at = 0; at < bytes.size();) {
-            size_t length = utf8_sequence_length(bytes, at);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                ++at;
-                continue;
-            }
-            out.append(bytes.substr(at, length));
-            at += length;
-        }
-        return out;
     }
 
     bool ends_with(std::string_view text, std::string_view suffix)
@@ -147,7 +110,7 @@ std::string percent_decode_lossy(std::string_view text)
         }
         bytes += text[i];
     }
-    return replace_invalid_utf8(bytes);
+    return replace_ill_formed_utf8(bytes);
 }
 
 std::string request_path_of_uri(std::string_view uri)

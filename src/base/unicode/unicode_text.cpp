@@ -1,6 +1,8 @@
 #include "base/unicode/unicode_text.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -40,11 +42,6 @@ std::string encode_utf8(std::u32string_view text)
         out.append(reinterpret_cast<char const*>(buffer), static_cast<size_t>(length));
     }
     return out;
-}
-
-std::string sanitize_utf8(std::string_view bytes)
-{
-    return encode_utf8(decode_utf8(bytes));
 }
 
 size_t count_chars(std::string_view text)
@@ -116,6 +113,15 @@ std::u32string ascii_lower(std::u32string_view text)
     std::u32string out(text);
     for (auto& c : out)
         c = ascii_lower(c);
+    return out;
+}
+
+std::string to_upper_full(std::string_view text)
+{
+    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toUpper(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
     return out;
 }
 

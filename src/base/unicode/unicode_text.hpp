@@ -10,9 +10,6 @@ namespace tessaryn::unicode {
 
 [[nodiscard]] std::u32string decode_utf8(std::string_view text);
 [[nodiscard]] std::string encode_utf8(std::u32string_view text);
-// Replaces every invalid sequence by U+FFFD.
-[[nodiscard]] std::string sanitize_utf8(std::string_view bytes);
-
 [[nodiscard]] size_t count_chars(std::string_view text);
 
 [[nodiscard]] bool is_alphabetic(char32_t c);
@@ -23,6 +20,9 @@ namespace tessaryn::unicode {
 
 // Full, locale-independent lower-casing (a word may grow: "İ" becomes "i̇").
 [[nodiscard]] std::u32string to_lower_full(std::u32string_view text);
+
+// Full, locale-independent upper-casing ("ß" becomes "SS").
+[[nodiscard]] std::string to_upper_full(std::string_view text);
 
 // Only A–Z change.
 [[nodiscard]] char32_t ascii_lower(char32_t c);

@@ -1,6 +1,7 @@
 #include "core/dictation/frontmost_app.hpp"
 
-#include "base/unicode/icu_text.hpp"
+#include "base/unicode/unicode_text.hpp"
+#include "base/unicode/utf8.hpp"
 
 namespace tessaryn {
 
@@ -11,7 +12,7 @@ std::optional<std::string> capture_frontmost_app(platform::ScriptHost* scripts)
     auto exit = scripts->run_process(FRONTMOST_APP_SCRIPT);
     if (!exit || !exit->success)
         return std::nullopt;
-    auto name = trim_unicode_whitespace(decode_utf8_lossy(exit->standard_output));
+    auto name = unicode::trim(replace_ill_formed_utf8(exit->standard_output));
     if (name.empty() || name == "Tessaryn")
         return std::nullopt;
     return name;

@@ -1,7 +1,7 @@
 #include "core/hotkey/combo_hotkey.hpp"
 
 #include "base/log/log.hpp"
-#include "base/unicode/icu_text.hpp"
+#include "base/unicode/unicode_text.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -81,7 +81,7 @@ namespace {
 
 std::optional<shell::Shortcut> parse_hotkey(std::vector<ComboModifier> const& modifiers, std::string_view key)
 {
-    auto code = key_code(to_unicode_upper(trim_unicode_whitespace(key)));
+    auto code = key_code(unicode::to_upper_full(unicode::trim(key)));
     if (!code)
         return std::nullopt;
     shell::Shortcut shortcut { 0, std::move(*code) };

@@ -1,5 +1,5 @@
 #include "base/log/log.hpp"
-#include "base/unicode/unicode_text.hpp"
+#include "base/unicode/utf8.hpp"
 #include "core/paste/paste.hpp"
 #include "core/paste/paste_steps.hpp"
 
@@ -39,7 +39,7 @@ void activate_target_app(platform::ScriptHost& scripts, std::string_view name)
         return;
     }
     if (!exit->success) {
-        log::warn(paste::TARGET, "Could not reactivate '{}': {}", name, unicode::sanitize_utf8(exit->standard_error));
+        log::warn(paste::TARGET, "Could not reactivate '{}': {}", name, replace_ill_formed_utf8(exit->standard_error));
         return;
     }
     log::info(paste::TARGET, "🎯 Reactivated target app: {}", name);

@@ -1,5 +1,5 @@
 #include "base/log/log.hpp"
-#include "base/unicode/unicode_text.hpp"
+#include "base/unicode/utf8.hpp"
 #include "core/paste/paste_steps.hpp"
 
 namespace tessaryn::paste {
@@ -12,8 +12,8 @@ namespace {
             log::warn(TARGET, "NSAppleScript failed with no error dict (unexpected)");
             return;
         }
-        auto message = error->message ? unicode::sanitize_utf8(*error->message) : std::string("<no message>");
-        auto brief = error->brief_message ? unicode::sanitize_utf8(*error->brief_message) : std::string("<no brief>");
+        auto message = error->message ? replace_ill_formed_utf8(*error->message) : std::string("<no message>");
+        auto brief = error->brief_message ? replace_ill_formed_utf8(*error->brief_message) : std::string("<no brief>");
         log::warn(TARGET, "NSAppleScript error {}: {} (brief: {})", error->number.value_or(0), message, brief);
     }
 

@@ -1,5 +1,5 @@
 #include "base/log/log.hpp"
-#include "base/unicode/unicode_text.hpp"
+#include "base/unicode/utf8.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/whisper_model/model_download.hpp"
 #include "core/whisper_model/model_files.hpp"
@@ -34,7 +34,7 @@ namespace {
         }
         return nlohmann::json {
             { "installed", installed },
-            { "path", unicode::sanitize_utf8(path->string()) },
+            { "path", replace_ill_formed_utf8(path->string()) },
             { "size_bytes", size },
             { "display_name", MODEL_DISPLAY_NAME },
             { "expected_bytes", MODEL_EXPECTED_BYTES },

@@ -1,6 +1,6 @@
 #include "printing_platform.hpp"
 
-#include "base/unicode/unicode_text.hpp"
+#include "base/unicode/utf8.hpp"
 
 namespace tessaryn::dev {
 
@@ -47,7 +47,7 @@ std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(std::shared_p
 {
     auto pasteboard = std::make_shared<headless::RecordingPasteboard>();
     pasteboard->set_observer([printer = std::move(printer)](std::string_view text) {
-        printer->print({ { "paste", unicode::sanitize_utf8(text) } });
+        printer->print({ { "paste", replace_ill_formed_utf8(text) } });
     });
     return pasteboard;
 }

@@ -2,7 +2,7 @@
 
 #include "base/log/log.hpp"
 #include "base/runtime/runtime.hpp"
-#include "base/unicode/strict_utf8.hpp"
+#include "base/unicode/utf8.hpp"
 #include "core/audio/wav_decoder.hpp"
 #include "engine/whisper.h"
 
@@ -79,7 +79,7 @@ namespace {
             char const* segment = whisper_full_get_segment_text_from_state(state, i);
             if (!segment)
                 return fail("Failed to read segment text", Error("segment " + std::to_string(i) + " has no text"));
-            if (!is_valid_utf8(segment))
+            if (!is_well_formed_utf8(segment))
                 return fail(
                     "Failed to read segment text", Error("segment " + std::to_string(i) + " is not valid UTF-8"));
             text += segment;
@@ -114,7 +114,7 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
         static_cast<float>(samples->size()) / 16000.0f);
 
     std::string path = model_path.native();
-    if (!is_valid_utf8(path))
+    if (!is_well_formed_utf8(path))
         return fail("Model path is not valid UTF-8");
     auto ctx = load_context(path);
     if (!ctx)
