@@ -4,7 +4,7 @@
 #include "base/unicode/unicode_text.hpp"
 #include "core/ai_processor/modes.hpp"
 #include "core/ai_processor/service_call.hpp"
-#include "core/ai_processor/status_text.hpp"
+#include "base/http/status_text.hpp"
 #include "core/dictionary/correction_terms.hpp"
 #include "core/transcription/transcription.hpp"
 

@@ -1,7 +1,7 @@
 #include "base/http/http_client.hpp"
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
-#include "core/transcription/cloud/status_phrase.hpp"
+#include "base/http/status_text.hpp"
 #include "core/transcription/transcription.hpp"
 
 #include <nlohmann/json.hpp>
@@ -116,7 +116,7 @@ Result<std::string> transcribe_cloud(std::string wav, std::string prompt, std::s
         return fail(PARSE_ERROR, Error("the reply is not JSON"));
     if (reply->status < 200 || reply->status > 299)
         return fail(
-            fmt::format("Whisper API error ({}): {}", status_with_reason(reply->status), error_message_of(body)));
+            fmt::format("Whisper API error ({}): {}", status_text(reply->status), error_message_of(body)));
     return unicode::trim(text_of(body));
 }
 

@@ -1,4 +1,4 @@
-#include "core/ai_processor/status_text.hpp"
+#include "base/http/status_text.hpp"
 
 #include <array>
 #include <string_view>
