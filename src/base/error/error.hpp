@@ -14,6 +14,11 @@ namespace tessaryn {
 //     auto written = write_file(path, text);
 //     if (!written)
 //         return std::unexpected(context("Failed to write config", written.error()));
+//
+// Where the error goes up unchanged, TRY and TRY_ASSIGN say so in one line:
+//
+//     TRY(write_file(path, text));
+//     TRY_ASSIGN(config, read_config(path)); // declares `config`, the value
 class Error {
 public:
     explicit Error(std::string message)
@@ -55,4 +60,29 @@ template<typename T> using Result = std::expected<T, Error>;
     return std::unexpected(Error(std::move(message), std::move(cause)));
 }
 
+namespace detail {
+
+    template<typename T> T take_value(std::expected<T, Error>&& result)
+    {
+        return std::move(*result);
+    }
+
 }
+
+}
+
+// Returns the error of a failed Result from the calling function (whose Result may hold
+// any value type); a value is dropped.
+#define TRY(expression)                                                                                                \
+    do {                                                                                                               \
+        auto tessaryn_tried_ = (expression);                                                                           \
+        if (!tessaryn_tried_)                                                                                          \
+            return std::unexpected(std::move(tessaryn_tried_).error());                                                \
+    } while (false)
+
+// Declares `name` holding the value of a successful Result, or returns its error.
+#define TRY_ASSIGN(name, expression)                                                                                   \
+    auto name##_tried_ = (expression);                                                                                 \
+    if (!name##_tried_)                                                                                                \
+        return std::unexpected(std::move(name##_tried_).error());                                                      \
+    auto name = ::tessaryn::detail::take_value(std::move(name##_tried_))

@@ -21,12 +21,6 @@ namespace {
     // The AI provider's page where users create API keys.
     constexpr std::string_view ANTHROPIC_KEYS_PAGE = "https://console.anthropic.com/settings/keys";
 
-#define TRY_ASSIGN(name, expression)                                                                                   \
-    auto name##_result = (expression);                                                                                 \
-    if (!name##_result)                                                                                                \
-        return std::unexpected(name##_result.error());                                                                 \
-    auto name = std::move(*name##_result)
-
     // Runs `read` on the loaded settings: the body of every plain settings getter.
     CommandBody settings_getter(std::string_view command, std::function<CommandValue(Config const&)> read)
     {
@@ -150,7 +144,6 @@ namespace {
         return nullptr;
     }
 
-#undef TRY_ASSIGN
 
 }
 
