@@ -144,7 +144,6 @@ namespace {
         return nullptr;
     }
 
-
 }
 
 void register_settings_commands(CommandTable& table)
