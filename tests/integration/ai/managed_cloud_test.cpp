@@ -135,6 +135,7 @@ namespace {
             std::string body;
             std::string expected;
             std::string cause {};
+            bool head_only { false };
         };
         std::vector<Case> cases {
             { 400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})", incorrect },
@@ -157,9 +158,11 @@ namespace {
             { 200, R"({"refresh_token":"r","expires_in":5})", shape, "missing field `access_token`" },
             { 200, R"({"access_token":"a","refresh_token":null,"expires_in":5})", shape },
             { 200, R"(["access_token"])", shape },
+            { 200, "", unexpected, "", true },
+            { 400, "", unexpected, "", true },
         };
-        for (auto const& [status, body, expected, cause] : cases) {
-            m_backend.reply_with({ status, body, status == 502 ? "text/html" : "application/json" });
+        for (auto const& [status, body, expected, cause, head_only] : cases) {
+            m_backend.reply_with({ status, body, status == 502 ? "text/html" : "application/json", head_only });
             auto session = request_token("password", { { "email", "a@b.c" }, { "password", "p" } });
             ASSERT_FALSE(session) << status << " " << body.substr(0, 60);
             EXPECT_EQ(session.error().message(), expected) << status << " " << body.substr(0, 60);
