@@ -62,6 +62,6 @@ private:
 
 // The scripts the shell evaluates in a page.
 [[nodiscard]] std::string resolve_script(IpcReply const& reply);
-[[nodiscard]] std::string event_script(std::string_view event, nlohmann::json const& payload);
+[[nodiscard]] std::string event_script(std::string_view event, nlohmann::ordered_json const& payload);
 
 }

@@ -25,7 +25,7 @@ struct ManagedCloudStatus {
 };
 
 // The status as the pages read it: {"signed_in":…,"email":…,"enabled":…}.
-[[nodiscard]] nlohmann::json to_json(ManagedCloudStatus const& status);
+[[nodiscard]] nlohmann::ordered_json to_json(ManagedCloudStatus const& status);
 
 // Exchanges a grant ("password" or "refresh_token") for a session at the account
 // backend. Blocks for the request.
