@@ -178,6 +178,30 @@ namespace {
         EXPECT_EQ(session.error().message(), "Could not reach Tessaryn Managed Cloud — check your internet connection");
     }
 
+    TEST_F(ManagedCloud, WithoutAClientKeyNothingIsSentAndTheAnswerSaysSo)
+    {
+        if (!std::string_view(TESSARYN_DEFAULT_AUTH_PUBLIC_KEY).empty())
+            GTEST_SKIP() << "this build has a client key";
+        m_backend.reply_with({ 200, token_reply("a-new", "r-new") });
+        for (char const* key : { static_cast<char const*>(nullptr), "" }) {
+            if (key)
+                setenv("TESSARYN_AUTH_PUBLIC_KEY", key, 1);
+            else
+                unsetenv("TESSARYN_AUTH_PUBLIC_KEY");
+
+            auto signed_in = invoke("managed_cloud_sign_in", { { "email", "me@example.com" }, { "password", "p" } });
+            ASSERT_FALSE(signed_in);
+            EXPECT_EQ(signed_in.error().message(), "Managed Cloud is not set up in this build");
+
+            store_session("a-old", "r-old", 0);
+            auto refreshed = ensure_fresh_access_token(*m_secrets);
+            ASSERT_FALSE(refreshed);
+            EXPECT_EQ(refreshed.error().message(), "Managed Cloud is not set up in this build");
+            EXPECT_EQ(stored().mc_refresh_token, "r-old");
+        }
+        EXPECT_TRUE(m_backend.seen().empty());
+    }
+
     TEST_F(ManagedCloud, TokenRepliesThatAreAcceptedBuildTheSession)
     {
         struct Case {
