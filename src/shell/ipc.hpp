@@ -34,8 +34,8 @@ using CommandDispatcher = std::function<bool(AppHandle&, CommandInvocation const
 struct IpcReply {
     uint64_t id { 0 };
     bool ok { false };
-    // The result, or the error text as a JSON string.
-    nlohmann::json value;
+    // The result, or the error text as a JSON string; members keep their order.
+    nlohmann::ordered_json value;
 };
 
 using IpcReplySink = std::function<void(IpcReply)>;
