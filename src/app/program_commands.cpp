@@ -13,7 +13,7 @@ shell::CommandDispatcher program_command_dispatcher()
         return invoke_handler(
             *table, app, invocation.command, invocation.args, [reply = std::move(reply)](CommandResponse response) {
                 if (response)
-                    reply(nlohmann::json(*response));
+                    reply(std::move(*response));
                 else
                     reply(std::unexpected(Error(std::move(response.error()))));
             });

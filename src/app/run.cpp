@@ -51,10 +51,28 @@ namespace {
         return std::move(*job.context);
     }
 
+    bool is_set(char const* variable)
+    {
+        char const* value = std::getenv(variable);
+        return value && *value;
+    }
+
+    // Started from a text console, over ssh or by a service manager there is nothing to
+    // show windows on; the window system libraries would abort the process.
+    void exit_without_a_display()
+    {
+        if (is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"))
+            return;
+        std::fprintf(stderr, "Tessaryn: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        std::fflush(stderr);
+        std::exit(1);
+    }
+
 }
 
 void run(RunOptions options)
 {
+    exit_without_a_display();
     log::init_from_env();
 
     shell::Builder builder;

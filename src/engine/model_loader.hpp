@@ -21,10 +21,18 @@ using ModelReader = std::function<size_t(void* dst, size_t size)>;
 // cannot ask for gigabytes.
 // `size`, when known, lets the loader refuse a tensor that runs past the end before
 // allocating it.
-[[nodiscard]] std::expected<Model, std::string> load_model(ModelReader const& reader,
-    std::optional<uint64_t> size = std::nullopt);
+[[nodiscard]] std::expected<Model, std::string> load_model(
+    ModelReader const& reader, std::optional<uint64_t> size = std::nullopt);
 
-// The same from a file. When its size is known the headers are checked first, with the
+// Checks a model file without reading its tensor data: the magic, the hyper-parameters,
+// the mel filters, the vocabulary and every tensor record's header, each record's data
+// skipped by the size its header gives. So the file passes only when its length is
+// exactly what its headers imply and every tensor is there.
+//
+//     if (auto checked = check_model_file(path); !checked) refuse(checked.error());
+[[nodiscard]] std::expected<void, std::string> check_model_file(char const* path);
+
+// Reads a whole model file. When its size is known the headers are checked first, with the
 // tensor data skipped, and the data is then read on several threads at once.
 [[nodiscard]] std::expected<Model, std::string> load_model_file(char const* path);
 

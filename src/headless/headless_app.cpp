@@ -31,14 +31,17 @@ HeadlessApp::~HeadlessApp()
     m_runtime.reset();
 }
 
-Result<void> HeadlessApp::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> HeadlessApp::emit(std::string_view event, nlohmann::ordered_json const& payload)
 {
     return emit_from("", event, payload);
 }
 
-Result<void> HeadlessApp::emit_from(std::string_view window, std::string_view event, nlohmann::json const& payload)
+Result<void> HeadlessApp::emit_from(
+    std::string_view window, std::string_view event, nlohmann::ordered_json const& payload)
 {
-    RecordedEvent recorded { std::string(event), payload, std::string(window), std::chrono::steady_clock::now() };
+    auto text = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    RecordedEvent recorded { std::string(event), nlohmann::json(payload), std::string(window),
+        std::chrono::steady_clock::now(), text };
     std::vector<shell::EventHandler> handlers;
     EventObserver observer;
     {
@@ -54,7 +57,6 @@ Result<void> HeadlessApp::emit_from(std::string_view window, std::string_view ev
     }
     if (observer)
         observer(recorded);
-    auto text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     for (auto const& handler : handlers)
         handler(text);
     return {};

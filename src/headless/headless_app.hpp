@@ -36,6 +36,8 @@ struct RecordedEvent {
     // The window it was emitted through; empty for an application-wide emit.
     std::string window;
     std::chrono::steady_clock::time_point at {};
+    // The payload as sent, its keys in the sender's order.
+    std::string payload_text {};
 
     // The time is not compared: tests state what was sent, not when.
     bool operator==(RecordedEvent const& other) const
@@ -74,7 +76,7 @@ public:
     explicit HeadlessApp(HeadlessOptions options = {});
     ~HeadlessApp() override;
 
-    Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
+    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     shell::ListenerId listen(std::string event, shell::EventHandler handler) override;
     void unlisten(shell::ListenerId id) override;
 
@@ -123,7 +125,7 @@ public:
     [[nodiscard]] std::optional<int> exit_code() const;
 
     // Windows emit through this, naming themselves.
-    Result<void> emit_from(std::string_view window, std::string_view event, nlohmann::json const& payload);
+    Result<void> emit_from(std::string_view window, std::string_view event, nlohmann::ordered_json const& payload);
 
 private:
     mutable std::mutex m_mutex;

@@ -60,7 +60,7 @@ Result<void> HeadlessWindow::set_position(shell::LogicalPosition position)
         [this, position] { m_position = position; });
 }
 
-Result<void> HeadlessWindow::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> HeadlessWindow::emit(std::string_view event, nlohmann::ordered_json const& payload)
 {
     {
         std::lock_guard lock(m_mutex);

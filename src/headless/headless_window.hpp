@@ -42,7 +42,7 @@ public:
     Result<void> set_focus() override;
     [[nodiscard]] Result<bool> is_visible() const override;
     Result<void> set_position(shell::LogicalPosition position) override;
-    Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
+    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     [[nodiscard]] shell::NativeWindow* native() override;
     Result<void> set_background_color(shell::Color color) override;
     Result<void> set_webview_background_color(shell::Color color) override;

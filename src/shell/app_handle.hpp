@@ -64,7 +64,7 @@ public:
     [[nodiscard]] virtual Result<bool> is_visible() const = 0;
     virtual Result<void> set_position(LogicalPosition position) = 0;
     // Emitting through a window reaches every listener of every page and of the core.
-    virtual Result<void> emit(std::string_view event, nlohmann::json const& payload) = 0;
+    virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
     // The window-system object for styling; null in a headless shell.
     [[nodiscard]] virtual NativeWindow* native() = 0;
     // Background of the window itself and of its web view.
@@ -89,7 +89,7 @@ public:
     virtual ~AppHandle() = default;
 
     // Broadcast to every page's listeners and to listeners inside the core.
-    virtual Result<void> emit(std::string_view event, nlohmann::json const& payload) = 0;
+    virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
     virtual ListenerId listen(std::string event, EventHandler handler) = 0;
     virtual void unlisten(ListenerId id) = 0;
 

@@ -32,5 +32,6 @@ private:
 
 // JSON text that never throws: invalid UTF-8 in strings becomes U+FFFD.
 [[nodiscard]] std::string to_json_text(nlohmann::json const& value);
+[[nodiscard]] std::string to_json_text(nlohmann::ordered_json const& value);
 
 }

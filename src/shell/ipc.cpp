@@ -112,7 +112,7 @@ std::string resolve_script(IpcReply const& reply)
         reply.ok ? "true" : "false", to_json_text(reply.value));
 }
 
-std::string event_script(std::string_view event, nlohmann::json const& payload)
+std::string event_script(std::string_view event, nlohmann::ordered_json const& payload)
 {
     return fmt::format("window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event({},{});",
         to_json_text(nlohmann::json(std::string(event))), to_json_text(payload));

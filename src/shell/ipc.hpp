@@ -34,8 +34,8 @@ using CommandDispatcher = std::function<bool(AppHandle&, CommandInvocation const
 struct IpcReply {
     uint64_t id { 0 };
     bool ok { false };
-    // The result, or the error text as a JSON string.
-    nlohmann::json value;
+    // The result, or the error text as a JSON string; members keep their order.
+    nlohmann::ordered_json value;
 };
 
 using IpcReplySink = std::function<void(IpcReply)>;
@@ -62,6 +62,6 @@ private:
 
 // The scripts the shell evaluates in a page.
 [[nodiscard]] std::string resolve_script(IpcReply const& reply);
-[[nodiscard]] std::string event_script(std::string_view event, nlohmann::json const& payload);
+[[nodiscard]] std::string event_script(std::string_view event, nlohmann::ordered_json const& payload);
 
 }

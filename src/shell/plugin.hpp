@@ -19,7 +19,8 @@ struct PluginCall {
 };
 
 // Answers the page once, from any thread. A command that ends the process may never answer.
-using PluginReply = std::function<void(Result<nlohmann::json>)>;
+// Ordered, so a result object reaches the page with its members in the order they were set.
+using PluginReply = std::function<void(Result<nlohmann::ordered_json>)>;
 
 // A shell plugin (notifications, updater, process, global shortcuts, and the shell's own
 // event and app commands). The shell checks the permission set before calling handle().

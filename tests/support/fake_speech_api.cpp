@@ -1,5 +1,7 @@
 #include "support/fake_speech_api.hpp"
 
+#include "support/head_only_reply.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -31,6 +33,8 @@ FakeSpeechApi::FakeSpeechApi()
             }
             std::lock_guard lock(m_mutex);
             m_requests.push_back(std::move(recorded));
+            if (m_head_only_length)
+                return answer_head_only(response, m_status, *m_head_only_length, m_content_type);
             response.status = m_status;
             response.set_content(m_body, m_content_type.c_str());
         });
@@ -55,6 +59,15 @@ void FakeSpeechApi::reply(int status, std::string body, std::string content_type
     m_status = status;
     m_body = std::move(body);
     m_content_type = std::move(content_type);
+    m_head_only_length.reset();
+}
+
+void FakeSpeechApi::reply_head_only(int status, size_t length)
+{
+    std::lock_guard lock(m_mutex);
+    m_status = status;
+    m_content_type = "application/json";
+    m_head_only_length = length;
 }
 
 void FakeSpeechApi::reply_text(std::string const& text)

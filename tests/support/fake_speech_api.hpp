@@ -36,6 +36,8 @@ public:
     ~FakeSpeechApi();
 
     void reply(int status, std::string body, std::string content_type = "application/json");
+    // The status and headers announcing `length` bytes, then the connection closes.
+    void reply_head_only(int status, size_t length);
     // A successful reply whose "text" is the given transcript.
     void reply_text(std::string const& text);
 
@@ -47,6 +49,7 @@ private:
     int m_status { 200 };
     std::string m_body { R"({"text":""})" };
     std::string m_content_type { "application/json" };
+    std::optional<size_t> m_head_only_length;
     std::vector<Recorded> m_requests;
     std::optional<std::string> m_previous_origin;
     LoopbackServer m_server;

@@ -14,6 +14,9 @@ PipelineHarness::PipelineHarness()
     if (char const* previous = std::getenv("XDG_DATA_HOME"))
         m_previous_data_home = previous;
     setenv("XDG_DATA_HOME", (home.root() / "data").c_str(), 1);
+    if (char const* previous = std::getenv("TESSARYN_AUTH_PUBLIC_KEY"))
+        m_previous_client_key = previous;
+    setenv("TESSARYN_AUTH_PUBLIC_KEY", "test-client-key", 1);
     app.managed_state().manage(std::make_shared<PlatformServices>(
         PlatformServices { .credentials = secrets, .scripts = scripts, .pasteboard = pasteboard, .opener = nullptr }));
     (void)app.get_window("hud")->show();
@@ -26,6 +29,10 @@ PipelineHarness::~PipelineHarness()
         setenv("XDG_DATA_HOME", m_previous_data_home->c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    if (m_previous_client_key)
+        setenv("TESSARYN_AUTH_PUBLIC_KEY", m_previous_client_key->c_str(), 1);
+    else
+        unsetenv("TESSARYN_AUTH_PUBLIC_KEY");
 }
 
 void PipelineHarness::store(Config const& config)

@@ -16,7 +16,7 @@ namespace tessaryn::test_support {
 
 // Everything one dictation touches, faked: a temporary settings home (and model folder),
 // loopback fakes of the speech API, the AI provider, the maker's proxy and the account
-// backend, an in-memory credential store, a recording script host and pasteboard, and a
+// backend (with a client key set), an in-memory credential store, a recording script host and pasteboard, and a
 // headless app with a main loop whose "hud" window starts visible.
 struct PipelineHarness {
     TempSettingsHome home;
@@ -43,6 +43,7 @@ struct PipelineHarness {
 
 private:
     std::optional<std::string> m_previous_data_home;
+    std::optional<std::string> m_previous_client_key;
 };
 
 }

@@ -25,7 +25,8 @@ DevApp::DevApp()
     , pasteboard(std::make_shared<headless::RecordingPasteboard>())
 {
     app.set_event_observer([](headless::RecordedEvent const& event) {
-        nlohmann::ordered_json line { { "event", event.name }, { "payload", event.payload } };
+        nlohmann::ordered_json line { { "event", event.name },
+            { "payload", nlohmann::ordered_json::parse(event.payload_text, nullptr, false) } };
         print_line(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     });
     auto credentials = std::make_shared<platform::linux_impl::SecretServiceStore>();

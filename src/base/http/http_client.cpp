@@ -49,11 +49,43 @@ namespace {
     struct Transfer {
         StreamHandlers const* handlers { nullptr };
         CURL* handle { nullptr };
+        bool follows_redirects { false };
         std::vector<Header> headers;
+        // The status line of the response whose head is being read.
+        long head_status { 0 };
         bool started { false };
         bool aborted { false };
         std::string abort_reason;
     };
+
+    // "HTTP/1.1 200 OK" or "HTTP/2 200" → 200; 0 when there is no number.
+    long status_of(std::string_view status_line)
+    {
+        auto space = status_line.find(' ');
+        if (space == std::string_view::npos)
+            return 0;
+        long status = 0;
+        for (char c : status_line.substr(space + 1, 3)) {
+            if (c < '0' || c > '9')
+                return 0;
+            status = status * 10 + (c - '0');
+        }
+        return status;
+    }
+
+    // A head after which curl reads another one: an interim 1xx answer, or a redirect it
+    // is about to follow.
+    bool is_interim(Transfer const& transfer)
+    {
+        if (transfer.head_status < 200)
+            return true;
+        bool const redirect = transfer.head_status >= 300 && transfer.head_status < 400;
+        return redirect && transfer.follows_redirects
+            && std::ranges::any_of(
+                transfer.headers, [](Header const& header) { return equals_ignoring_case(header.name, "location"); });
+    }
+
+    bool start_if_needed(Transfer& transfer);
 
     size_t on_header(char* data, size_t size, size_t count, void* user)
     {
@@ -62,6 +94,14 @@ namespace {
         if (line.starts_with("HTTP/")) {
             // A new response (after a redirect or a 100 Continue) starts a new header list.
             transfer.headers.clear();
+            transfer.head_status = status_of(line);
+            return size * count;
+        }
+        if (trim(line).empty()) {
+            // The head is complete: the caller learns the status now, so that a body that
+            // never comes is told apart from a peer that never answered.
+            if (!transfer.started && !is_interim(transfer) && !start_if_needed(transfer))
+                return 0;
             return size * count;
         }
         auto colon = line.find(':');
@@ -76,8 +116,9 @@ namespace {
         if (transfer.started)
             return true;
         transfer.started = true;
-        long status = 0;
-        curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+        long status = transfer.head_status;
+        if (status == 0)
+            curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
         std::optional<uint64_t> length;
         curl_off_t announced = -1;
         if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
@@ -108,7 +149,9 @@ namespace {
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+        // No Accept-Encoding: bodies arrive as the server stores them, so a download's
+        // length is the file's and nothing is inflated on the way.
+        curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         if (request.max_redirects > 0) {
@@ -169,6 +212,7 @@ namespace {
         Transfer transfer;
         transfer.handlers = &handlers;
         transfer.handle = handle.get();
+        transfer.follows_redirects = request.max_redirects > 0;
         char error_buffer[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, error_buffer);
         curl_easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, on_header);

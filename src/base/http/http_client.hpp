@@ -58,8 +58,10 @@ struct Response {
 [[nodiscard]] Result<Response> send(Request const& request);
 
 // A streamed reply: `on_start` sees the final status and the announced length (none
-// when the peer sent no Content-Length) before any byte; `on_data` gets the body in
-// pieces. Either returns false to abort the transfer, which then fails with "aborted".
+// when the peer sent no Content-Length) as soon as the reply's head is complete, so a
+// body that breaks off (even before its first byte) fails after `on_start` ran; `on_data`
+// gets the body in pieces. Either returns false to abort the transfer, which then fails
+// with "aborted".
 struct StreamHandlers {
     std::function<bool(long status, std::optional<uint64_t> content_length)> on_start;
     std::function<bool(std::string_view chunk)> on_data;

@@ -20,7 +20,7 @@ struct DictionaryView {
     std::vector<std::string> terms;
     bool fuzzy_enabled { true };
 
-    [[nodiscard]] nlohmann::json to_json() const;
+    [[nodiscard]] nlohmann::ordered_json to_json() const;
     bool operator==(DictionaryView const&) const = default;
 };
 

@@ -18,7 +18,7 @@ namespace {
         return services->credentials.get();
     }
 
-    Result<nlohmann::json> get_custom_dictionary(shell::AppHandle& app, nlohmann::json const&)
+    Result<CommandValue> get_custom_dictionary(shell::AppHandle& app, nlohmann::json const&)
     {
         auto secrets = credentials_of(app);
         if (!secrets)
@@ -26,7 +26,7 @@ namespace {
         return dictionary_view(**secrets).to_json();
     }
 
-    Result<nlohmann::json> add_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
+    Result<CommandValue> add_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
     {
         auto term = string_arg(args, "add_dictionary_term", "term");
         if (!term)
@@ -46,7 +46,7 @@ namespace {
         return dictionary_view(**secrets).to_json();
     }
 
-    Result<nlohmann::json> remove_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
+    Result<CommandValue> remove_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
     {
         auto term = string_arg(args, "remove_dictionary_term", "term");
         if (!term)
@@ -62,7 +62,7 @@ namespace {
         return dictionary_view(**secrets).to_json();
     }
 
-    Result<nlohmann::json> set_dictionary_fuzzy(shell::AppHandle& app, nlohmann::json const& args)
+    Result<CommandValue> set_dictionary_fuzzy(shell::AppHandle& app, nlohmann::json const& args)
     {
         auto enabled = bool_arg(args, "set_dictionary_fuzzy", "enabled");
         if (!enabled)

@@ -13,7 +13,7 @@ namespace {
 
 }
 
-nlohmann::json DictionaryView::to_json() const
+nlohmann::ordered_json DictionaryView::to_json() const
 {
     return { { "terms", terms }, { "fuzzy_enabled", fuzzy_enabled } };
 }

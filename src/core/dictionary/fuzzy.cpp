@@ -15,6 +15,8 @@ namespace {
         std::string const* term;
         std::string lowered;
         std::u32string lowered_chars;
+        // A term that itself ends in a possessive or a number is matched as a whole word only.
+        bool has_ending { false };
     };
 
     std::string prefix2(std::string_view text)
@@ -24,15 +26,28 @@ namespace {
         return prefix;
     }
 
-    // The candidate that decides for this word, if any; a word equal to a candidate
+    // What the candidates say about one word: nothing, keep it as written, or the term.
+    struct Decision {
+        bool decided { false };
+        std::string const* term { nullptr };
+    };
+
+    enum class Part {
+        WholeWord,
+        BeforeEnding,
+    };
+
+    // The first candidate that decides for this word; a word equal to a candidate
     // (ignoring ASCII case) decides for itself and is kept.
-    std::optional<std::string> correction_for(std::u32string const& word, std::vector<Candidate> const& candidates)
+    Decision decide(std::u32string_view word, Part part, std::vector<Candidate> const& candidates)
     {
-        auto lowered_chars = unicode::ascii_lower(word);
+        auto lowered_chars = unicode::ascii_lower(std::u32string(word));
         auto lowered = unicode::encode_utf8(lowered_chars);
         for (auto const& candidate : candidates) {
+            if (part == Part::BeforeEnding && candidate.has_ending)
+                continue;
             if (lowered_chars == candidate.lowered_chars)
-                return std::nullopt;
+                return { true, nullptr };
             size_t word_length = lowered_chars.size();
             size_t term_length = candidate.lowered_chars.size();
             size_t difference = word_length > term_length ? word_length - term_length : term_length - word_length;
@@ -44,9 +59,48 @@ namespace {
                 continue;
             if (levenshtein(lowered, candidate.lowered) >= 4)
                 continue;
-            return *candidate.term;
+            return { true, candidate.term };
         }
-        return std::nullopt;
+        return {};
+    }
+
+    bool is_ascii_digit(char32_t c)
+    {
+        return c >= U'0' && c <= U'9';
+    }
+
+    // How many characters at the end of the word are a possessive ("'s", "'") or a
+    // number; 0 when there is no such ending or nothing would be left before it.
+    size_t ending_length(std::u32string_view word)
+    {
+        size_t ending = 0;
+        if (word.size() >= 2 && word[word.size() - 2] == U'\'' && (word.back() == U's' || word.back() == U'S'))
+            ending = 2;
+        else if (!word.empty() && word.back() == U'\'')
+            ending = 1;
+        else
+            while (ending < word.size() && is_ascii_digit(word[word.size() - 1 - ending]))
+                ++ending;
+        return ending < word.size() ? ending : 0;
+    }
+
+    // The word corrected: a near miss followed by a possessive or a number keeps that
+    // ending ("kubernetess's" gives "Kubernetes's"), so the part before it is matched first.
+    std::optional<std::string> correction_for(std::u32string const& word, std::vector<Candidate> const& candidates)
+    {
+        std::u32string_view whole(word);
+        if (size_t ending = ending_length(whole)) {
+            auto stem = whole.substr(0, whole.size() - ending);
+            if (auto decision = decide(stem, Part::BeforeEnding, candidates); decision.decided) {
+                if (!decision.term)
+                    return std::nullopt;
+                return *decision.term + unicode::encode_utf8(whole.substr(stem.size()));
+            }
+        }
+        auto decision = decide(whole, Part::WholeWord, candidates);
+        if (!decision.term)
+            return std::nullopt;
+        return *decision.term;
     }
 
 }
@@ -87,7 +141,8 @@ std::string fuzzy_correct(std::string_view text, std::vector<std::string> const&
         if (!is_fuzzy_candidate(term))
             continue;
         auto lowered_chars = unicode::ascii_lower(unicode::decode_utf8(term));
-        candidates.push_back({ &term, unicode::encode_utf8(lowered_chars), lowered_chars });
+        bool const has_ending = ending_length(lowered_chars) > 0;
+        candidates.push_back({ &term, unicode::encode_utf8(lowered_chars), lowered_chars, has_ending });
     }
     if (candidates.empty())
         return std::string(text);

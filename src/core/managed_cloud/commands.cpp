@@ -21,7 +21,7 @@ namespace {
         return services->credentials;
     }
 
-    Result<nlohmann::json> sign_in(shell::AppHandle& app, nlohmann::json const& args)
+    Result<CommandValue> sign_in(shell::AppHandle& app, nlohmann::json const& args)
     {
         auto email = string_arg(args, "managed_cloud_sign_in", "email");
         if (!email)
@@ -50,7 +50,7 @@ namespace {
         return to_json(read_managed_cloud_status(**secrets));
     }
 
-    Result<nlohmann::json> sign_out(shell::AppHandle& app, nlohmann::json const&)
+    Result<CommandValue> sign_out(shell::AppHandle& app, nlohmann::json const&)
     {
         auto secrets = credentials(app);
         if (!secrets)
@@ -65,7 +65,7 @@ namespace {
         return to_json(read_managed_cloud_status(**secrets));
     }
 
-    Result<nlohmann::json> get_status(shell::AppHandle& app, nlohmann::json const&)
+    Result<CommandValue> get_status(shell::AppHandle& app, nlohmann::json const&)
     {
         auto secrets = credentials(app);
         if (!secrets)
@@ -73,7 +73,7 @@ namespace {
         return to_json(read_managed_cloud_status(**secrets));
     }
 
-    Result<nlohmann::json> set_use(shell::AppHandle& app, nlohmann::json const& args)
+    Result<CommandValue> set_use(shell::AppHandle& app, nlohmann::json const& args)
     {
         auto enabled = bool_arg(args, "set_use_managed_cloud", "enabled");
         if (!enabled)

@@ -25,7 +25,12 @@ struct ManagedCloudStatus {
 };
 
 // The status as the pages read it: {"signed_in":…,"email":…,"enabled":…}.
-[[nodiscard]] nlohmann::json to_json(ManagedCloudStatus const& status);
+[[nodiscard]] nlohmann::ordered_json to_json(ManagedCloudStatus const& status);
+
+// A build without the backend's public client key cannot talk to the backend: sign-in
+// and refresh fail with this text before any request.
+inline constexpr char const* MANAGED_CLOUD_NOT_SET_UP = "Managed Cloud is not set up in this build";
+[[nodiscard]] bool managed_cloud_is_set_up();
 
 // Exchanges a grant ("password" or "refresh_token") for a session at the account
 // backend. Blocks for the request.

@@ -39,7 +39,7 @@ namespace session_writes {
 
 }
 
-nlohmann::json to_json(ManagedCloudStatus const& status)
+nlohmann::ordered_json to_json(ManagedCloudStatus const& status)
 {
     return { { "signed_in", status.signed_in }, { "email", status.email }, { "enabled", status.enabled } };
 }

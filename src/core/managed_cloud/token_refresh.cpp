@@ -33,6 +33,8 @@ namespace {
         if (seconds_left(config.mc_expires_at, unix_now()) > REFRESH_MARGIN_SECONDS && !config.mc_access_token.empty())
             return config.mc_access_token;
         held.unlock();
+        if (!managed_cloud_is_set_up())
+            return fail(MANAGED_CLOUD_NOT_SET_UP);
 
         log::info(LOG_TARGET, "Managed Cloud token near expiry — refreshing");
         auto session = request_token("refresh_token", { { "refresh_token", config.mc_refresh_token } });

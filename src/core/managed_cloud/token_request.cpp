@@ -50,8 +50,16 @@ namespace {
 
 }
 
+bool managed_cloud_is_set_up()
+{
+    return !public_client_key().empty();
+}
+
 Result<ManagedCloudSession> request_token(std::string_view grant, nlohmann::json const& body)
 {
+    // Without the key the backend answers confusingly, so the request is not sent at all.
+    if (!managed_cloud_is_set_up())
+        return fail(MANAGED_CLOUD_NOT_SET_UP);
     http::Request request { .method = "POST" };
     request.url = fmt::format("{}/auth/v1/token?grant_type={}",
         http::service_origin("TESSARYN_AUTH_BASE_URL", TESSARYN_DEFAULT_AUTH_BASE_URL), grant);

@@ -20,7 +20,7 @@ namespace {
         return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
     }
 
-    Result<nlohmann::json> get_status(shell::AppHandle&, nlohmann::json const&)
+    Result<CommandValue> get_status(shell::AppHandle&, nlohmann::json const&)
     {
         auto path = model_path();
         if (!path)
@@ -32,7 +32,7 @@ namespace {
             auto length = std::filesystem::file_size(*path, error);
             size = error ? 0 : length;
         }
-        return nlohmann::json {
+        return CommandValue {
             { "installed", installed },
             { "path", replace_ill_formed_utf8(path->string()) },
             { "size_bytes", size },
@@ -41,7 +41,7 @@ namespace {
         };
     }
 
-    Result<nlohmann::json> delete_model(shell::AppHandle&, nlohmann::json const&)
+    Result<CommandValue> delete_model(shell::AppHandle&, nlohmann::json const&)
     {
         auto path = model_path();
         if (!path)
@@ -61,7 +61,7 @@ namespace {
         return nullptr;
     }
 
-    Result<nlohmann::json> download_model(shell::AppHandle& app, nlohmann::json const&)
+    Result<CommandValue> download_model(shell::AppHandle& app, nlohmann::json const&)
     {
         auto downloaded = download_whisper_model(app);
         if (!downloaded)

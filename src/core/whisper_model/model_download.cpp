@@ -4,6 +4,7 @@
 #include "base/log/log.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
+#include "engine/model_loader.hpp"
 
 #include <fmt/format.h>
 
@@ -78,6 +79,7 @@ namespace {
         std::filesystem::path partial;
         std::optional<long> status;
         uint64_t total { MODEL_EXPECTED_BYTES };
+        std::optional<uint64_t> announced;
         uint64_t downloaded { 0 };
         int fd { -1 };
         std::chrono::steady_clock::time_point last_event;
@@ -96,6 +98,7 @@ namespace {
                 failure = Error(fmt::format("Model download failed with HTTP {}", code));
                 return false;
             }
+            announced = length;
             if (length)
                 total = *length;
             fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -127,10 +130,27 @@ namespace {
             int const fd_to_close = std::exchange(fd, -1);
             if (::close(fd_to_close) != 0)
                 return fail("Failed to write model bytes to disk", system_error(errno));
+            if (auto refused = check_complete(); !refused) {
+                std::error_code ignored;
+                std::filesystem::remove(partial, ignored);
+                return refused;
+            }
             std::error_code error;
             std::filesystem::rename(partial, model, error);
             if (error)
                 return fail(fmt::format("Failed to finalize {}", model.string()), Error(error.message()));
+            return {};
+        }
+
+        // Only a whole model may replace the one in place: a body cut short, an error page
+        // answered with 200 or a file of another kind would break every local dictation.
+        Result<void> check_complete() const
+        {
+            if (announced && downloaded != *announced)
+                return fail(
+                    fmt::format("Downloaded file is incomplete ({} of {} bytes arrived)", downloaded, *announced));
+            if (auto checked = engine::check_model_file(partial.c_str()); !checked)
+                return fail("Downloaded file is not a valid Whisper model", Error(checked.error()));
             return {};
         }
     };
@@ -187,7 +207,8 @@ Result<void> emit_download_progress(
     shell::AppHandle& app, uint64_t bytes_downloaded, uint64_t total_bytes, std::string_view phase)
 {
     return app.emit("whisper-model-download-progress",
-        { { "bytes_downloaded", bytes_downloaded }, { "total_bytes", total_bytes }, { "phase", phase } });
+        nlohmann::ordered_json {
+            { "bytes_downloaded", bytes_downloaded }, { "total_bytes", total_bytes }, { "phase", phase } });
 }
 
 Result<void> download_whisper_model(shell::AppHandle& app)

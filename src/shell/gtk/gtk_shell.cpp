@@ -119,7 +119,7 @@ Result<void> GtkShell::initialise()
     return {};
 }
 
-Result<void> GtkShell::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> GtkShell::emit(std::string_view event, nlohmann::ordered_json const& payload)
 {
     m_events.dispatch(event, to_json_text(payload));
     deliver_to_pages(event_script(event, payload));

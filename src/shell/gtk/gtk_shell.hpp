@@ -35,7 +35,7 @@ public:
     void set_global_shortcuts_factory(GlobalShortcutsFactory factory) { m_shortcuts_factory = std::move(factory); }
 
     // AppHandle
-    Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
+    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     ListenerId listen(std::string event, EventHandler handler) override;
     void unlisten(ListenerId id) override;
     std::shared_ptr<Window> get_window(std::string_view label) override;

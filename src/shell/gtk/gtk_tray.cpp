@@ -145,7 +145,6 @@ Result<void> GtkTray::build()
     if (!m_icon)
         return fail("Failed to create the tray icon");
     gtk_status_icon_set_name(m_icon, "tessaryn");
-    gtk_status_icon_set_title(m_icon, m_config.tooltip.c_str());
     gtk_status_icon_set_tooltip_text(m_icon, m_config.tooltip.c_str());
     g_signal_connect(m_icon, "button-press-event", G_CALLBACK(on_button), this);
     g_signal_connect(m_icon, "button-release-event", G_CALLBACK(on_button), this);

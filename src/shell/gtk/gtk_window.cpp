@@ -170,7 +170,7 @@ Result<void> GtkShellWindow::set_position(LogicalPosition position)
     return {};
 }
 
-Result<void> GtkShellWindow::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> GtkShellWindow::emit(std::string_view event, nlohmann::ordered_json const& payload)
 {
     return m_shell.emit(event, payload);
 }

@@ -29,7 +29,7 @@ public:
     Result<void> set_focus() override;
     Result<bool> is_visible() const override;
     Result<void> set_position(LogicalPosition position) override;
-    Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
+    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     NativeWindow* native() override { return this; }
     Result<void> set_background_color(Color color) override;
     Result<void> set_webview_background_color(Color color) override;

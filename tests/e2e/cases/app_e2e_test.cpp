@@ -188,6 +188,16 @@ TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
     EXPECT_TRUE(app.running());
 }
 
+TEST_F(AppTest, TheTrayIconCarriesATooltipButNoTitle)
+{
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
+    app.send("tray-title");
+    auto line = app.wait_for_output([](auto const& text) { return text.starts_with("TRAY-TITLE "); });
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, "TRAY-TITLE (none)");
+}
+
 TEST_F(AppTest, WithoutALogFilterOnlyErrorsPrint)
 {
     AppProcess app(TESSARYN_APP_BINARY, environment(""));

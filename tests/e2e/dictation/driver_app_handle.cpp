@@ -62,7 +62,7 @@ namespace {
             return {};
         }
 
-        Result<void> emit(std::string_view event, nlohmann::json const& payload) override
+        Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override
         {
             print_line({ { "event", event }, { "payload", payload }, { "through", m_label } });
             return {};
@@ -111,7 +111,7 @@ DriverAppHandle::DriverAppHandle()
 
 DriverAppHandle::~DriverAppHandle() = default;
 
-Result<void> DriverAppHandle::emit(std::string_view event, nlohmann::json const& payload)
+Result<void> DriverAppHandle::emit(std::string_view event, nlohmann::ordered_json const& payload)
 {
     print_line({ { "event", event }, { "payload", payload } });
     return {};

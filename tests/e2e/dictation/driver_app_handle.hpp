@@ -22,7 +22,7 @@ public:
     DriverAppHandle();
     ~DriverAppHandle() override;
 
-    Result<void> emit(std::string_view event, nlohmann::json const& payload) override;
+    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     shell::ListenerId listen(std::string, shell::EventHandler) override { return 0; }
     void unlisten(shell::ListenerId) override { }
     [[nodiscard]] std::shared_ptr<shell::Window> get_window(std::string_view label) override;

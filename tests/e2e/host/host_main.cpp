@@ -4,6 +4,7 @@
 //   close <label>         ask the window manager's close for a window
 //   show-hud / hide-hud   the HUD's show and hide as a recording start and a paste do
 //   emit <event> <json>   broadcast an event from the core
+//   tray-title            print the tray icon's title as "TRAY-TITLE <title>" ("(none)" when unset)
 // Every "e2e-report" and "mode-changed" event is printed as "EVENT <name> <payload>".
 // At start the host prints "PID <pid>", so a test can tell a restarted instance (which
 // shares the first one's standard streams) from the one it started.
@@ -12,6 +13,7 @@
 #include "app/startup.hpp"
 #include "core/dictation/hud.hpp"
 #include "shell/gtk/gtk_shell.hpp"
+#include "shell/gtk/gtk_tray.hpp"
 #include "shell/gtk/gtk_window.hpp"
 
 #include <cstdio>
@@ -49,6 +51,12 @@ void handle_command(shell::AppHandle& app, std::string const& line)
         std::string payload;
         std::getline(words, payload);
         (void)app.emit(argument, nlohmann::json::parse(payload, nullptr, false));
+    } else if (verb == "tray-title") {
+        auto tray = std::dynamic_pointer_cast<shell::GtkTray>(app.tray_by_id("main"));
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        char const* title = tray && tray->status_icon() ? gtk_status_icon_get_title(tray->status_icon()) : nullptr;
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        std::printf("TRAY-TITLE %s\n", title ? title : "(none)");
     }
     std::printf("DONE %s\n", verb.c_str());
     std::fflush(stdout);

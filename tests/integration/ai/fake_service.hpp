@@ -1,7 +1,9 @@
 #pragma once
 
+#include "support/head_only_reply.hpp"
 #include "support/loopback_server.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -34,6 +36,8 @@ public:
         int status { 200 };
         std::string body;
         std::string content_type { "application/json" };
+        // The head announces the body, then the connection closes before it.
+        bool head_only { false };
     };
 
     explicit FakeJsonService(std::string path)
@@ -57,6 +61,9 @@ public:
             // other requests.
             if (responder)
                 reply = responder(seen);
+            if (reply.head_only)
+                return answer_head_only(
+                    response, reply.status, std::max<size_t>(reply.body.size(), 100), reply.content_type);
             response.status = reply.status;
             response.set_content(reply.body, reply.content_type.c_str());
         });

@@ -135,6 +135,7 @@ namespace {
             std::string body;
             std::string expected;
             std::string cause {};
+            bool head_only { false };
         };
         std::vector<Case> cases {
             { 400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})", incorrect },
@@ -157,9 +158,11 @@ namespace {
             { 200, R"({"refresh_token":"r","expires_in":5})", shape, "missing field `access_token`" },
             { 200, R"({"access_token":"a","refresh_token":null,"expires_in":5})", shape },
             { 200, R"(["access_token"])", shape },
+            { 200, "", unexpected, "", true },
+            { 400, "", unexpected, "", true },
         };
-        for (auto const& [status, body, expected, cause] : cases) {
-            m_backend.reply_with({ status, body, status == 502 ? "text/html" : "application/json" });
+        for (auto const& [status, body, expected, cause, head_only] : cases) {
+            m_backend.reply_with({ status, body, status == 502 ? "text/html" : "application/json", head_only });
             auto session = request_token("password", { { "email", "a@b.c" }, { "password", "p" } });
             ASSERT_FALSE(session) << status << " " << body.substr(0, 60);
             EXPECT_EQ(session.error().message(), expected) << status << " " << body.substr(0, 60);
@@ -173,6 +176,30 @@ namespace {
         auto session = request_token("refresh_token", { { "refresh_token", "r" } });
         ASSERT_FALSE(session);
         EXPECT_EQ(session.error().message(), "Could not reach Tessaryn Managed Cloud — check your internet connection");
+    }
+
+    TEST_F(ManagedCloud, WithoutAClientKeyNothingIsSentAndTheAnswerSaysSo)
+    {
+        if (!std::string_view(TESSARYN_DEFAULT_AUTH_PUBLIC_KEY).empty())
+            GTEST_SKIP() << "this build has a client key";
+        m_backend.reply_with({ 200, token_reply("a-new", "r-new") });
+        for (char const* key : { static_cast<char const*>(nullptr), "" }) {
+            if (key)
+                setenv("TESSARYN_AUTH_PUBLIC_KEY", key, 1);
+            else
+                unsetenv("TESSARYN_AUTH_PUBLIC_KEY");
+
+            auto signed_in = invoke("managed_cloud_sign_in", { { "email", "me@example.com" }, { "password", "p" } });
+            ASSERT_FALSE(signed_in);
+            EXPECT_EQ(signed_in.error().message(), "Managed Cloud is not set up in this build");
+
+            store_session("a-old", "r-old", 0);
+            auto refreshed = ensure_fresh_access_token(*m_secrets);
+            ASSERT_FALSE(refreshed);
+            EXPECT_EQ(refreshed.error().message(), "Managed Cloud is not set up in this build");
+            EXPECT_EQ(stored().mc_refresh_token, "r-old");
+        }
+        EXPECT_TRUE(m_backend.seen().empty());
     }
 
     TEST_F(ManagedCloud, TokenRepliesThatAreAcceptedBuildTheSession)

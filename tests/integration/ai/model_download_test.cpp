@@ -2,10 +2,12 @@
 #include "core/whisper_model/model_download.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
+#include "support/head_only_reply.hpp"
 #include "support/inline_app.hpp"
 #include "support/log_capture.hpp"
 #include "support/loopback_server.hpp"
 #include "support/temp_settings_home.hpp"
+#include "synth_model/synth_model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,43 @@ namespace {
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    // Small complete models in the real format; the seed tells two of them apart.
+    std::string model_file(uint32_t seed)
+    {
+        auto options = synth::tiny(synth::Kind::Random);
+        options.seed = seed;
+        auto bytes = synth::model_bytes(options);
+        return { bytes.begin(), bytes.end() };
+    }
+
+    std::string const& new_model()
+    {
+        static std::string const bytes = model_file(1);
+        return bytes;
+    }
+
+    std::string const& old_model()
+    {
+        static std::string const bytes = model_file(2);
+        return bytes;
+    }
+
+    // The new model in four pieces.
     std::string chunk_of(size_t index)
     {
-        return std::string(1000, static_cast<char>('a' + index));
+        size_t const quarter = new_model().size() / 4;
+        return new_model().substr(index * quarter, index == 3 ? std::string::npos : quarter);
+    }
+
+    std::string gzip(std::string const& bytes)
+    {
+        std::string packed;
+        httplib::detail::gzip_compressor compressor;
+        EXPECT_TRUE(compressor.compress(bytes.data(), bytes.size(), true, [&](char const* data, size_t size) {
+            packed.append(data, size);
+            return true;
+        }));
+        return packed;
     }
 
     // The model repository: how it answers is chosen per test.
@@ -55,6 +91,7 @@ namespace {
             m_repository.server().Get(
                 "/ggml-base.en.bin", [this](httplib::Request const& request, httplib::Response& response) {
                     EXPECT_FALSE(request.has_header("Authorization"));
+                    EXPECT_FALSE(request.has_header("Accept-Encoding"));
                     m_answer(response);
                 });
             m_repository.start();
@@ -88,7 +125,7 @@ namespace {
 
     TEST_F(ModelDownload, StreamsWithoutALengthAndReportsProgressAtMostEvery100Ms)
     {
-        write_file(model(), "old model");
+        write_file(model(), old_model());
         write_file(partial(), "stale bytes of an earlier try");
         std::vector<std::string> seen_during;
         m_app.set_event_observer([&](RecordedEvent const& event) {
@@ -100,7 +137,7 @@ namespace {
         m_answer = [](httplib::Response& response) {
             response.set_chunked_content_provider(
                 "application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-                    size_t index = offset / 1000;
+                    size_t index = offset >= new_model().size() ? 4 : offset / (new_model().size() / 4);
                     if (index == 4) {
                         sink.done();
                         return true;
@@ -116,7 +153,7 @@ namespace {
 
         ASSERT_TRUE(result) << result.error().chain();
         EXPECT_TRUE(result->is_null());
-        EXPECT_EQ(read_file(model()), chunk_of(0) + chunk_of(1) + chunk_of(2) + chunk_of(3));
+        EXPECT_EQ(read_file(model()), new_model());
         EXPECT_FALSE(std::filesystem::exists(partial()));
 
         auto events = m_app.events();
@@ -124,7 +161,8 @@ namespace {
         EXPECT_EQ(events.front().payload,
             (nlohmann::json { { "bytes_downloaded", 0 }, { "total_bytes", EXPECTED }, { "phase", "starting" } }));
         EXPECT_EQ(events.back().payload,
-            (nlohmann::json { { "bytes_downloaded", 4000 }, { "total_bytes", EXPECTED }, { "phase", "done" } }));
+            (nlohmann::json {
+                { "bytes_downloaded", new_model().size() }, { "total_bytes", EXPECTED }, { "phase", "done" } }));
         uint64_t last_count = 0;
         for (size_t i = 1; i + 1 < events.size(); ++i) {
             EXPECT_EQ(events[i].name, "whisper-model-download-progress");
@@ -138,25 +176,107 @@ namespace {
         ASSERT_FALSE(seen_during.empty());
         EXPECT_EQ(seen_during.front(), "partial gone");
         for (size_t i = 1; i < seen_during.size(); ++i)
-            EXPECT_EQ(seen_during[i], "old model") << "the old model was replaced before the download completed";
+            EXPECT_TRUE(seen_during[i] == old_model()) << "the old model was replaced before the download completed";
         EXPECT_TRUE(logs.contains("Downloading Whisper model to " + model().string()));
-        EXPECT_TRUE(logs.contains("Whisper model downloaded successfully (4000 bytes)"));
+        EXPECT_TRUE(
+            logs.contains("Whisper model downloaded successfully (" + std::to_string(new_model().size()) + " bytes)"));
     }
 
     TEST_F(ModelDownload, FollowsRedirectsAndUsesTheAnnouncedLength)
     {
         setenv("TESSARYN_MODEL_URL", (m_repository.origin() + "/redirect").c_str(), 1);
-        m_answer = [](httplib::Response& response) {
-            response.set_content(std::string(3000, 'm'), "application/octet-stream");
-        };
+        m_answer = [](httplib::Response& response) { response.set_content(new_model(), "application/octet-stream"); };
 
         auto result = invoke("download_whisper_model");
 
         ASSERT_TRUE(result) << result.error().chain();
-        EXPECT_EQ(std::filesystem::file_size(model()), 3000u);
+        EXPECT_EQ(std::filesystem::file_size(model()), new_model().size());
         // A download that ends within 100 ms sends no "downloading" event.
         EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
-        EXPECT_EQ(m_app.events().back().payload["total_bytes"], 3000);
+        EXPECT_EQ(m_app.events().back().payload["total_bytes"], new_model().size());
+    }
+
+    TEST_F(ModelDownload, OnlyACompleteModelReplacesTheInstalledOne)
+    {
+        struct Case {
+            std::string name;
+            std::function<void(httplib::Response&)> answer;
+            // The error's text; empty when the download installs.
+            std::string expected;
+            bool leaves_partial;
+        };
+        std::vector<Case> cases {
+            { "cut without a length",
+                [](httplib::Response& response) {
+                    response.set_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                        auto half = new_model().substr(0, new_model().size() / 2);
+                        sink.write(half.data(), half.size());
+                        sink.done();
+                        return true;
+                    });
+                },
+                "Downloaded file is not a valid Whisper model", false },
+            { "short HTML page with 200",
+                [](httplib::Response& response) {
+                    response.set_content("<html><body>Sign in</body></html>", "text/html");
+                },
+                "Downloaded file is not a valid Whisper model", false },
+            { "a length of 1000 before the whole file",
+                [](httplib::Response& response) {
+                    response.set_content_provider(
+                        1000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+                            if (offset == 0)
+                                sink.write(new_model().data(), new_model().size());
+                            return true;
+                        });
+                },
+                "Downloaded file is not a valid Whisper model", false },
+            { "gzip-encoded model",
+                [](httplib::Response& response) {
+                    response.set_header("Content-Encoding", "gzip");
+                    response.set_content(gzip(new_model()), "application/octet-stream");
+                },
+                "Downloaded file is not a valid Whisper model", false },
+            { "zeros of the expected length",
+                [](httplib::Response& response) {
+                    response.set_content(std::string(new_model().size(), '\0'), "application/octet-stream");
+                },
+                "Downloaded file is not a valid Whisper model", false },
+            { "the model with bytes after it",
+                [](httplib::Response& response) {
+                    response.set_content(new_model() + "trailing", "application/octet-stream");
+                },
+                "Downloaded file is not a valid Whisper model", false },
+            { "head only, then the connection closes",
+                [](httplib::Response& response) {
+                    test_support::answer_head_only(response, 200, 100, "application/octet-stream");
+                },
+                "Network error during download", true },
+            { "the whole model",
+                [](httplib::Response& response) { response.set_content(new_model(), "application/octet-stream"); }, "",
+                false },
+        };
+        for (auto const& [name, answer, expected, leaves_partial] : cases) {
+            SCOPED_TRACE(name);
+            write_file(model(), old_model());
+            std::filesystem::remove(partial());
+            m_answer = answer;
+            auto result = invoke("download_whisper_model");
+            if (expected.empty()) {
+                ASSERT_TRUE(result) << result.error().chain();
+                EXPECT_TRUE(read_file(model()) == new_model());
+                EXPECT_EQ(phases().back(), "done");
+            } else {
+                ASSERT_FALSE(result);
+                EXPECT_EQ(result.error().message(), expected) << result.error().chain();
+                EXPECT_TRUE(read_file(model()) == old_model()) << "the installed model was replaced";
+                EXPECT_NE(phases().back(), "done");
+            }
+            EXPECT_EQ(std::filesystem::exists(partial()), leaves_partial);
+            if (leaves_partial) {
+                EXPECT_EQ(std::filesystem::file_size(partial()), 0u) << "the empty file of the head stays";
+            }
+        }
     }
 
     TEST_F(ModelDownload, FailuresLeaveAnInstalledModelAlone)
@@ -219,7 +339,7 @@ namespace {
         m_answer = [&, released](httplib::Response& response) {
             arrived.set_value();
             released.wait();
-            response.set_content("new model", "application/octet-stream");
+            response.set_content(new_model(), "application/octet-stream");
         };
         EXPECT_EQ(m_commands.find("download_whisper_model")->kind, CommandKind::Async);
 
@@ -232,7 +352,7 @@ namespace {
         EXPECT_EQ(second.error().message(), "A model download is already running. Wait for it to finish.");
         auto done = first.get();
         ASSERT_TRUE(done) << done.error().chain();
-        EXPECT_EQ(read_file(model()), "new model");
+        EXPECT_TRUE(read_file(model()) == new_model());
     }
 
     TEST_F(ModelDownload, AModelsFolderThatCannotBeMadeFails)

@@ -115,6 +115,7 @@ namespace {
             std::string body;
             std::string content_type;
             std::string expected;
+            bool head_only { false };
         };
         std::string huge = R"({"content":[{"text":")" + std::string(2u << 20, 'a') + R"("}]})";
         std::vector<Case> cases {
@@ -130,9 +131,11 @@ namespace {
             { 400, "[1,2]", "application/json", "Claude API error (400 Bad Request): Unknown API error" },
             { 599, "{}", "application/json", "Claude API error (599 <unknown status code>): Unknown API error" },
             { 302, R"({"error":null})", "application/json", "Claude API error (302 Found): Unknown API error" },
+            { 200, "", "application/json", "Failed to parse Claude API response", true },
+            { 500, "", "application/json", "Failed to parse Claude API response", true },
         };
-        for (auto const& [status, body, content_type, expected] : cases) {
-            m_provider.reply_with({ status, body, content_type });
+        for (auto const& [status, body, content_type, expected, head_only] : cases) {
+            m_provider.reply_with({ status, body, content_type, head_only });
             auto result = rewrite_with_mode("hi", "eloquence", {}, byok());
             ASSERT_FALSE(result) << status << " " << body.substr(0, 40);
             EXPECT_EQ(result.error().message(), expected) << status << " " << body.substr(0, 40);

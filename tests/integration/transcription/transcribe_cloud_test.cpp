@@ -53,6 +53,8 @@ TEST(TranscribeCloud, RepliesMapToTheirMessages)
         char const* content_type;
         bool ok;
         std::string expected;
+        // The reply's head arrives and the connection closes before the body.
+        bool head_only { false };
     };
     std::string const deep(100000, '[');
     Case const cases[] = {
@@ -84,10 +86,15 @@ TEST(TranscribeCloud, RepliesMapToTheirMessages)
         { "200 non-object", 200, R"("text")", "application/json", true, "" },
         { "200 unicode blanks", 200, R"({"text":"\u3000 hi\u00a0"})", "application/json", true, "hi" },
         { "201 text", 201, R"({"text":"ok"})", "application/json", true, "ok" },
+        { "200 cut after the head", 200, "", "application/json", false, "Failed to parse Whisper API response", true },
+        { "401 cut after the head", 401, "", "application/json", false, "Failed to parse Whisper API response", true },
     };
     FakeSpeechApi speech;
     for (auto const& c : cases) {
-        speech.reply(c.status, c.body, c.content_type);
+        if (c.head_only)
+            speech.reply_head_only(c.status, 100);
+        else
+            speech.reply(c.status, c.body, c.content_type);
         auto text = transcribe_cloud(WAV, "prompt", "sk-test");
         if (c.ok) {
             ASSERT_TRUE(text) << c.name << ": " << text.error().chain();

@@ -235,6 +235,13 @@ TEST(PageScripts, CarryJsonSafely)
         R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("mode-changed","</script>\"");)");
     EXPECT_EQ(event_script("open-settings", json(nullptr)),
         R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("open-settings",null);)");
+    // Objects reach the page with their members in the order they were set.
+    nlohmann::ordered_json status { { "signed_in", false }, { "email", "" }, { "enabled", false } };
+    EXPECT_EQ(resolve_script({ 6, true, status }),
+        R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.resolve(6,true,{"signed_in":false,"email":"","enabled":false});)");
+    nlohmann::ordered_json progress { { "bytes_downloaded", 0 }, { "total_bytes", 9 }, { "phase", "starting" } };
+    EXPECT_EQ(event_script("whisper-model-download-progress", progress),
+        R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("whisper-model-download-progress",{"bytes_downloaded":0,"total_bytes":9,"phase":"starting"});)");
     // Invalid UTF-8 from a payload never throws.
     EXPECT_EQ(event_script("x", json(std::string("a\xff"))),
         "window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event(\"x\",\"a\xEF\xBF\xBD\");");

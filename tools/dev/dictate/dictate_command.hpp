@@ -35,9 +35,9 @@ struct DictateOptions {
 int run_dictate(shell::AppHandle& app, std::function<void()> const& wait_for_main_thread,
     std::shared_ptr<platform::CredentialStore> credentials, DictateOptions const& options, std::ostream& out);
 
-// The harness entry point: a headless application handle and a credential store that
-// keeps secrets for this run only (API keys come from the settings file or the
-// environment). Exit status 0 whatever the dictation did, 2 for a usage error.
+// The harness entry point: a headless application handle and the real Secret Service
+// store, the one `invoke` uses. Exit status 0 whatever the dictation did, 2 for a usage
+// error.
 int run_dictate_command(std::vector<std::string> const& args);
 
 }

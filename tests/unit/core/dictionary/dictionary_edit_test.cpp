@@ -52,6 +52,6 @@ TEST(DictionaryEdit, ViewShowsTermsAsStoredAndTheNegatedSwitch)
     config.dictionary_fuzzy_disabled = true;
     auto view = dictionary_view_of(config);
     EXPECT_EQ(view, (DictionaryView { { " Kubernetes ", "Kubernetes" }, false }));
-    EXPECT_EQ(
-        view.to_json(), nlohmann::json::parse(R"({"terms":[" Kubernetes ","Kubernetes"],"fuzzy_enabled":false})"));
+    EXPECT_EQ(view.to_json(),
+        nlohmann::ordered_json::parse(R"({"terms":[" Kubernetes ","Kubernetes"],"fuzzy_enabled":false})"));
 }

@@ -75,7 +75,16 @@ TEST(FuzzyCorrect, ReplacesNearMissesOnly)
         { "kubernoodles", "kubernoodles" }, // distance too large
         { "newyork", "newyork" }, // terms with a space never take part
         { "it's kubernetess-ready", "it's Kubernetes-ready" }, // hyphen splits, apostrophe joins
-        { "kubernetess's", "kubernetess's" }, // the apostrophe makes a longer word
+        // A possessive or a number after a term is kept: the part before it is matched.
+        { "kubernetess's", "Kubernetes's" },
+        { "Kubernetes's pods", "Kubernetes's pods" },
+        { "Tessaryn's menu", "Tessaryn's menu" },
+        { "KUBERNETESS'S", "Kubernetes'S" },
+        { "kubernetess' pods", "Kubernetes' pods" },
+        { "Kubernetes2", "Kubernetes2" },
+        { "kubernetess42", "Kubernetes42" },
+        { "it's", "it's" }, // too short before the ending
+        { "kuber's", "kuber's" }, // the part before the ending is no near miss
         { "", "" },
     };
     for (auto const& c : cases)
@@ -92,6 +101,9 @@ TEST(FuzzyCorrect, FirstDecidingCandidateWins)
     EXPECT_EQ(fuzzy_correct("12345", { "123456" }), "123456");
     EXPECT_EQ(fuzzy_correct("12345", { "Kubernetes" }), "12345");
     EXPECT_EQ(fuzzy_correct("kubernetess", { "New York" }), "kubernetess");
+    // A term that itself ends in digits still catches its near misses as whole words.
+    EXPECT_EQ(fuzzy_correct("windows12", { "Windows11" }), "Windows11");
+    EXPECT_EQ(fuzzy_correct("windows11", { "Windows11" }), "windows11");
 }
 
 TEST(ReplaceWholeWord, WholeWordsIgnoringAsciiCase)

@@ -111,10 +111,16 @@ TEST(PostprocessTranscript, DictionaryPassesInOrder)
     };
     Case const cases[] = {
         { "my macbook and MACBOOK", true, "my MacBook and MacBook" },
-        { "a mac book in nyc", true, "a MacBook in New York" }, { "new york, NEW YORK", true, "New York, New York" },
+        { "a mac book in nyc", true, "a MacBook in New York" },
+        { "new york, NEW YORK", true, "New York, New York" },
         { "kubernetess on nodejs", true, "kubernetes on Node.js" },
-        { "kubernetess on nodejs", false, "kubernetess on nodejs" }, { "ignored tessaryn", true, "ignored Tessaryn" },
+        { "kubernetess on nodejs", false, "kubernetess on nodejs" },
+        { "ignored tessaryn", true, "ignored Tessaryn" },
         { "  tessarin  ", true, "  Tessaryn  " }, // never trimmed
+        // The brand pass's possessive and a number survive fuzzy correction.
+        { "tessarin's menu", true, "Tessaryn's menu" },
+        { "Kubernetes's pods", true, "Kubernetes's pods" },
+        { "Kubernetes2", true, "Kubernetes2" },
     };
     for (auto const& c : cases)
         EXPECT_EQ(postprocess_transcript(c.text, dict, c.fuzzy), c.expected) << c.text;
