@@ -3,7 +3,9 @@
 #include "app/startup.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/services/platform_services.hpp"
+#include "core/settings/credential_store_choice.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
+#include "platform/linux/dbus/secret_service_probe.hpp"
 #include "platform/linux/dbus/secret_service_store.hpp"
 #include "platform/linux/dbus/xdg_opener.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
@@ -40,7 +42,9 @@ void register_platform_plugins(shell::Builder& builder)
 void register_platform_services(shell::Builder& builder)
 {
     auto services = std::make_shared<PlatformServices>();
-    services->credentials = std::make_shared<platform::linux_impl::SecretServiceStore>();
+    services->credentials = choose_credential_store(platform::linux_impl::session_has_secret_service()
+            ? std::make_shared<platform::linux_impl::SecretServiceStore>()
+            : nullptr);
     services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
     services->audio = std::make_shared<platform::PulseAudioInput>();
     services->scripts = std::make_shared<platform::X11ScriptHost>();

@@ -65,6 +65,12 @@ shell::WindowConfig hud_window_config()
     window.always_on_top = true;
     window.skip_taskbar = true;
     window.shadow = false;
+    // Never focused, not on a click either, and never closed by the window manager: a
+    // focused HUD would take the paste from the application in front, and a closed one
+    // would be gone until restart.
+    window.focus = false;
+    window.focusable = false;
+    window.closable = false;
     return window;
 }
 

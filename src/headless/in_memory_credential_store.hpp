@@ -32,6 +32,7 @@ public:
     Result<void> set(std::string_view account, std::string_view secret) override
     {
         std::lock_guard lock(m_mutex);
+        ++m_write_calls;
         if (fail_writes)
             return fail("secret store unavailable");
         m_entries[std::string(account)] = std::string(secret);
@@ -41,6 +42,7 @@ public:
     Result<void> remove(std::string_view account) override
     {
         std::lock_guard lock(m_mutex);
+        ++m_write_calls;
         if (fail_writes)
             return fail("secret store unavailable");
         m_entries.erase(std::string(account));
@@ -55,6 +57,13 @@ public:
         return found == m_entries.end() ? std::nullopt : std::optional<std::string> { found->second };
     }
 
+    // How many times set or remove was called, failed calls included.
+    [[nodiscard]] int write_calls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_write_calls;
+    }
+
     void put(std::string_view account, std::string_view secret)
     {
         std::lock_guard lock(m_mutex);
@@ -67,6 +76,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_entries;
+    int m_write_calls { 0 };
 };
 
 }

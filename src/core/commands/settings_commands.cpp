@@ -49,15 +49,19 @@ namespace {
         TRY_ASSIGN(default_mode, optional_string_arg(args, command, "defaultMode"));
         TRY_ASSIGN(secrets, command_credentials(app, command));
 
-        Config config = load_settings(*secrets);
         auto replace = [](std::string& field, std::optional<std::string> const& given) {
             if (given && !given->empty())
                 field = *given;
         };
-        replace(config.openai_api_key, openai_key);
-        replace(config.anthropic_api_key, anthropic_key);
-        replace(config.default_mode, default_mode);
-        if (auto saved = save_config(*secrets, config); !saved)
+        // The record as the page sees it (a key from the environment included), with the
+        // page's values over it; a key the page leaves alone keeps its stored entry.
+        auto saved = update_settings(*secrets, "Failed to write config", [&](Config& config) {
+            apply_reader_fallbacks(config);
+            replace(config.openai_api_key, openai_key);
+            replace(config.anthropic_api_key, anthropic_key);
+            replace(config.default_mode, default_mode);
+        });
+        if (!saved)
             return std::unexpected(saved.error());
         log::info(TARGET, "Settings saved");
         return nullptr;

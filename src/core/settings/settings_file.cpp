@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,12 +39,18 @@ namespace {
         return path.parent_path() / fmt::format(".{}.{}-{}.tmp", path.filename().string(), getpid(), counter++);
     }
 
-    Result<void> write_new_file(std::filesystem::path const& temporary, std::string_view text)
+    Result<void> write_new_file(std::filesystem::path const& temporary, std::string_view text, FileAccess access)
     {
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0)
             return std::unexpected(os_error(errno));
-        auto written = write_all(fd, text);
+        Result<void> written;
+        // The mask may take the owner's bits too; a private file is exactly 0600.
+        if (access == FileAccess::OwnerOnly && ::fchmod(fd, 0600) != 0)
+            written = std::unexpected(os_error(errno));
+        if (written)
+            written = write_all(fd, text);
         if (::close(fd) != 0 && written)
             written = std::unexpected(os_error(errno));
         return written;
@@ -66,10 +73,10 @@ std::optional<std::string> read_settings_file(std::filesystem::path const& path)
     return std::move(text).str();
 }
 
-Result<void> replace_settings_file(std::filesystem::path const& path, std::string_view text)
+Result<void> replace_settings_file(std::filesystem::path const& path, std::string_view text, FileAccess access)
 {
     auto temporary = temporary_name(path);
-    auto written = write_new_file(temporary, text);
+    auto written = write_new_file(temporary, text, access);
     if (written && ::rename(temporary.c_str(), path.c_str()) != 0)
         written = std::unexpected(os_error(errno));
     if (!written)

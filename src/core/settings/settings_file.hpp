@@ -12,9 +12,17 @@ namespace tessaryn::settings {
 // The whole file, or none when it is missing or cannot be read.
 [[nodiscard]] std::optional<std::string> read_settings_file(std::filesystem::path const& path);
 
+enum class FileAccess {
+    // 0666 reduced by the file-creation mask.
+    Shared,
+    // 0600 exactly, whatever the mask.
+    OwnerOnly,
+};
+
 // Writes the text to a new file beside `path` and renames it over `path`, so the file
-// holds either the old or the new text at every moment. The new file gets 0666 reduced
-// by the file-creation mask.
-[[nodiscard]] Result<void> replace_settings_file(std::filesystem::path const& path, std::string_view text);
+// holds either the old or the new text at every moment. A symbolic link at `path` is
+// replaced, not followed.
+[[nodiscard]] Result<void> replace_settings_file(
+    std::filesystem::path const& path, std::string_view text, FileAccess access = FileAccess::Shared);
 
 }

@@ -88,7 +88,11 @@ void GtkShellWindow::apply_config()
     gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
     gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
     gtk_window_set_accept_focus(window, config.focusable);
-    gtk_window_set_focus_on_map(window, config.focus);
+    gtk_window_set_focus_on_map(window, config.focus && config.focusable);
+    // Window managers give a notification neither focus nor activation, not even on a
+    // click, and keep it out of their window cycling.
+    if (!config.focusable)
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_NOTIFICATION);
     if (config.visible_on_all_workspaces)
         gtk_window_stick(window);
     if (config.center)
@@ -274,6 +278,12 @@ gboolean GtkShellWindow::on_decide_policy(
 gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self)
 {
     auto* window = static_cast<GtkShellWindow*>(self);
+    // The close control is hidden, but a window manager's shortcut or a close message from
+    // another client still arrives here.
+    if (!window->m_config.closable) {
+        log::debug(LOG_TARGET, "Refused to close window {}", window->label());
+        return TRUE;
+    }
     WindowEvent event(WindowEvent::Kind::CloseRequested);
     window->m_shell.dispatch_window_event(*window, event);
     // Not prevented: GTK destroys the window.

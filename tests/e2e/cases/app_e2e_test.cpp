@@ -1,5 +1,6 @@
 #include "app_process.hpp"
 #include "process_tree.hpp"
+#include "x11_actions.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -290,8 +291,12 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     EXPECT_TRUE(wait_until([&] { return contains(properties(*hud), "_NET_WM_STATE_ABOVE"); })) << properties(*hud);
     auto hud_properties = properties(*hud);
     EXPECT_TRUE(contains(hud_properties, "_NET_WM_STATE_SKIP_TASKBAR")) << hud_properties;
-    // Motif hints with decorations off: flags 2, functions 0, decorations 0.
-    EXPECT_TRUE(contains(hud_properties, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0")) << hud_properties;
+    // Motif hints with functions and decorations set (flags 3): every function but close
+    // (0x21: all, minus close), no decorations.
+    EXPECT_TRUE(contains(hud_properties, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x21, 0x0")) << hud_properties;
+    EXPECT_TRUE(contains(hud_properties, "Client accepts input or input focus: False")) << hud_properties;
+    EXPECT_TRUE(contains(hud_properties, "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NOTIFICATION"))
+        << hud_properties;
     EXPECT_TRUE(app.wait_for_error([](auto const& line) {
         return contains(line, "🪟 HUD positioned at (770, 904)");
     })) << "a 1920 × 1080 screen puts the HUD at (770, 904)";
@@ -312,6 +317,62 @@ TEST_F(AppTest, ClosingMainHidesItTheHudFloatsAndQuitEndsWithZero)
     app.send("tray quit");
     EXPECT_EQ(app.wait_for_exit(10s), 0);
     EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s));
+}
+
+namespace {
+
+// The centre of a window on the screen.
+std::pair<int, int> centre_of(XWindow const& window)
+{
+    auto info = command_output("xwininfo -id " + window.id);
+    std::smatch x, y;
+    std::regex_search(info, x, std::regex("Absolute upper-left X:\\s+(-?\\d+)"));
+    std::regex_search(info, y, std::regex("Absolute upper-left Y:\\s+(-?\\d+)"));
+    return { std::stoi(x[1]) + window.width / 2, std::stoi(y[1]) + window.height / 2 };
+}
+
+}
+
+TEST_F(AppTest, TheHudTakesNoFocusOnAClickAndRefusesToClose)
+{
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info,tessaryn_shell::window=debug"));
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
+    auto main = wait_for_window("Tessaryn", [](auto const& window) { return is_mapped(window); });
+    ASSERT_TRUE(main);
+    // The application in front, whose window the paste goes to.
+    activate_window(main->id);
+    ASSERT_TRUE(wait_until([&] { return active_window() == main->id && holds_focus(main->id); }));
+
+    app.send("show-hud");
+    auto hud = wait_for_window("Tessaryn HUD",
+        [](auto const& window) { return is_mapped(window) && window.width == 380 && window.height == 76; });
+    ASSERT_TRUE(hud);
+    auto [x, y] = centre_of(*hud);
+    click_at(x, y);
+    // Give the window manager time to act on the click as it would.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(active_window(), main->id) << "the click activated the HUD";
+    EXPECT_FALSE(holds_focus(hud->id));
+    EXPECT_TRUE(holds_focus(main->id));
+
+    request_close_from_window_manager(hud->id);
+    send_delete_window(hud->id);
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Refused to close window hud"); }));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(find_window("Tessaryn HUD")) << "the HUD was closed";
+    EXPECT_TRUE(is_mapped(*hud)) << "a close request is refused, not turned into a hide";
+
+    // The next recording's hide and show find it again.
+    app.send("hide-hud");
+    EXPECT_TRUE(wait_until([&] { return !is_mapped(*hud); }));
+    app.send("show-hud");
+    EXPECT_TRUE(wait_until([&] { return is_mapped(*hud); }));
+    EXPECT_EQ(active_window(), main->id) << "showing the HUD takes no focus either";
+    for (auto const& line : app.error_lines())
+        EXPECT_FALSE(contains(line, "HUD window NOT FOUND")) << line;
+
+    app.send("tray quit");
+    EXPECT_EQ(app.wait_for_exit(10s), 0);
 }
 
 namespace {

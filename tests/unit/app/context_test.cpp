@@ -53,7 +53,9 @@ TEST(Context, TwoWindowsDifferInExactlyTheListedProperties)
     EXPECT_EQ(hud.height, 76);
     EXPECT_FALSE(hud.min_width || hud.min_height || hud.max_width || hud.max_height);
     EXPECT_FALSE(hud.resizable || hud.visible || hud.decorations || hud.shadow);
-    EXPECT_TRUE(hud.transparent && hud.always_on_top && hud.skip_taskbar && hud.focus && hud.create);
+    EXPECT_TRUE(hud.transparent && hud.always_on_top && hud.skip_taskbar && hud.create);
+    // A click or the window manager's close must not take the HUD from the dictation.
+    EXPECT_FALSE(hud.focus || hud.focusable || hud.closable);
 
     // Everything else is the same: put the differing fields back and compare the rest.
     auto aligned = hud;
@@ -71,9 +73,11 @@ TEST(Context, TwoWindowsDifferInExactlyTheListedProperties)
     aligned.always_on_top = main.always_on_top;
     aligned.skip_taskbar = main.skip_taskbar;
     aligned.shadow = main.shadow;
+    aligned.focus = main.focus;
+    aligned.focusable = main.focusable;
+    aligned.closable = main.closable;
     EXPECT_EQ(aligned.drag_drop_enabled, main.drag_drop_enabled);
-    EXPECT_EQ(aligned.focusable, main.focusable);
-    EXPECT_EQ(aligned.closable, main.closable);
+    EXPECT_TRUE(main.focusable && main.closable);
     EXPECT_TRUE(aligned.allow_link_preview && aligned.general_autofill_enabled && !aligned.zoom_hotkeys_enabled
         && !aligned.incognito && !aligned.use_https_scheme && !aligned.fullscreen && !aligned.maximized);
 }

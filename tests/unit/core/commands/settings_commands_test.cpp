@@ -139,7 +139,9 @@ namespace {
 
         std::filesystem::remove(home.root() / "tessaryn");
         core.credentials->fail_writes = true;
-        core.credentials->put("mc_access_token", "token");
+        // A token an older version left in the file: every writer moves it to the store.
+        home.write_config(R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "",
+            "mc_access_token": "token"})");
         EXPECT_EQ(error_of(core.invoke("complete_onboarding")), "Failed to write onboarding flag");
         EXPECT_EQ(error_of(core.invoke("set_use_local_whisper", { { "enabled", false } })),
             "Failed to write use_local_whisper to config");

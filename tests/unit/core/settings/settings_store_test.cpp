@@ -161,20 +161,71 @@ namespace {
         EXPECT_FALSE(secrets.entry("mc_access_token"));
     }
 
-    TEST(UpdateSettings, CredentialStoreFailuresStopWritersAndLeaveTheFile)
+    TEST(UpdateSettings, UnreadableSecretsStopOnlyTheWritersThatSetThem)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        home.write_config(file_with(R"(, "mc_email": "a@b.c")"));
+        auto before = home.read_config();
+        secrets.put("mc_access_token", "access");
+        secrets.fail_reads = true;
+        EXPECT_EQ(load_settings(secrets).mc_email, "a@b.c") << "readers keep the file's values";
+
+        auto set_token = update_settings(
+            secrets, "Failed to write Managed Cloud session to config", [](Config& c) { c.mc_access_token = "new"; });
+        ASSERT_FALSE(set_token);
+        EXPECT_EQ(set_token.error().message(), "Failed to write Managed Cloud session to config");
+        EXPECT_EQ(set_token.error().cause()->message(), "secret store unavailable");
+        auto whole_record = save_config(secrets, Config {});
+        ASSERT_FALSE(whole_record) << "a whole record sets every secret";
+        EXPECT_EQ(whole_record.error().message(), "Failed to write config");
+        EXPECT_EQ(home.read_config(), before);
+
+        ASSERT_TRUE(persist_mode(secrets, "x"));
+        EXPECT_EQ(Config::deserialize(*home.read_config())->default_mode, "x");
+        EXPECT_EQ(secrets.write_calls(), 0);
+        EXPECT_EQ(secrets.entry("mc_access_token"), "access");
+    }
+
+    TEST(UpdateSettings, AKeyStillInTheFileStaysThereWhileTheStoreCannotBeRead)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        home.write_config(R"({"openai_api_key": "sk-in-file", "anthropic_api_key": "", "default_mode": ""})");
+        secrets.fail_reads = true;
+        ASSERT_TRUE(complete_onboarding(secrets));
+        auto stored = Config::deserialize(*home.read_config());
+        EXPECT_EQ(stored->openai_api_key, "sk-in-file") << "never lost, never half-moved";
+        EXPECT_TRUE(stored->has_completed_onboarding);
+        EXPECT_EQ(secrets.write_calls(), 0);
+
+        secrets.fail_reads = false;
+        ASSERT_TRUE(persist_mode(secrets, "raw"));
+        EXPECT_EQ(secrets.entry("openai_api_key"), "sk-in-file");
+        EXPECT_EQ(Config::deserialize(*home.read_config())->openai_api_key, "");
+    }
+
+    TEST(UpdateSettings, WritersTouchOnlyTheEntriesTheyChange)
+    {
+        TempSettingsHome home;
+        InMemoryCredentialStore secrets;
+        secrets.put("openai_api_key", "sk-stored");
+        ASSERT_TRUE(complete_onboarding(secrets));
+        EXPECT_EQ(secrets.write_calls(), 0);
+        ASSERT_TRUE(update_settings(secrets, "Failed to write Managed Cloud session to config",
+            [](Config& c) { c.mc_refresh_token = "refresh"; }));
+        EXPECT_EQ(secrets.write_calls(), 1);
+        EXPECT_EQ(secrets.entry("mc_refresh_token"), "refresh");
+        EXPECT_EQ(secrets.entry("openai_api_key"), "sk-stored");
+    }
+
+    TEST(UpdateSettings, CredentialStoreWriteFailuresStopWritersAndLeaveTheFile)
     {
         TempSettingsHome home;
         InMemoryCredentialStore secrets;
         home.write_config(file_with(R"(, "mc_email": "a@b.c")"));
         auto before = home.read_config();
 
-        secrets.fail_reads = true;
-        EXPECT_EQ(load_settings(secrets).mc_email, "a@b.c") << "readers keep the file's values";
-        auto read_failure = persist_mode(secrets, "x");
-        ASSERT_FALSE(read_failure);
-        EXPECT_EQ(read_failure.error().message(), "Failed to write mode to config");
-
-        secrets.fail_reads = false;
         secrets.fail_writes = true;
         Config record;
         record.openai_api_key = "sk-new";
