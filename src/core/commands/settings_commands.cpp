@@ -98,8 +98,7 @@ namespace {
     Result<CommandValue> complete_onboarding_command(shell::AppHandle& app, nlohmann::json const&)
     {
         TRY_ASSIGN(secrets, command_credentials(app, "complete_onboarding"));
-        if (auto done = complete_onboarding(*secrets); !done)
-            return std::unexpected(done.error());
+        TRY(complete_onboarding(*secrets));
         return nullptr;
     }
 
@@ -108,8 +107,7 @@ namespace {
         constexpr std::string_view command = "set_use_local_whisper";
         TRY_ASSIGN(enabled, bool_arg(args, command, "enabled"));
         TRY_ASSIGN(secrets, command_credentials(app, command));
-        if (auto done = set_use_local_whisper(*secrets, enabled); !done)
-            return std::unexpected(done.error());
+        TRY(set_use_local_whisper(*secrets, enabled));
         return nullptr;
     }
 
@@ -127,24 +125,21 @@ namespace {
     {
         TRY_ASSIGN(opener, command_opener(app, "reveal_app_in_finder"));
         TRY_ASSIGN(executable, current_executable_path());
-        if (auto revealed = opener->reveal(reveal_target(executable)); !revealed)
-            return std::unexpected(revealed.error());
+        TRY(opener->reveal(reveal_target(executable)));
         return nullptr;
     }
 
     Result<CommandValue> open_accessibility_settings(shell::AppHandle& app, nlohmann::json const&)
     {
         TRY_ASSIGN(opener, command_opener(app, "open_accessibility_settings"));
-        if (auto opened = opener->open_accessibility_settings(); !opened)
-            return std::unexpected(opened.error());
+        TRY(opener->open_accessibility_settings());
         return nullptr;
     }
 
     Result<CommandValue> open_anthropic_keys_page(shell::AppHandle& app, nlohmann::json const&)
     {
         TRY_ASSIGN(opener, command_opener(app, "open_anthropic_keys_page"));
-        if (auto opened = opener->open_url(ANTHROPIC_KEYS_PAGE); !opened)
-            return std::unexpected(opened.error());
+        TRY(opener->open_url(ANTHROPIC_KEYS_PAGE));
         return nullptr;
     }
 

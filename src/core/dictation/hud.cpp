@@ -101,18 +101,14 @@ void style_hud_window(shell::AppHandle& app)
 
 Result<void> position_hud(shell::Window& hud, shell::AppHandle& app)
 {
-    auto cursor = app.cursor_position();
-    if (!cursor)
-        return std::unexpected(cursor.error());
-    auto monitors = app.available_monitors();
-    if (!monitors)
-        return std::unexpected(monitors.error());
-    if (monitors->empty())
+    TRY_ASSIGN(cursor, app.cursor_position());
+    TRY_ASSIGN(monitors, app.available_monitors());
+    if (monitors.empty())
         return fail("No monitor available");
 
-    auto const* chosen = &monitors->front();
-    for (auto const& monitor : *monitors) {
-        if (contains(monitor, *cursor)) {
+    auto const* chosen = &monitors.front();
+    for (auto const& monitor : monitors) {
+        if (contains(monitor, cursor)) {
             chosen = &monitor;
             break;
         }

@@ -20,61 +20,42 @@ namespace {
 
     Result<CommandValue> get_custom_dictionary(shell::AppHandle& app, nlohmann::json const&)
     {
-        auto secrets = credentials_of(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
-        return dictionary_view(**secrets).to_json();
+        TRY_ASSIGN(secrets, credentials_of(app));
+        return dictionary_view(*secrets).to_json();
     }
 
     Result<CommandValue> add_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto term = string_arg(args, "add_dictionary_term", "term");
-        if (!term)
-            return std::unexpected(term.error());
-        auto trimmed = unicode::trim(*term);
+        TRY_ASSIGN(term, string_arg(args, "add_dictionary_term", "term"));
+        auto trimmed = unicode::trim(term);
         if (trimmed.empty())
             return fail("Term is empty");
-        auto secrets = credentials_of(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
-        auto added = with_term_added(load_settings(**secrets).custom_dictionary, trimmed);
+        TRY_ASSIGN(secrets, credentials_of(app));
+        auto added = with_term_added(load_settings(*secrets).custom_dictionary, trimmed);
         if (added) {
-            auto written = write_custom_dictionary(**secrets, std::move(*added));
-            if (!written)
-                return std::unexpected(written.error());
+            TRY(write_custom_dictionary(*secrets, std::move(*added)));
         }
-        return dictionary_view(**secrets).to_json();
+        return dictionary_view(*secrets).to_json();
     }
 
     Result<CommandValue> remove_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto term = string_arg(args, "remove_dictionary_term", "term");
-        if (!term)
-            return std::unexpected(term.error());
-        auto secrets = credentials_of(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
+        TRY_ASSIGN(term, string_arg(args, "remove_dictionary_term", "term"));
+        TRY_ASSIGN(secrets, credentials_of(app));
         // Written even when nothing matched, so the stored record is always rewritten.
-        auto written
-            = write_custom_dictionary(**secrets, without_term(load_settings(**secrets).custom_dictionary, *term));
+        auto written = write_custom_dictionary(*secrets, without_term(load_settings(*secrets).custom_dictionary, term));
         if (!written)
             return std::unexpected(written.error());
-        return dictionary_view(**secrets).to_json();
+        return dictionary_view(*secrets).to_json();
     }
 
     Result<CommandValue> set_dictionary_fuzzy(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto enabled = bool_arg(args, "set_dictionary_fuzzy", "enabled");
-        if (!enabled)
-            return std::unexpected(enabled.error());
-        auto secrets = credentials_of(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
-        auto written = update_settings(**secrets, "Failed to write dictionary_fuzzy_disabled to config",
-            [&](Config& config) { config.dictionary_fuzzy_disabled = !*enabled; });
-        if (!written)
-            return std::unexpected(written.error());
-        log::info("tessaryn_lib", "dictionary fuzzy auto-correct set to {}", *enabled);
+        TRY_ASSIGN(enabled, bool_arg(args, "set_dictionary_fuzzy", "enabled"));
+        TRY_ASSIGN(secrets, credentials_of(app));
+        TRY(update_settings(*secrets, "Failed to write dictionary_fuzzy_disabled to config",
+            [&](Config& config) { config.dictionary_fuzzy_disabled = !enabled; }));
+        log::info("tessaryn_lib", "dictionary fuzzy auto-correct set to {}", enabled);
         return nullptr;
     }
 

@@ -22,8 +22,7 @@ namespace {
         auto new_hotkey = hotkey_from_json(args["newHotkey"]);
         if (!new_hotkey)
             return refuse(new_hotkey.error().message());
-        if (auto changed = set_hotkey(app, *new_hotkey, default_hotkey_change_services(app)); !changed)
-            return std::unexpected(changed.error());
+        TRY(set_hotkey(app, *new_hotkey, default_hotkey_change_services(app)));
         return nlohmann::json(nullptr);
     }
 

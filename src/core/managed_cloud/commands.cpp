@@ -29,9 +29,7 @@ namespace {
         auto password = string_arg(args, "managed_cloud_sign_in", "password");
         if (!password)
             return std::unexpected(password.error());
-        auto secrets = credentials(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
+        TRY_ASSIGN(secrets, credentials(app));
 
         nlohmann::json body = { { "email", unicode::trim(*email) }, { "password", *password } };
         auto session = request_token("password", body);
@@ -40,51 +38,43 @@ namespace {
 
         auto held = session_guard::lock();
         session_guard::start_new_generation(held);
-        if (!session_writes::store_session(**secrets, *session))
+        if (!session_writes::store_session(*secrets, *session))
             return fail("Failed to write Managed Cloud session to config");
-        if (!session_writes::store_use_managed_cloud(**secrets, true))
+        if (!session_writes::store_use_managed_cloud(*secrets, true))
             return fail("Failed to write use_managed_cloud to config");
         held.unlock();
 
         log::info(LOG_TARGET, "Managed Cloud signed in as {}", session->email);
-        return to_json(read_managed_cloud_status(**secrets));
+        return to_json(read_managed_cloud_status(*secrets));
     }
 
     Result<CommandValue> sign_out(shell::AppHandle& app, nlohmann::json const&)
     {
-        auto secrets = credentials(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
+        TRY_ASSIGN(secrets, credentials(app));
         auto held = session_guard::lock();
         session_guard::start_new_generation(held);
-        auto cleared = session_writes::clear_session(**secrets);
+        auto cleared = session_writes::clear_session(*secrets);
         held.unlock();
         if (!cleared)
             return fail(cleared.error().message());
         log::info(LOG_TARGET, "Managed Cloud signed out");
-        return to_json(read_managed_cloud_status(**secrets));
+        return to_json(read_managed_cloud_status(*secrets));
     }
 
     Result<CommandValue> get_status(shell::AppHandle& app, nlohmann::json const&)
     {
-        auto secrets = credentials(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
-        return to_json(read_managed_cloud_status(**secrets));
+        TRY_ASSIGN(secrets, credentials(app));
+        return to_json(read_managed_cloud_status(*secrets));
     }
 
     Result<CommandValue> set_use(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto enabled = bool_arg(args, "set_use_managed_cloud", "enabled");
-        if (!enabled)
-            return std::unexpected(enabled.error());
-        auto secrets = credentials(app);
-        if (!secrets)
-            return std::unexpected(secrets.error());
-        auto written = write_use_managed_cloud(**secrets, *enabled);
+        TRY_ASSIGN(enabled, bool_arg(args, "set_use_managed_cloud", "enabled"));
+        TRY_ASSIGN(secrets, credentials(app));
+        auto written = write_use_managed_cloud(*secrets, enabled);
         if (!written)
             return fail(written.error().message());
-        log::info(LOG_TARGET, "use_managed_cloud set to {}", *enabled);
+        log::info(LOG_TARGET, "use_managed_cloud set to {}", enabled);
         return nullptr;
     }
 

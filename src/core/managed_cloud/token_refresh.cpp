@@ -46,9 +46,7 @@ namespace {
             overtaken = true;
             return fail("Not signed in to Managed Cloud. Open Settings and sign in.");
         }
-        auto stored = session_writes::store_session(secrets, *session);
-        if (!stored)
-            return std::unexpected(stored.error());
+        TRY(session_writes::store_session(secrets, *session));
         return std::move(session->access_token);
     }
 

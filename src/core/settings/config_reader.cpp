@@ -23,10 +23,8 @@ namespace {
     template<auto Member, typename Reader> Field field(std::string_view key, Reader reader)
     {
         return Field { key, [reader](JsonNode const& node, Config& config) -> Result<void> {
-                          auto value = reader(node);
-                          if (!value)
-                              return std::unexpected(value.error());
-                          config.*Member = std::move(*value);
+                          TRY_ASSIGN(value, reader(node));
+                          config.*Member = std::move(value);
                           return {};
                       } };
     }
@@ -68,9 +66,7 @@ namespace {
                 if (seen[i])
                     return std::unexpected(settings::duplicate_field(name));
                 seen[i] = true;
-                auto read = fields()[i].read(value, config);
-                if (!read)
-                    return std::unexpected(read.error());
+                TRY(fields()[i].read(value, config));
             }
         }
         for (size_t i = 0; i < REQUIRED_FIELDS; ++i) {
@@ -88,9 +84,7 @@ namespace {
                 REQUIRED_FIELDS, fields().size()));
         Config config;
         for (size_t i = 0; i < elements.size(); ++i) {
-            auto read = fields()[i].read(elements[i], config);
-            if (!read)
-                return std::unexpected(read.error());
+            TRY(fields()[i].read(elements[i], config));
         }
         return config;
     }
@@ -99,14 +93,12 @@ namespace {
 
 Result<Config> Config::deserialize(std::string_view text)
 {
-    auto tree = settings::parse_json_tree(text);
-    if (!tree)
-        return std::unexpected(tree.error());
-    if (tree->type == JsonNode::Type::Object)
-        return read_map_form(*tree);
-    if (tree->type == JsonNode::Type::Array)
-        return read_array_form(*tree);
-    return std::unexpected(settings::invalid_type(*tree, "struct Config"));
+    TRY_ASSIGN(tree, settings::parse_json_tree(text));
+    if (tree.type == JsonNode::Type::Object)
+        return read_map_form(tree);
+    if (tree.type == JsonNode::Type::Array)
+        return read_array_form(tree);
+    return std::unexpected(settings::invalid_type(tree, "struct Config"));
 }
 
 }

@@ -54,10 +54,8 @@ template<typename T, typename Reader> static Result<std::vector<T>> read_list(Js
     std::vector<T> list;
     list.reserve(node.elements.size());
     for (auto const& element : node.elements) {
-        auto value = read_element(element);
-        if (!value)
-            return std::unexpected(value.error());
-        list.push_back(std::move(*value));
+        TRY_ASSIGN(value, read_element(element));
+        list.push_back(std::move(value));
     }
     return list;
 }
@@ -129,18 +127,14 @@ namespace {
 
 Result<BareModifierKey> read_bare_modifier_key(JsonNode const& node)
 {
-    auto index = read_variant(node, BARE_MODIFIER_KEY_NAMES);
-    if (!index)
-        return std::unexpected(index.error());
-    return static_cast<BareModifierKey>(*index);
+    TRY_ASSIGN(index, read_variant(node, BARE_MODIFIER_KEY_NAMES));
+    return static_cast<BareModifierKey>(index);
 }
 
 Result<ComboModifier> read_combo_modifier(JsonNode const& node)
 {
-    auto index = read_variant(node, COMBO_MODIFIER_NAMES);
-    if (!index)
-        return std::unexpected(index.error());
-    return static_cast<ComboModifier>(*index);
+    TRY_ASSIGN(index, read_variant(node, COMBO_MODIFIER_NAMES));
+    return static_cast<ComboModifier>(index);
 }
 
 namespace {
@@ -173,10 +167,8 @@ namespace {
                 continue;
             if (value)
                 return std::unexpected(duplicate_field(name));
-            auto read_value = read(member);
-            if (!read_value)
-                return std::unexpected(read_value.error());
-            value = std::move(*read_value);
+            TRY_ASSIGN(read_value, read(member));
+            value = std::move(read_value);
         }
         return value;
     }
@@ -225,28 +217,20 @@ namespace {
         auto const& elements = array.elements;
         if (elements.empty())
             return std::unexpected(invalid_length(0, "a hotkey kind"));
-        auto kind = read_hotkey_kind(elements.front());
-        if (!kind)
-            return std::unexpected(kind.error());
+        TRY_ASSIGN(kind, read_hotkey_kind(elements.front()));
         size_t fields = elements.size() - 1;
-        if (*kind == HotkeyKind::BareModifier) {
+        if (kind == HotkeyKind::BareModifier) {
             if (fields != 1)
                 return std::unexpected(
                     invalid_length(fields, "struct variant HotkeyConfig::BareModifier with 1 element"));
-            auto key = read_bare_modifier_key(elements[1]);
-            if (!key)
-                return std::unexpected(key.error());
-            return HotkeyConfig { HotkeyConfig::BareModifier { *key } };
+            TRY_ASSIGN(key, read_bare_modifier_key(elements[1]));
+            return HotkeyConfig { HotkeyConfig::BareModifier { key } };
         }
         if (fields != 2)
             return std::unexpected(invalid_length(fields, "struct variant HotkeyConfig::Combo with 2 elements"));
-        auto modifiers = read_list<ComboModifier>(elements[1], read_combo_modifier);
-        if (!modifiers)
-            return std::unexpected(modifiers.error());
-        auto key = read_string(elements[2]);
-        if (!key)
-            return std::unexpected(key.error());
-        return HotkeyConfig { HotkeyConfig::Combo { std::move(*modifiers), std::move(*key) } };
+        TRY_ASSIGN(modifiers, read_list<ComboModifier>(elements[1], read_combo_modifier));
+        TRY_ASSIGN(key, read_string(elements[2]));
+        return HotkeyConfig { HotkeyConfig::Combo { std::move(modifiers), std::move(key) } };
     }
 
 }
@@ -266,26 +250,20 @@ Result<DictEntry> read_dict_entry(JsonNode const& node)
         auto term = read_member_once<std::string>(node, "term", read_string);
         if (!term)
             return std::unexpected(term.error());
-        auto variants = read_member_once<std::vector<std::string>>(node, "variants", read_string_list);
-        if (!variants)
-            return std::unexpected(variants.error());
+        TRY_ASSIGN(variants, read_member_once<std::vector<std::string>>(node, "variants", read_string_list));
         if (!*term)
             return std::unexpected(missing_field("term"));
-        return DictEntry { std::move(**term), variants->value_or(std::vector<std::string> {}) };
+        return DictEntry { std::move(**term), variants.value_or(std::vector<std::string> {}) };
     }
     if (node.type == JsonNode::Type::Array) {
         auto const& elements = node.elements;
         if (elements.empty() || elements.size() > 2)
             return std::unexpected(invalid_length(elements.size(), "struct DictEntry with 1 or 2 elements"));
-        auto term = read_string(elements[0]);
-        if (!term)
-            return std::unexpected(term.error());
-        DictEntry entry { std::move(*term), {} };
+        TRY_ASSIGN(term, read_string(elements[0]));
+        DictEntry entry { std::move(term), {} };
         if (elements.size() == 2) {
-            auto variants = read_string_list(elements[1]);
-            if (!variants)
-                return std::unexpected(variants.error());
-            entry.variants = std::move(*variants);
+            TRY_ASSIGN(variants, read_string_list(elements[1]));
+            entry.variants = std::move(variants);
         }
         return entry;
     }

@@ -42,10 +42,8 @@ Result<std::filesystem::path> models_dir()
 
 Result<std::filesystem::path> model_path()
 {
-    auto folder = models_dir();
-    if (!folder)
-        return std::unexpected(folder.error());
-    return *folder / MODEL_FILE_NAME;
+    TRY_ASSIGN(folder, models_dir());
+    return folder / MODEL_FILE_NAME;
 }
 
 std::filesystem::path partial_model_path(std::filesystem::path const& folder)

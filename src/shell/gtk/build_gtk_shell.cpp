@@ -44,8 +44,7 @@ Result<std::unique_ptr<App>> Builder::build(Context context)
     auto shell = std::make_unique<GtkShell>(std::move(context), std::move(m_plugins), m_state, std::move(m_setup),
         std::move(m_window_event), std::move(m_dispatcher));
     shell->set_global_shortcuts_factory(std::move(m_global_shortcuts));
-    if (auto initialised = shell->initialise(); !initialised)
-        return std::unexpected(initialised.error());
+    TRY(shell->initialise());
     return std::unique_ptr<App>(std::move(shell));
 }
 

@@ -160,8 +160,7 @@ Result<void> GtkShellWindow::set_focus()
 
 Result<bool> GtkShellWindow::is_visible() const
 {
-    if (auto ok = require_alive(); !ok)
-        return std::unexpected(ok.error());
+    TRY(require_alive());
     return static_cast<bool>(gtk_widget_get_visible(m_window));
 }
 

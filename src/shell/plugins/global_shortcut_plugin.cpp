@@ -25,24 +25,18 @@ namespace {
     // "shortcuts": one accelerator or a list of them.
     Result<std::vector<shell::Shortcut>> shortcuts_arg(shell::PluginCall const& call)
     {
-        auto given = required_arg(call, "shortcuts");
-        if (!given)
-            return std::unexpected(given.error());
-        auto const& value = **given;
+        TRY_ASSIGN(given, required_arg(call, "shortcuts"));
+        auto const& value = *given;
         if (!value.is_array()) {
-            auto one = shortcut_from(call, "shortcuts", value);
-            if (!one)
-                return std::unexpected(one.error());
-            return std::vector { std::move(*one) };
+            TRY_ASSIGN(one, shortcut_from(call, "shortcuts", value));
+            return std::vector { std::move(one) };
         }
         if (value.size() > MAX_SHORTCUTS_PER_CALL)
             return std::unexpected(invalid_args(call, "shortcuts", "too many shortcuts"));
         std::vector<shell::Shortcut> shortcuts;
         for (auto const& item : value) {
-            auto one = shortcut_from(call, "shortcuts", item);
-            if (!one)
-                return std::unexpected(one.error());
-            shortcuts.push_back(std::move(*one));
+            TRY_ASSIGN(one, shortcut_from(call, "shortcuts", item));
+            shortcuts.push_back(std::move(one));
         }
         return shortcuts;
     }
@@ -65,8 +59,7 @@ namespace {
     Result<nlohmann::json> unregister_each(shell::GlobalShortcuts& registry, std::vector<shell::Shortcut> const& wanted)
     {
         for (auto const& shortcut : wanted) {
-            if (auto released = registry.unregister(shortcut); !released)
-                return std::unexpected(released.error());
+            TRY(registry.unregister(shortcut));
         }
         return nullptr;
     }

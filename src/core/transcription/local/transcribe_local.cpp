@@ -32,14 +32,12 @@ namespace {
 
     Result<std::vector<float>> samples_at_16k(std::string const& wav)
     {
-        auto decoded = decode_wav_samples(wav);
-        if (!decoded)
-            return std::unexpected(decoded.error());
-        std::vector<float> samples = std::move(decoded->samples);
-        if (decoded->channels != 1)
-            samples = mix_to_mono(samples, decoded->channels);
-        if (decoded->sample_rate != WHISPER_RATE)
-            samples = resample_linear(samples, decoded->sample_rate);
+        TRY_ASSIGN(decoded, decode_wav_samples(wav));
+        std::vector<float> samples = std::move(decoded.samples);
+        if (decoded.channels != 1)
+            samples = mix_to_mono(samples, decoded.channels);
+        if (decoded.sample_rate != WHISPER_RATE)
+            samples = resample_linear(samples, decoded.sample_rate);
         return samples;
     }
 
@@ -116,10 +114,8 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
     std::string path = model_path.native();
     if (!is_well_formed_utf8(path))
         return fail("Model path is not valid UTF-8");
-    auto ctx = load_context(path);
-    if (!ctx)
-        return std::unexpected(ctx.error());
-    StatePtr state(whisper_init_state(ctx->get()));
+    TRY_ASSIGN(ctx, load_context(path));
+    StatePtr state(whisper_init_state(ctx.get()));
     if (!state)
         return fail("Failed to create Whisper state", Error("whisper_init_state returned no state"));
 
@@ -131,16 +127,14 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
     if (samples->empty())
         return fail("Local Whisper inference failed", Error("no samples"));
     int code
-        = whisper_full_with_state(ctx->get(), state.get(), params, samples->data(), static_cast<int>(samples->size()));
+        = whisper_full_with_state(ctx.get(), state.get(), params, samples->data(), static_cast<int>(samples->size()));
     if (code != 0)
         return fail("Local Whisper inference failed", Error("error code " + std::to_string(code)));
     std::chrono::duration<float> took = std::chrono::steady_clock::now() - started;
     log::info(LOG_TARGET, "Local Whisper inference: {:.2f}s", took.count());
 
-    auto text = joined_segments(state.get());
-    if (!text)
-        return std::unexpected(text.error());
-    return trimmed(*text);
+    TRY_ASSIGN(text, joined_segments(state.get()));
+    return trimmed(text);
 }
 
 std::future<Result<std::string>> spawn_local_transcription(
