@@ -117,6 +117,9 @@ namespace {
             std::string expected;
         };
         std::string huge = R"({"content":[{"text":")" + std::string(2u << 20, 'a') + R"("}]})";
+        // Text the reader can reach, beside a member nested beyond the JSON depth limit.
+        std::string deep
+            = R"({"content":[{"text":"ok"}],"x":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
         std::vector<Case> cases {
             { 401, R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})",
                 "application/json", "Claude API error (401 Unauthorized): invalid x-api-key" },
@@ -125,6 +128,7 @@ namespace {
             { 200, "<html>maintenance</html>", "text/html", "Failed to parse Claude API response" },
             { 200, "", "application/json", "Failed to parse Claude API response" },
             { 200, huge, "application/json", "Failed to parse Claude API response" },
+            { 200, deep, "application/json", "Failed to parse Claude API response" },
             { 429, R"({"error":{"message":7}})", "application/json",
                 "Claude API error (429 Too Many Requests): Unknown API error" },
             { 400, "[1,2]", "application/json", "Claude API error (400 Bad Request): Unknown API error" },
