@@ -142,7 +142,12 @@ Result<JsonNode> parse_json_tree(std::string_view text)
     TreeBuilder builder;
     bool parsed
         = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
-    return builder.finish(parsed);
+    auto tree = builder.finish(parsed);
+    // nlohmann's lexer takes a NUL byte for the end of the text, so a value it accepted may
+    // be followed by one and anything after it; only white space may follow the record.
+    if (auto nul = text.find('\0'); tree && nul != std::string_view::npos)
+        return fail(fmt::format("trailing characters at offset {}", nul));
+    return tree;
 }
 
 namespace {

@@ -237,6 +237,9 @@ namespace {
             ReadCase { "followed_by_whitespace_mix", " \t\r\n" + with_members("") + " \t\r\n", true },
             ReadCase { "followed_by_other_character", with_members("") + "x", false },
             ReadCase { "followed_by_second_value", with_members("") + "{}", false },
+            ReadCase { "followed_by_nul", with_members("") + std::string(1, '\0'), false },
+            ReadCase { "followed_by_nul_and_text", with_members("") + std::string(1, '\0') + "garbage}}}", false },
+            ReadCase { "nul_inside_the_record", with_members("").insert(1, 1, '\0'), false },
             ReadCase { "byte_order_mark", "\xEF\xBB\xBF" + with_members(""), false },
             ReadCase { "array_of_three", R"(["", "", "clean-text"])", true,
                 [](Config const& c) {
