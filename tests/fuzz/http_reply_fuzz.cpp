@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         auto transcript = read_transcription_reply(status, *body);
         if (transcript && unicode::trim(*transcript) != *transcript)
             __builtin_trap();
+        auto rewritten = read_rewrite_reply(status, *body);
+        if (rewritten && rewritten->empty())
+            __builtin_trap();
     }
     return 0;
 }

@@ -45,6 +45,8 @@ Result<std::string> read_rewrite_reply(long status, nlohmann::json const& body)
     if (status < 200 || status > 299)
         return std::unexpected(api_error(status, body));
     auto text = unicode::trim(answer_text(body));
+    if (text.empty())
+        return fail("Claude returned no text");
     return rewrite_dashes(text);
 }
 

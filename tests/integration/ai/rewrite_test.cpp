@@ -143,14 +143,19 @@ namespace {
         }
     }
 
-    TEST_F(Rewrite, AnswersWithoutUsableTextAreEmptySuccesses)
+    TEST_F(Rewrite, AnswersWithoutUsableTextAreFailures)
     {
-        for (auto body :
-            { R"({"content":[]})", R"({"content":[{"type":"text","text":5}]})", R"({"content":"text"})", R"({})",
-                R"(["content"])", R"({"content":[{"type":"text"}]})", R"({"content":[{"text":" \u2003 "}]})" }) {
+        for (auto body : { R"({"content":[]})", R"({"content":[{"type":"text","text":5}]})", R"({"content":"text"})",
+                 R"({})", R"(["content"])", R"({"content":[{"type":"text"}]})", R"({"content":[{"text":" \u2003 "}]})",
+                 R"({"content":[{"type":"text","text":""}]})" }) {
             m_provider.reply_with({ 200, body });
-            EXPECT_EQ(rewrite_with_mode("hi", "social-post", {}, byok()), "") << body;
+            auto result = rewrite_with_mode("hi", "social-post", {}, byok());
+            ASSERT_FALSE(result) << body;
+            EXPECT_EQ(result.error().message(), "Claude returned no text") << body;
         }
+        // A lone dash is text: it becomes a sentence break.
+        m_provider.reply_with({ 200, R"({"content":[{"type":"text","text":"\u2014"}]})" });
+        EXPECT_EQ(rewrite_with_mode("hi", "social-post", {}, byok()), ". ");
     }
 
     TEST_F(Rewrite, UnknownModeRawModeAndMissingKeyNeedNoRequest)
