@@ -53,11 +53,9 @@ namespace {
             return close([&] { return m_dom.end_array(); });
         }
 
-        bool parse_error(std::size_t position, std::string const& token, nlohmann::detail::exception const& error)
+        bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& error)
         {
             m_error = error.what();
-            (void)position;
-            (void)token;
             return false;
         }
 
