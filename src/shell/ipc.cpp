@@ -1,5 +1,6 @@
 #include "shell/ipc.hpp"
 
+#include "base/json/bounded_json.hpp"
 #include "base/log/log.hpp"
 #include "shell/event_bus.hpp"
 
@@ -57,7 +58,7 @@ void IpcRouter::handle_message(std::string_view text, CallerOrigin const& origin
         log::warn(LOG_TARGET, "Dropped a page message of {} bytes from {}", text.size(), origin.window_label);
         return;
     }
-    auto message = nlohmann::json::parse(text, nullptr, false);
+    auto message = bounded::parse_json_capped(text);
     auto id = usable_id(message);
     if (!id) {
         log::debug(LOG_TARGET, "Dropped a page message without a usable id from {}", origin.window_label);

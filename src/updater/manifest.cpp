@@ -1,5 +1,7 @@
 #include "updater/manifest.hpp"
 
+#include "base/json/bounded_json.hpp"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -72,9 +74,10 @@ namespace {
 
 Result<Release> parse_manifest(std::string_view body, std::string_view platform)
 {
-    auto manifest = json::parse(body, nullptr, false);
-    if (manifest.is_discarded())
-        return fail("the updater response is not valid JSON");
+    auto parsed = bounded::parse_json(body);
+    if (!parsed)
+        return fail("the updater response is not valid JSON", parsed.error());
+    auto const& manifest = *parsed;
     if (!manifest.is_object())
         return fail("the updater response is not a JSON object");
 

@@ -138,7 +138,7 @@ Result<PublicKey> parse_public_key(std::string_view text)
     return key;
 }
 
-Result<void> verify_signature(PublicKey const& key, std::string_view signature, std::string_view message)
+Result<std::string> verify_signature(PublicKey const& key, std::string_view signature, std::string_view message)
 {
     if (!ensure_sodium())
         return fail("the signature library could not be initialised");
@@ -166,7 +166,7 @@ Result<void> verify_signature(PublicKey const& key, std::string_view signature, 
             reinterpret_cast<unsigned char const*>(signed_comment.data()), signed_comment.size(), key.key.data())
         != 0)
         return fail("the global signature of the update does not match its trusted comment");
-    return {};
+    return std::move(file->trusted_comment);
 }
 
 }

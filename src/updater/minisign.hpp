@@ -22,8 +22,9 @@ struct PublicKey {
 // Verifies a minisign signature over `message`: the legacy form ("Ed", the message
 // signed as it is) or the prehashed form ("ED", its BLAKE2b-512 hash signed), and the
 // global signature that binds the trusted comment to it. `signature` is the base64 of
-// the .minisig file, or the file's text itself. Every failure is an error whose text
-// names the signature.
-[[nodiscard]] Result<void> verify_signature(PublicKey const& key, std::string_view signature, std::string_view message);
+// the .minisig file, or the file's text itself. Gives the verified trusted comment; every
+// failure is an error whose text names the signature.
+[[nodiscard]] Result<std::string> verify_signature(
+    PublicKey const& key, std::string_view signature, std::string_view message);
 
 }

@@ -3,6 +3,7 @@
 #include "base/http/http_client.hpp"
 #include "base/log/log.hpp"
 #include "updater/minisign.hpp"
+#include "updater/release_comment.hpp"
 #include "updater/replace_file.hpp"
 
 #include <fmt/format.h>
@@ -134,8 +135,13 @@ Result<void> Updater::download_and_install(Release const& release) const
         return fail("the downloaded update package is empty");
 
     // Nothing is written before the package is known to be the maker's.
-    if (auto verified = verify_signature(*key, release.signature, response->body); !verified)
+    auto verified = verify_signature(*key, release.signature, response->body);
+    if (!verified)
         return std::unexpected(verified.error());
+    if (!comment_names_release(*verified, release.version, PLATFORM))
+        return fail("signature does not match this version",
+            Error(fmt::format("the offer is {} for {}, the signed comment reads `{}`", release.version.to_string(),
+                PLATFORM, *verified)));
     log::info(LOG_TARGET, "update {} verified ({} bytes)", release.version.to_string(), response->body.size());
     return replace_file(m_executable, response->body);
 }

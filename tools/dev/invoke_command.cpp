@@ -1,5 +1,6 @@
 #include "tools/dev/invoke_command.hpp"
 
+#include "base/json/bounded_json.hpp"
 #include "core/commands/dispatcher.hpp"
 #include "tools/dev/dev_services.hpp"
 
@@ -31,7 +32,8 @@ int run_invoke_command(std::vector<std::string> const& args)
         std::fputs("usage: tessaryn-dev invoke <command> [<json-args>]\n", stderr);
         return 2;
     }
-    auto parsed = nlohmann::json::parse(args.size() == 2 ? args[1] : std::string("{}"), nullptr, false);
+    // Read as the shell reads a page message, so the commands meet the same values.
+    auto parsed = bounded::parse_json_capped(args.size() == 2 ? args[1] : std::string("{}"));
     if (parsed.is_discarded() || !parsed.is_object()) {
         std::fputs("tessaryn-dev invoke: the arguments must be one JSON object\n", stderr);
         return 2;

@@ -44,8 +44,31 @@ std::string encode_utf8(std::u32string_view text)
     return out;
 }
 
+namespace {
+
+    // Most text the corrections see is ASCII, where a byte is a character; the fast paths
+    // below give exactly what decoding would.
+    bool is_ascii(std::string_view text)
+    {
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    // The White_Space characters below U+0080.
+    bool is_ascii_white_space(char c)
+    {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+
+}
+
 size_t count_chars(std::string_view text)
 {
+    if (is_ascii(text))
+        return text.size();
     return decode_utf8(text).size();
 }
 
@@ -61,6 +84,13 @@ bool is_white_space(char32_t c)
 
 std::string trim(std::string_view text)
 {
+    if (is_ascii(text)) {
+        while (!text.empty() && is_ascii_white_space(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && is_ascii_white_space(text.back()))
+            text.remove_suffix(1);
+        return std::string(text);
+    }
     auto chars = decode_utf8(text);
     size_t begin = 0;
     size_t end = chars.size();

@@ -3,8 +3,8 @@
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
 #include "core/ai_processor/modes.hpp"
+#include "core/ai_processor/rewrite_reply.hpp"
 #include "core/ai_processor/service_call.hpp"
-#include "base/http/status_text.hpp"
 #include "core/dictionary/correction_terms.hpp"
 #include "core/transcription/transcription.hpp"
 
@@ -76,35 +76,6 @@ namespace {
         return request;
     }
 
-    std::string answer_text(nlohmann::json const& reply)
-    {
-        auto content = reply.find("content");
-        if (!reply.is_object() || content == reply.end() || !content->is_array() || content->empty())
-            return {};
-        auto const& first = content->front();
-        if (!first.is_object())
-            return {};
-        auto text = first.find("text");
-        if (text == first.end() || !text->is_string())
-            return {};
-        return text->get<std::string>();
-    }
-
-    Error api_error(service_call::Reply const& reply)
-    {
-        auto const& body = reply.body;
-        auto error = body.is_object() ? body.find("error") : body.end();
-        if (error != body.end() && error->is_string())
-            return Error(error->get<std::string>());
-        std::string message = "Unknown API error";
-        if (error != body.end() && error->is_object()) {
-            auto inner = error->find("message");
-            if (inner != error->end() && inner->is_string())
-                message = inner->get<std::string>();
-        }
-        return Error(fmt::format("Claude API error ({}): {}", status_text(reply.status), message));
-    }
-
     Result<std::string> judge_reply(service_call::Outcome outcome)
     {
         if (auto* not_reached = std::get_if<service_call::NotReached>(&outcome))
@@ -113,10 +84,9 @@ namespace {
             return fail(std::string(UNREADABLE_MESSAGE), std::move(unreadable->cause));
 
         auto const& reply = std::get<service_call::Reply>(outcome);
-        if (reply.status < 200 || reply.status > 299)
-            return std::unexpected(api_error(reply));
-        auto result = rewrite_dashes(unicode::trim(answer_text(reply.body)));
-        log::info(LOG_TARGET, "Claude returned {} chars", unicode::count_chars(result));
+        auto result = read_rewrite_reply(reply.status, reply.body);
+        if (result)
+            log::info(LOG_TARGET, "Claude returned {} chars", unicode::count_chars(*result));
         return result;
     }
 

@@ -1,5 +1,7 @@
 #include "core/ai_processor/service_call.hpp"
 
+#include "base/json/bounded_json.hpp"
+
 #include <optional>
 
 namespace tessaryn::service_call {
@@ -51,11 +53,10 @@ Outcome send_json(http::Request request)
         return NotReached { streamed.error() };
     }
 
-    try {
-        return Reply { *streamed, nlohmann::json::parse(body) };
-    } catch (nlohmann::json::exception const& error) {
-        return Unreadable { Error(error.what()) };
-    }
+    auto parsed = bounded::parse_json(body);
+    if (!parsed)
+        return Unreadable { parsed.error() };
+    return Reply { *streamed, std::move(*parsed) };
 }
 
 }

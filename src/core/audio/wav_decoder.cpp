@@ -1,5 +1,7 @@
 #include "core/audio/wav_decoder.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -90,6 +92,35 @@ namespace {
         return fail(format ? "no data chunk found" : "no fmt chunk found");
     }
 
+    // The work a clip asks for follows from its header: outside these rates a small file
+    // could ask for billions of resampled values, or round to none.
+    constexpr uint32_t MIN_SAMPLE_RATE = 1000;
+    constexpr uint32_t MAX_SAMPLE_RATE = 768000;
+    constexpr uint32_t TARGET_RATE = 16000;
+    constexpr uint64_t MAX_SECONDS = 30 * 60;
+
+    Result<void> check_rate(Format const& format)
+    {
+        if (format.sample_rate < MIN_SAMPLE_RATE || format.sample_rate > MAX_SAMPLE_RATE)
+            return fail(fmt::format("unsupported sample rate of {} Hz: local recognition takes {} to {} Hz",
+                format.sample_rate, MIN_SAMPLE_RATE, MAX_SAMPLE_RATE));
+        return {};
+    }
+
+    // Checked before any sample is read: the length of the clip once mixed and resampled.
+    Result<void> check_length(Format const& format, size_t samples)
+    {
+        uint64_t frames = samples / format.channels;
+        uint64_t at_target = frames;
+        if (format.sample_rate != TARGET_RATE)
+            at_target = static_cast<uint64_t>(
+                std::llround(static_cast<double>(frames) * TARGET_RATE / static_cast<double>(format.sample_rate)));
+        if (at_target > MAX_SECONDS * TARGET_RATE)
+            return fail(fmt::format("the clip lasts over {} minutes: {} samples at 16 kHz, at most {}",
+                MAX_SECONDS / 60, at_target, MAX_SECONDS * TARGET_RATE));
+        return {};
+    }
+
     Error read_failure(char const* what, std::string reason)
     {
         return Error(DECODE_FAILED, Error(what, Error(std::move(reason))));
@@ -139,7 +170,13 @@ Result<DecodedAudio> decode_wav_samples(std::string_view wav)
     auto header = parse_header(wav);
     if (!header)
         return fail(DECODE_FAILED, context("Failed to open WAV reader", header.error()));
-    size_t count = header->declared_size / (header->format.bits / 8);
+    if (auto rate = check_rate(header->format); !rate)
+        return fail(DECODE_FAILED, context("Failed to open WAV reader", rate.error()));
+    size_t width = header->format.bits / 8;
+    size_t count = header->declared_size / width;
+    // A data chunk that declares more than the file holds fails when the reading gets there.
+    if (auto length = check_length(header->format, std::min(count, header->data.size() / width)); !length)
+        return fail(DECODE_FAILED, length.error());
     auto samples = header->format.is_float ? read_floats(*header, count) : read_integers(*header, count);
     if (!samples)
         return std::unexpected(samples.error());

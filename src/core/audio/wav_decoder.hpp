@@ -17,6 +17,8 @@ struct DecodedAudio {
 
 // Reads a RIFF/WAVE file: 32-bit float samples as they are; 8- and 16-bit integer
 // samples over 32767 (16-bit) or 2^(bits - 1) (8-bit, unsigned in the file), unclamped.
+// Before reading a sample it refuses rates below 1,000 or above 768,000 Hz (as a header
+// the reader rejects) and clips that would last over 30 minutes at 16 kHz.
 // Errors: "Failed to decode recorded audio for local Whisper" around "Failed to open WAV
 // reader", "Failed to read f32 sample" or "Failed to read i16 sample", each around the
 // reader's own error.

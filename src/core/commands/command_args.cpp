@@ -39,7 +39,7 @@ Result<std::string> string_arg(nlohmann::json const& args, std::string_view comm
     auto value = required_arg(args, command, key);
     if (!value)
         return std::unexpected(value.error());
-    return converted(settings::read_string(settings::json_tree_from(**value)), command, key);
+    return converted(settings::read_string(settings::json_scalar_from(**value)), command, key);
 }
 
 Result<bool> bool_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
@@ -47,7 +47,7 @@ Result<bool> bool_arg(nlohmann::json const& args, std::string_view command, std:
     auto value = required_arg(args, command, key);
     if (!value)
         return std::unexpected(value.error());
-    return converted(settings::read_bool(settings::json_tree_from(**value)), command, key);
+    return converted(settings::read_bool(settings::json_scalar_from(**value)), command, key);
 }
 
 Result<std::optional<std::string>> optional_string_arg(
@@ -58,7 +58,7 @@ Result<std::optional<std::string>> optional_string_arg(
     auto found = args.find(key);
     if (found == args.end() || found->is_null())
         return std::optional<std::string> {};
-    auto text = converted(settings::read_string(settings::json_tree_from(*found)), command, key);
+    auto text = converted(settings::read_string(settings::json_scalar_from(*found)), command, key);
     if (!text)
         return std::unexpected(text.error());
     return std::optional<std::string> { std::move(*text) };

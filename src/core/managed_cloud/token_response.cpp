@@ -10,7 +10,7 @@ namespace {
 
     Error invalid_type(nlohmann::json const& value, std::string_view expected)
     {
-        return Error("invalid type: " + settings::describe_unexpected(settings::json_tree_from(value)) + ", expected "
+        return Error("invalid type: " + settings::describe_unexpected(settings::json_scalar_from(value)) + ", expected "
             + std::string(expected));
     }
 

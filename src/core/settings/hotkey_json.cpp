@@ -17,7 +17,10 @@ std::string_view name_of(ComboModifier modifier)
 
 Result<HotkeyConfig> hotkey_from_json(nlohmann::json const& value)
 {
-    return settings::read_hotkey(settings::json_tree_from(value));
+    auto tree = settings::json_tree_from(value);
+    if (!tree)
+        return std::unexpected(tree.error());
+    return settings::read_hotkey(*tree);
 }
 
 nlohmann::ordered_json hotkey_to_json(HotkeyConfig const& hotkey)

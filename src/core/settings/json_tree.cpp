@@ -91,7 +91,7 @@ namespace {
     private:
         bool open(JsonNode::Type type)
         {
-            if (m_stack.size() >= JSON_MAX_DEPTH) {
+            if (m_stack.size() >= bounded::JSON_MAX_DEPTH) {
                 m_error = "recursion limit exceeded";
                 return false;
             }
@@ -142,10 +142,56 @@ Result<JsonNode> parse_json_tree(std::string_view text)
     TreeBuilder builder;
     bool parsed
         = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
-    return builder.finish(parsed);
+    auto tree = builder.finish(parsed);
+    // nlohmann's lexer takes a NUL byte for the end of the text, so a value it accepted may
+    // be followed by one and anything after it; only white space may follow the record.
+    if (auto nul = text.find('\0'); tree && nul != std::string_view::npos)
+        return fail(fmt::format("trailing characters at offset {}", nul));
+    return tree;
 }
 
-JsonNode json_tree_from(nlohmann::json const& value)
+namespace {
+
+    constexpr char const* TOO_DEEP = "recursion limit exceeded";
+
+    Result<JsonNode> tree_at_depth(nlohmann::json const& value, size_t depth)
+    {
+        JsonNode node = json_scalar_from(value);
+        if (bounded::is_too_deep(value))
+            return fail(TOO_DEEP);
+        if (!value.is_structured())
+            return node;
+        if (depth >= bounded::JSON_MAX_DEPTH)
+            return fail(TOO_DEEP);
+        if (value.is_array()) {
+            node.elements.reserve(value.size());
+            for (auto const& element : value) {
+                auto child = tree_at_depth(element, depth + 1);
+                if (!child)
+                    return child;
+                node.elements.push_back(std::move(*child));
+            }
+            return node;
+        }
+        node.members.reserve(value.size());
+        for (auto const& [name, member] : value.items()) {
+            auto child = tree_at_depth(member, depth + 1);
+            if (!child)
+                return child;
+            child->name = name;
+            node.members.push_back(std::move(*child));
+        }
+        return node;
+    }
+
+}
+
+Result<JsonNode> json_tree_from(nlohmann::json const& value)
+{
+    return tree_at_depth(value, 0);
+}
+
+JsonNode json_scalar_from(nlohmann::json const& value)
 {
     using Kind = nlohmann::json::value_t;
     JsonNode node;
@@ -178,16 +224,11 @@ JsonNode json_tree_from(nlohmann::json const& value)
         node.text = value.get<std::string>();
         break;
     case Kind::array:
+    case Kind::binary: // parse_json_capped's stand-in for a container nested too deeply
         node.type = JsonNode::Type::Array;
-        for (auto const& element : value)
-            node.elements.push_back(json_tree_from(element));
         break;
     case Kind::object:
         node.type = JsonNode::Type::Object;
-        for (auto const& [name, member] : value.items()) {
-            node.members.push_back(json_tree_from(member));
-            node.members.back().name = name;
-        }
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error/error.hpp"
+#include "base/json/bounded_json.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,15 +39,17 @@ struct JsonNode {
     std::string name;
 };
 
-// Deepest nesting the reader accepts; deeper text is an error rather than a stack overflow.
-inline constexpr size_t JSON_MAX_DEPTH = 128;
-
 // Parses one whole JSON text. Only whitespace may follow the value; a byte-order mark is
 // not accepted (U+FEFF is not whitespace).
 [[nodiscard]] Result<JsonNode> parse_json_tree(std::string_view text);
 
-// The same tree for a value that has already been parsed (page arguments).
-[[nodiscard]] JsonNode json_tree_from(nlohmann::json const& value);
+// The same tree for a value that has already been parsed (page arguments). A value nested
+// deeper than bounded::JSON_MAX_DEPTH (or holding parse_json_capped's placeholder) is an error.
+[[nodiscard]] Result<JsonNode> json_tree_from(nlohmann::json const& value);
+
+// The value itself with an array's or object's content left out: all that a type
+// mismatch needs to name it, at no cost for a deep value.
+[[nodiscard]] JsonNode json_scalar_from(nlohmann::json const& value);
 
 // How a mismatch names the value it met: "integer `5`", "string \"x\"", "null", "map".
 [[nodiscard]] std::string describe_unexpected(JsonNode const& node);

@@ -13,15 +13,17 @@ namespace tessaryn::settings {
 [[nodiscard]] std::optional<std::string> read_settings_file(std::filesystem::path const& path);
 
 enum class FileAccess {
-    // 0666 reduced by the file-creation mask.
+    // 0666 reduced by the file-creation mask for a new file; a replaced file keeps its mode.
     Shared,
     // 0600 exactly, whatever the mask.
     OwnerOnly,
 };
 
-// Writes the text to a new file beside `path` and renames it over `path`, so the file
-// holds either the old or the new text at every moment. A symbolic link at `path` is
-// replaced, not followed.
+// Writes the text to a new file and renames it over `path`, so the file holds either the
+// old or the new text at every moment. A shared file is written where a chain of symbolic
+// links at `path` ends, so the links stay; a private one replaces a link at `path`
+// instead of following it. A successful write also removes the temporary files that
+// writers which no longer run left behind.
 [[nodiscard]] Result<void> replace_settings_file(
     std::filesystem::path const& path, std::string_view text, FileAccess access = FileAccess::Shared);
 

@@ -1,5 +1,6 @@
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
+#include "core/dictionary/case_fixes.hpp"
 #include "core/dictionary/correction_terms.hpp"
 #include "core/dictionary/fuzzy.hpp"
 #include "core/dictionary/word_match.hpp"
@@ -15,6 +16,8 @@ namespace {
     std::string apply_variants(std::string text, std::vector<DictEntry> const& dictionary)
     {
         for (auto const& entry : dictionary) {
+            if (entry.variants.empty())
+                continue;
             auto term = unicode::trim(entry.term);
             if (term.empty())
                 continue;
@@ -41,8 +44,7 @@ std::string postprocess_transcript(std::string_view text, std::vector<DictEntry>
     if (terms.empty() || unicode::trim(normalized).empty())
         return normalized;
 
-    for (auto const& term : terms)
-        normalized = replace_whole_word(normalized, term, term);
+    normalized = restore_term_case(normalized, terms);
     normalized = apply_variants(std::move(normalized), dictionary);
     if (fuzzy)
         normalized = fuzzy_correct(normalized, terms);

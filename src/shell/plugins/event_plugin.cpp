@@ -1,5 +1,8 @@
 #include "shell/plugins/event_plugin.hpp"
 
+#include "base/json/bounded_json.hpp"
+#include "shell/plugins/plugin_args.hpp"
+
 #include <fmt/format.h>
 
 namespace tessaryn::shell {
@@ -41,6 +44,8 @@ bool EventPlugin::handle(AppHandle& app, PluginCall const& call, PluginReply rep
         if (!event)
             return reply(std::unexpected(event.error())), true;
         auto payload = call.args.value("payload", nlohmann::json());
+        if (bounded::holds_too_deep(payload))
+            return reply(std::unexpected(invalid_args(call, "payload", "recursion limit exceeded"))), true;
         auto emitted = app.emit(*event, payload);
         reply(emitted ? Result<nlohmann::json>(nullptr) : std::unexpected(emitted.error()));
     } else {

@@ -233,6 +233,13 @@ TEST_F(AppTest, PagesInBothWindowsGetAnswersRefusalsAndEvents)
         EXPECT_EQ(check["misspelt"], (json { { "ok", false }, { "value", "Command get_recordng_state not found" } }))
             << view;
         EXPECT_EQ(check["after_garbage"], (json { { "ok", true }, { "value", "0.5.1" } })) << view;
+        EXPECT_EQ(check["deep_args"],
+            (json { { "ok", false },
+                { "value",
+                    "invalid args `modeId` for command `set_current_mode`: invalid type: sequence, expected a "
+                    "string" } }))
+            << view;
+        EXPECT_EQ(check["after_deep"], (json { { "ok", true }, { "value", "0.5.1" } })) << view;
     }
 
     // An event from the core reaches the listeners of both pages.

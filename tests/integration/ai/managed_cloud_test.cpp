@@ -148,6 +148,8 @@ namespace {
             { 502, "<html><body>Bad gateway</body></html>", unexpected },
             { 200, "", unexpected },
             { 200, R"({"access_token":")" + std::string(2u << 20, 'a') + R"("})", unexpected },
+            { 200, R"({"access_token":)" + std::string(50000, '[') + std::string(50000, ']') + "}", unexpected },
+            { 400, R"({"msg":)" + std::string(50000, '[') + std::string(50000, ']') + "}", unexpected },
             { 200, token_reply("a", "r", R"("expires_in":3600.5)"), shape },
             { 200, token_reply("a", "r", R"("expires_in":"3600")"), shape },
             { 200, token_reply("a", "r", R"("expires_in":null)"), shape },

@@ -118,6 +118,9 @@ namespace {
             bool head_only { false };
         };
         std::string huge = R"({"content":[{"text":")" + std::string(2u << 20, 'a') + R"("}]})";
+        // Text the reader can reach, beside a member nested beyond the JSON depth limit.
+        std::string deep
+            = R"({"content":[{"text":"ok"}],"x":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
         std::vector<Case> cases {
             { 401, R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})",
                 "application/json", "Claude API error (401 Unauthorized): invalid x-api-key" },
@@ -126,6 +129,7 @@ namespace {
             { 200, "<html>maintenance</html>", "text/html", "Failed to parse Claude API response" },
             { 200, "", "application/json", "Failed to parse Claude API response" },
             { 200, huge, "application/json", "Failed to parse Claude API response" },
+            { 200, deep, "application/json", "Failed to parse Claude API response" },
             { 429, R"({"error":{"message":7}})", "application/json",
                 "Claude API error (429 Too Many Requests): Unknown API error" },
             { 400, "[1,2]", "application/json", "Claude API error (400 Bad Request): Unknown API error" },
@@ -142,14 +146,19 @@ namespace {
         }
     }
 
-    TEST_F(Rewrite, AnswersWithoutUsableTextAreEmptySuccesses)
+    TEST_F(Rewrite, AnswersWithoutUsableTextAreFailures)
     {
-        for (auto body :
-            { R"({"content":[]})", R"({"content":[{"type":"text","text":5}]})", R"({"content":"text"})", R"({})",
-                R"(["content"])", R"({"content":[{"type":"text"}]})", R"({"content":[{"text":" \u2003 "}]})" }) {
+        for (auto body : { R"({"content":[]})", R"({"content":[{"type":"text","text":5}]})", R"({"content":"text"})",
+                 R"({})", R"(["content"])", R"({"content":[{"type":"text"}]})", R"({"content":[{"text":" \u2003 "}]})",
+                 R"({"content":[{"type":"text","text":""}]})" }) {
             m_provider.reply_with({ 200, body });
-            EXPECT_EQ(rewrite_with_mode("hi", "social-post", {}, byok()), "") << body;
+            auto result = rewrite_with_mode("hi", "social-post", {}, byok());
+            ASSERT_FALSE(result) << body;
+            EXPECT_EQ(result.error().message(), "Claude returned no text") << body;
         }
+        // A lone dash is text: it becomes a sentence break.
+        m_provider.reply_with({ 200, R"({"content":[{"type":"text","text":"\u2014"}]})" });
+        EXPECT_EQ(rewrite_with_mode("hi", "social-post", {}, byok()), ". ");
     }
 
     TEST_F(Rewrite, UnknownModeRawModeAndMissingKeyNeedNoRequest)

@@ -37,10 +37,15 @@ expect "the saved mode is restored at start" '{"ok":true,"value":"poetry-bars"}'
 expect "unknown command" '{"ok":false,"error":"Command get_Settings not found"}' "$("$dev" invoke get_Settings)"
 "$dev" invoke set_current_mode >/dev/null
 expect "a refused command still exits 0" 0 "$?"
+deep=$(printf '%*s' 50000 '' | tr ' ' '[')$(printf '%*s' 50000 '' | tr ' ' ']')
+expect "a value nested 50,000 deep is invalid args" \
+  '{"ok":false,"error":"invalid args `modeId` for command `set_current_mode`: invalid type: sequence, expected a string"}' \
+  "$("$dev" invoke set_current_mode "{\"modeId\":$deep}")"
+expect "the mode stays" '{"ok":true,"value":"poetry-bars"}' "$("$dev" invoke get_current_mode)"
 "$dev" invoke get_settings '{not json' 2>/dev/null
 expect "bad JSON arguments are a usage error" 2 "$?"
 "$dev" 2>/dev/null
 expect "no subcommand is a usage error" 2 "$?"
 
-echo "$((12 - failures)) passed, $failures failed"
+echo "$((14 - failures)) passed, $failures failed"
 ((failures == 0))

@@ -153,14 +153,27 @@ std::vector<PathCase> path_cases()
             PipelineHarness::clip(), "no-such-mode",
             { { "transcription-result", CORRECTED }, { "ai-processing-error", "Unknown mode: no-such-mode" } },
             CORRECTED },
-        { "empty rewrite is pasted",
+        // An answer without text would paste nothing and lose the user's words.
+        { "empty rewrite falls back to the transcript",
             [&](PipelineHarness& h) {
                 h.store(with_key());
                 speech_says(SPOKEN)(h);
                 h.claude.answer("/v1/messages", 200, R"({"content":[]})");
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-result", CORRECTED }, { "ai-processing-result", "" } }, "" },
+            { { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } },
+            CORRECTED },
+        { "blank rewrite on the managed route falls back to the transcript",
+            [&](PipelineHarness& h) {
+                h.store(managed());
+                speech_says(SPOKEN)(h);
+                h.auth.answer("/auth/v1/token", 200,
+                    R"({"access_token":"access-new","refresh_token":"refresh-new","expires_in":3600,"user":{"email":"a@b.c"}})");
+                h.proxy.answer("/api/claude-proxy", 200, R"({"content":[{"type":"text","text":" \n\u2003 "}]})");
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } },
+            CORRECTED },
     };
 }
 

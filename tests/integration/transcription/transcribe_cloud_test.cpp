@@ -57,6 +57,7 @@ TEST(TranscribeCloud, RepliesMapToTheirMessages)
         bool head_only { false };
     };
     std::string const deep(100000, '[');
+    std::string const deep_member = R"({"text":"hi","x":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
     Case const cases[] = {
         { "401 error object", 401, R"({"error":{"message":"Incorrect API key provided"}})", "application/json", false,
             "Whisper API error (401 Unauthorized): Incorrect API key provided" },
@@ -78,6 +79,8 @@ TEST(TranscribeCloud, RepliesMapToTheirMessages)
         { "200 truncated JSON", 200, R"({"text":"hel)", "application/json", false,
             "Failed to parse Whisper API response" },
         { "200 deeply nested", 200, deep, "application/json", false, "Failed to parse Whisper API response" },
+        { "200 member nested too deeply", 200, deep_member, "application/json", false,
+            "Failed to parse Whisper API response" },
         { "200 huge body", 200, std::string(9u << 20, ' '), "application/json", false,
             "Failed to parse Whisper API response" },
         { "200 empty object", 200, R"({})", "application/json", true, "" },

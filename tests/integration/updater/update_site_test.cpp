@@ -122,6 +122,15 @@ protected:
         m_package = std::move(package);
     }
 
+    // A signature as the release script makes it: its trusted comment names the version
+    // and the platform.
+    static std::string release_signature(MinisignSigner const& signer, std::string_view package,
+        std::string const& version = "0.6.0", MinisignSigner::Form form = MinisignSigner::Form::Prehashed)
+    {
+        return signer.sign(
+            package, form, "tessaryn " + version + " linux-x86_64 tessaryn-" + version + "-linux-x86_64");
+    }
+
     json manifest(std::string const& signature, std::string const& path = "/package", char const* version = "0.6.0")
     {
         return { { "version", version }, { "notes", "Faster dictation." }, { "pub_date", "2026-12-01T10:00:00Z" },
@@ -194,7 +203,7 @@ MinisignSigner* UpdateSite::s_stranger = nullptr;
 TEST_F(UpdateSite, OffersNothingWhenTheSiteHasNoNewerVersion)
 {
     auto updater = plugin();
-    auto signature = m_signer.sign(new_program());
+    auto signature = release_signature(m_signer, new_program());
     for (auto version : { "0.5.1", "0.5.0", "0.5.1-rc.1", "v0.4.9" }) {
         serve(manifest(signature, "/package", version));
         auto answer = call(*updater, "check");
@@ -250,10 +259,10 @@ TEST_F(UpdateSite, InstallsANewerPackageMadeByTheReleaseScript)
 TEST_F(UpdateSite, RefusesTamperedPackagesAndLeavesTheProgramUntouched)
 {
     auto package = new_program();
-    auto signature = m_signer.sign(package);
+    auto signature = release_signature(m_signer, package);
     auto flipped = package;
     flipped[package.size() / 3] ^= 0x20;
-    auto legacy = m_signer.sign(package, MinisignSigner::Form::Legacy);
+    auto legacy = release_signature(m_signer, package, "0.6.0", MinisignSigner::Form::Legacy);
 
     struct Case {
         char const* what;
@@ -264,7 +273,7 @@ TEST_F(UpdateSite, RefusesTamperedPackagesAndLeavesTheProgramUntouched)
     Case const cases[] = {
         { "one flipped byte", manifest(signature), flipped, "signature" },
         { "one flipped byte, legacy signature", manifest(legacy), flipped, "signature" },
-        { "signed by another key", manifest(m_stranger.sign(package)), package, "signature" },
+        { "signed by another key", manifest(release_signature(m_stranger, package)), package, "signature" },
         { "truncated signature", manifest(signature.substr(0, signature.size() / 2)), package, "signature" },
         { "download cut halfway", manifest(signature, "/cut"), package, "network" },
         { "package missing on the site", manifest(signature, "/absent"), package, "other" },
@@ -283,9 +292,40 @@ TEST_F(UpdateSite, RefusesTamperedPackagesAndLeavesTheProgramUntouched)
     }
 }
 
+TEST_F(UpdateSite, RefusesAGenuinePackageOfferedAsAnotherVersionOrPlatform)
+{
+    // A genuine package of an older release, as the release script signed it.
+    std::string const older = "#!/bin/sh\necho 0.5.0\n";
+    auto signature = release_signature(m_signer, older, "0.5.0");
+    auto for_mac = m_signer.sign(
+        older, MinisignSigner::Form::Prehashed, "tessaryn 9.0.0 darwin-aarch64 tessaryn-9.0.0-darwin-aarch64");
+    struct Case {
+        char const* what;
+        std::string signature;
+    };
+    Case const cases[] = {
+        { "older release replayed as 9.0.0", signature },
+        { "another platform's package", for_mac },
+        { "a comment in no release's form", m_signer.sign(older) },
+    };
+    for (auto const& c : cases) {
+        serve(manifest(c.signature, "/package", "9.0.0"), older);
+        auto before = snapshot();
+        auto updater = plugin();
+        auto offer = call(*updater, "check");
+        ASSERT_TRUE(offer) << c.what << ": " << offer.error().message();
+        EXPECT_EQ((*offer)["version"], "9.0.0");
+        auto installed = call(*updater, "download_and_install", { { "rid", (*offer)["rid"] } });
+        ASSERT_FALSE(installed) << c.what;
+        EXPECT_EQ(installed.error().message(), "signature does not match this version") << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+    }
+    EXPECT_EQ(run_and_read(m_program), "0.5.1\n");
+}
+
 TEST_F(UpdateSite, RefusesManifestsThatCannotBeTrustedBeforeDownloadingAnything)
 {
-    auto signature = m_signer.sign(new_program());
+    auto signature = release_signature(m_signer, new_program());
     auto without_signature = manifest(signature);
     without_signature["platforms"]["linux-x86_64"].erase("signature");
     auto without_url = manifest(signature);
@@ -341,7 +381,7 @@ TEST_F(UpdateSite, AnUnreachableSiteReadsAsANetworkFailureAndTheOverrideReplaces
     ASSERT_FALSE(answer);
     EXPECT_EQ(classify_update_error(answer.error().message()), "network") << answer.error().message();
 
-    serve(manifest(m_signer.sign(new_program())));
+    serve(manifest(release_signature(m_signer, new_program())));
     setenv("TESSARYN_UPDATER_ENDPOINT", (m_site.origin() + "/latest.json").c_str(), 1);
     auto offer = call(*updater, "check");
     unsetenv("TESSARYN_UPDATER_ENDPOINT");
@@ -351,7 +391,7 @@ TEST_F(UpdateSite, AnUnreachableSiteReadsAsANetworkFailureAndTheOverrideReplaces
 
 TEST_F(UpdateSite, WithoutAPublicKeyNothingIsInstalled)
 {
-    serve(manifest(m_signer.sign(new_program())));
+    serve(manifest(release_signature(m_signer, new_program())));
     m_app.set_plugin_config("updater", { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", "" } });
     updater::UpdaterPlugin keyless(m_program);
     ASSERT_TRUE(keyless.init(m_app));

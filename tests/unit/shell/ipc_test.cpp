@@ -1,3 +1,4 @@
+#include "base/json/bounded_json.hpp"
 #include "shell/ipc.hpp"
 #include "shell/plugins/event_plugin.hpp"
 #include "support/inline_app.hpp"
@@ -259,4 +260,24 @@ TEST(PluginRegistry, RefusesDuplicateNames)
     EXPECT_EQ(split_shell_command("plugin:a|b|c")->command, "b|c");
     EXPECT_FALSE(split_shell_command("plugin:ab"));
     EXPECT_FALSE(split_shell_command("app|version"));
+}
+
+TEST(IpcRouter, AnswersMessagesNestedBeyondTheDepthLimit)
+{
+    Bridge bridge;
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto emitted
+        = bridge.send(R"({"id":9,"cmd":"plugin:event|emit","args":{"event":"open-settings","payload":)" + deep + "}}");
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0].id, 9u);
+    EXPECT_FALSE(emitted[0].ok);
+    EXPECT_EQ(emitted[0].value, "invalid args `payload` for command `emit`: recursion limit exceeded");
+    EXPECT_TRUE(bridge.app.payloads("open-settings").empty());
+
+    // A program command gets its arguments, cut off where they became too deep.
+    auto routed = bridge.send(R"({"id":10,"cmd":"get_recording_state","args":{"x":)" + deep + "}}");
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_TRUE(routed[0].ok);
+    ASSERT_EQ(bridge.commands.size(), 1u);
+    EXPECT_TRUE(bounded::holds_too_deep(bridge.commands[0].args));
 }

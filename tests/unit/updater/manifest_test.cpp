@@ -102,7 +102,14 @@ TEST(Manifest, RefusesHostileOrIncompleteManifests)
         { "[]", "the updater response is not a JSON object" },
         { "{\"version\": \"0.6.0\"", "the updater response is not valid JSON" },
         { "{\"version\": \"0.6.0\xff\"}", "the updater response is not valid JSON" },
-        { std::string(200000, '[') + std::string(200000, ']'), "the updater response is not a JSON object" },
+        { std::string(200000, '[') + std::string(200000, ']'), "the updater response is not valid JSON" },
+        { with([](json& m) {
+             json deep = json::array();
+             for (int level = 1; level < 64; ++level)
+                 deep = json::array({ std::move(deep) });
+             m["extra"] = std::move(deep);
+         }),
+            "the updater response is not valid JSON" },
         { "", "the updater response is not valid JSON" },
     };
     for (auto const& c : cases) {

@@ -1,7 +1,7 @@
 #include "base/http/http_client.hpp"
+#include "base/json/bounded_json.hpp"
 #include "base/log/log.hpp"
-#include "base/unicode/unicode_text.hpp"
-#include "base/http/status_text.hpp"
+#include "core/transcription/cloud/transcription_reply.hpp"
 #include "core/transcription/transcription.hpp"
 
 #include <nlohmann/json.hpp>
@@ -62,29 +62,6 @@ namespace {
         return reply;
     }
 
-    std::string error_message_of(nlohmann::json const& body)
-    {
-        if (body.is_object()) {
-            auto error = body.find("error");
-            if (error != body.end() && error->is_object()) {
-                auto message = error->find("message");
-                if (message != error->end() && message->is_string())
-                    return message->get<std::string>();
-            }
-        }
-        return "Unknown API error";
-    }
-
-    std::string text_of(nlohmann::json const& body)
-    {
-        if (body.is_object()) {
-            auto text = body.find("text");
-            if (text != body.end() && text->is_string())
-                return text->get<std::string>();
-        }
-        return {};
-    }
-
 }
 
 Result<std::string> transcribe_cloud(std::string wav, std::string prompt, std::string api_key)
@@ -111,13 +88,10 @@ Result<std::string> transcribe_cloud(std::string wav, std::string prompt, std::s
     if (!reply)
         return fail(head_received ? PARSE_ERROR : REACH_ERROR, reply.error());
 
-    auto body = nlohmann::json::parse(reply->body, nullptr, false);
-    if (body.is_discarded())
-        return fail(PARSE_ERROR, Error("the reply is not JSON"));
-    if (reply->status < 200 || reply->status > 299)
-        return fail(
-            fmt::format("Whisper API error ({}): {}", status_text(reply->status), error_message_of(body)));
-    return unicode::trim(text_of(body));
+    auto parsed = bounded::parse_json(reply->body);
+    if (!parsed)
+        return fail(PARSE_ERROR, context("the reply is not JSON", parsed.error()));
+    return read_transcription_reply(reply->status, *parsed);
 }
 
 }

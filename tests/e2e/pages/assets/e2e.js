@@ -56,6 +56,16 @@ window.webkit.messageHandlers.tessaryn.postMessage(JSON.stringify({ id: 'x', cmd
 window.webkit.messageHandlers.tessaryn.postMessage({ id: 99999, cmd: 'plugin:app|version' });
 checks.after_garbage = await invoke('plugin:app|version');
 
+// Arguments nested 50,000 deep: an answer, and the program goes on.
+checks.deep_args = await new Promise((resolve) => {
+  const id = nextId++;
+  pending.set(id, resolve);
+  const deep = '['.repeat(50000) + ']'.repeat(50000);
+  window.webkit.messageHandlers.tessaryn.postMessage(
+    `{"id":${id},"cmd":"set_current_mode","args":{"modeId":${deep}}}`);
+});
+checks.after_deep = await invoke('plugin:app|version');
+
 // A frame from anywhere else is never loaded, so it cannot reach the bridge.
 const frame = document.createElement('iframe');
 frame.src = 'data:text/html,<script>window.webkit.messageHandlers.tessaryn.postMessage(JSON.stringify({id:5000,cmd:"get_recording_state"}))</script>';

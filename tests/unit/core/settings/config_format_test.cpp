@@ -1,3 +1,4 @@
+#include "base/json/bounded_json.hpp"
 #include "core/settings/config.hpp"
 #include "core/settings/hotkey_json.hpp"
 
@@ -236,6 +237,9 @@ namespace {
             ReadCase { "followed_by_whitespace_mix", " \t\r\n" + with_members("") + " \t\r\n", true },
             ReadCase { "followed_by_other_character", with_members("") + "x", false },
             ReadCase { "followed_by_second_value", with_members("") + "{}", false },
+            ReadCase { "followed_by_nul", with_members("") + std::string(1, '\0'), false },
+            ReadCase { "followed_by_nul_and_text", with_members("") + std::string(1, '\0') + "garbage}}}", false },
+            ReadCase { "nul_inside_the_record", with_members("").insert(1, 1, '\0'), false },
             ReadCase { "byte_order_mark", "\xEF\xBB\xBF" + with_members(""), false },
             ReadCase { "array_of_three", R"(["", "", "clean-text"])", true,
                 [](Config const& c) {
@@ -259,6 +263,11 @@ namespace {
                 "{\"openai_api_key\": \"\xff\", \"anthropic_api_key\": \"\", \"default_mode\": \"\"}", false },
             ReadCase { "nesting_beyond_limit",
                 with_members(", \"x\": " + std::string(200, '[') + std::string(200, ']')), false },
+            // The record is one level; 63 more reach the limit of 64.
+            ReadCase {
+                "nesting_at_limit", with_members(", \"x\": " + std::string(63, '[') + std::string(63, ']')), true },
+            ReadCase { "nesting_one_beyond_limit",
+                with_members(", \"x\": " + std::string(64, '[') + std::string(64, ']')), false },
             ReadCase { "escaped_key_matches",
                 R"({"openai_api_key": "", "anthropic_api_key": "", "default_\u006dode": "m"})", true,
                 [](Config const& c) { EXPECT_EQ(c.default_mode, "m"); } }),
@@ -289,6 +298,27 @@ namespace {
         EXPECT_EQ(both_missing.error().message(), "missing field `modifiers`");
         auto fractional = hotkey_from_json(nlohmann::json::parse(R"({"kind": "bare_modifier", "key": 1.5})"));
         EXPECT_FALSE(fractional);
+    }
+
+    TEST(HotkeyJson, ValuesNestedTooDeeplyAreRefusedWithoutRecursingIntoThem)
+    {
+        // Built by hand, as no reader of outside text would build it.
+        nlohmann::json deep = nlohmann::json::array();
+        for (int level = 0; level < 100000; ++level)
+            deep = nlohmann::json::array({ std::move(deep) });
+        nlohmann::json hotkey = { { "kind", "combo" }, { "key", "A" } };
+        hotkey["modifiers"] = std::move(deep);
+        auto built = hotkey_from_json(hotkey);
+        ASSERT_FALSE(built);
+        EXPECT_EQ(built.error().message(), "recursion limit exceeded");
+
+        auto capped = bounded::parse_json_capped(
+            R"({"kind":"combo","key":"A","modifiers":[],"x":)" + std::string(100, '[') + std::string(100, ']') + "}");
+        auto ignored_member = hotkey_from_json(capped);
+        ASSERT_FALSE(ignored_member);
+        EXPECT_EQ(ignored_member.error().message(), "recursion limit exceeded");
+        capped.erase("x");
+        EXPECT_TRUE(hotkey_from_json(capped));
     }
 
 }

@@ -23,6 +23,10 @@ namespace {
 
     std::string const MINIMAL = R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": ""})";
 
+    std::string const RECORD_THEN_NUL
+        = R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "poetry-bars"})" + std::string(1, '\0')
+        + "garbage}}}";
+
     std::string file_with(std::string_view members)
     {
         return R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "")" + std::string(members) + "}";
@@ -87,6 +91,8 @@ namespace {
             MINIMAL.substr(0, 20),
             std::string(100000, '['),
             std::string("\0\0\0", 3),
+            // A whole record, then a NUL byte and more text: not only white space after it.
+            RECORD_THEN_NUL,
         };
         for (auto const& content : contents) {
             TempSettingsHome home;
@@ -120,15 +126,17 @@ namespace {
 
     TEST(UpdateSettings, InvalidFileIsReplacedByDefaultsWithTheChange)
     {
-        TempSettingsHome home;
-        InMemoryCredentialStore secrets;
-        home.write_config("{ this is not json");
-        LogCapture capture;
-        ASSERT_TRUE(set_use_local_whisper(secrets, true));
-        Config expected;
-        expected.use_local_whisper = true;
-        EXPECT_EQ(home.read_config(), expected.serialize());
-        EXPECT_EQ(capture.messages(), (std::vector<std::string> { "Use Local Whisper toggle: true" }));
+        for (auto const& content : { std::string("{ this is not json"), RECORD_THEN_NUL }) {
+            TempSettingsHome home;
+            InMemoryCredentialStore secrets;
+            home.write_config(content);
+            LogCapture capture;
+            ASSERT_TRUE(set_use_local_whisper(secrets, true));
+            Config expected;
+            expected.use_local_whisper = true;
+            EXPECT_EQ(home.read_config(), expected.serialize()) << content;
+            EXPECT_EQ(capture.messages(), (std::vector<std::string> { "Use Local Whisper toggle: true" }));
+        }
     }
 
     TEST(UpdateSettings, SecretsMoveFromTheFileToTheCredentialStore)

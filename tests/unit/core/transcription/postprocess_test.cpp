@@ -44,6 +44,32 @@ TEST(CorrectionTerms, ProductNameFirstDeduplicatedLongestFirst)
     }));
     EXPECT_EQ(terms, (std::vector<std::string> { "Kubernetes", "Tessaryn", "Postgres", "Xcode", "Swift", "café" }));
     EXPECT_EQ(correction_terms({}), (std::vector<std::string> { "Tessaryn" }));
+
+    // A term far longer than the list is long still sorts first, the others in order.
+    std::string const long_term(5000, 'z');
+    EXPECT_EQ(correction_terms(dictionary({ { "Swift", {} }, { long_term, {} }, { "Xcode", {} } })),
+        (std::vector<std::string> { long_term, "Tessaryn", "Swift", "Xcode" }));
+}
+
+TEST(CorrectionTerms, ALargeDictionaryKeepsStoredOrderWithinEachLength)
+{
+    // Case-only repeats of earlier terms and padded forms among 30,000 distinct terms.
+    std::vector<DictEntry> entries;
+    std::vector<std::vector<std::string>> by_length(12);
+    for (int i = 0; i < 30000; ++i) {
+        std::string term = "T" + std::to_string(i * 7919 % 100003);
+        entries.push_back({ term, {} });
+        by_length[term.size()].push_back(term);
+        if (i % 3 == 0)
+            entries.push_back({ " t" + term.substr(1) + " ", {} });
+    }
+    std::vector<std::string> expected;
+    for (size_t length = by_length.size(); length-- > 0;) {
+        if (length == 8)
+            expected.push_back("Tessaryn");
+        expected.insert(expected.end(), by_length[length].begin(), by_length[length].end());
+    }
+    EXPECT_EQ(correction_terms(entries), expected);
 }
 
 TEST(PostprocessTranscript, ProductNamePass)

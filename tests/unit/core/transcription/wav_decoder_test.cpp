@@ -2,6 +2,7 @@
 
 #include "wav_fixture.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace tessaryn::test {
@@ -70,6 +71,49 @@ namespace {
             auto decoded = decode_wav_samples(c.wav);
             ASSERT_FALSE(decoded) << c.name;
             EXPECT_EQ(decoded.error().message(), "Failed to decode recorded audio for local Whisper") << c.name;
+            EXPECT_EQ(decoded.error().chain(), c.chain) << c.name;
+        }
+    }
+
+    TEST(DecodeWavSamples, ClipsAskingForTooMuchWorkAreRefusedBeforeReading)
+    {
+        constexpr char const* RATE_REFUSED = "Failed to decode recorded audio for local Whisper: Failed to open WAV "
+                                             "reader: unsupported sample rate of {} Hz: local recognition takes 1000 "
+                                             "to 768000 Hz";
+        auto rate_refused = [&](uint32_t rate) { return fmt::format(fmt::runtime(RATE_REFUSED), rate); };
+        // 30 minutes at 1,000 Hz are 1,800,000 samples, which resample to 28,800,000.
+        auto at_1000 = [](size_t samples, uint16_t channels = 1) {
+            return wav_file(1, channels, 1000, 8, std::string(samples, '\x80'));
+        };
+        struct Case {
+            char const* name;
+            std::string wav;
+            std::string chain; // empty: read
+        };
+        std::vector<Case> const cases {
+            // 400 KB at 1 Hz would resample to 3.2e9 values.
+            { "1 Hz", pcm16_wav(std::vector<int16_t>(200000, 1), 1), rate_refused(1) },
+            { "999 Hz", pcm16_wav({ 1, 2 }, 999), rate_refused(999) },
+            { "1000 Hz", pcm16_wav({ 1, 2 }, 1000), "" },
+            { "768000 Hz", pcm16_wav({ 1, 2 }, 768000), "" },
+            { "768001 Hz", pcm16_wav({ 1, 2 }, 768001), rate_refused(768001) },
+            { "4 GHz", pcm16_wav({ 1, 2 }, 4000000000u), rate_refused(4000000000u) },
+            { "exactly 30 minutes", at_1000(1800000), "" },
+            { "one sample more", at_1000(1800001),
+                "Failed to decode recorded audio for local Whisper: the clip lasts over 30 minutes: 28800016 samples "
+                "at 16 kHz, at most 28800000" },
+            { "30 minutes in two channels", at_1000(3600001, 2), "" },
+            { "one sample over 30 minutes at 16 kHz", wav_file(1, 1, 16000, 8, std::string(28800001, '\x80')),
+                "Failed to decode recorded audio for local Whisper: the clip lasts over 30 minutes: 28800001 samples "
+                "at 16 kHz, at most 28800000" },
+        };
+        for (auto const& c : cases) {
+            auto decoded = decode_wav_samples(c.wav);
+            if (c.chain.empty()) {
+                EXPECT_TRUE(decoded) << c.name << ": " << decoded.error().chain();
+                continue;
+            }
+            ASSERT_FALSE(decoded) << c.name;
             EXPECT_EQ(decoded.error().chain(), c.chain) << c.name;
         }
     }
