@@ -15,7 +15,7 @@ namespace tessaryn::shell {
 namespace {
 
     // Runs in the forked watcher: only async-signal-safe calls until exec.
-    [[noreturn]] void watch_and_exec(int wait_fd, char const* path, char* const* argv)
+    [[noreturn]] void watch_and_exec(int wait_fd, pid_t parent, char const* path, char* const* argv)
     {
         // Keep nothing of the parent but the standard streams and the pipe it holds open.
         if (wait_fd > 3)
@@ -33,6 +33,11 @@ namespace {
                 break;
         }
         ::close(wait_fd);
+        // The pipe closes while the parent is still exiting; it has ended once this process is
+        // no longer its child. Wait for that (briefly), so the new program never sees it.
+        timespec const pause { 0, 1'000'000 };
+        for (int waited = 0; ::getppid() == parent && waited < 2000; ++waited)
+            ::nanosleep(&pause, nullptr);
         ::execv(path, argv);
         ::_exit(127);
     }
@@ -51,6 +56,7 @@ Result<void> relaunch_after_exit(ProcessImage const& image)
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return fail(fmt::format("Failed to restart: {}", describe_os_error(errno)));
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {
         int error = errno;
@@ -60,7 +66,7 @@ Result<void> relaunch_after_exit(ProcessImage const& image)
     }
     if (pid == 0) {
         ::close(fds[1]);
-        watch_and_exec(fds[0], path.c_str(), argv.data());
+        watch_and_exec(fds[0], parent, path.c_str(), argv.data());
     }
     // The write end stays open, close-on-exec, until this process ends.
     ::close(fds[0]);
