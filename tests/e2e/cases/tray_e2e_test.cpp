@@ -166,6 +166,13 @@ TEST_F(TrayTest, StatusNotifierItemRegistersAndItsHostDrivesTheMenu)
     ASSERT_TRUE(mode);
     EXPECT_EQ((*mode)["value"], "email-draft");
 
+    // A mode chosen in a page moves the mark as well.
+    app.send(R"(emit e2e-invoke {"view":"main","cmd":"set_current_mode","args":{"modeId":"eloquence"}})");
+    EXPECT_TRUE(wait_until([&] {
+        auto now = host.menu_layout(*item);
+        return now && checked_modes(*now) == std::vector<std::string> { "Eloquence" };
+    }));
+
     // An id the menu never had is refused and changes nothing.
     EXPECT_NE(host.menu_event(*item, 99999, "clicked"), std::nullopt);
     std::this_thread::sleep_for(300ms);
