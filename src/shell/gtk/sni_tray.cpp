@@ -87,6 +87,11 @@ SniTray::~SniTray()
         g_bus_unwatch_name(m_watch);
     if (m_registration)
         g_dbus_connection_unregister_object(m_bus, m_registration);
+    // A tray that failed to register leaves no name behind for the watcher to find.
+    if (m_owns_name)
+        g_dbus_connection_call(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "ReleaseName", g_variant_new("(s)", m_bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            nullptr, nullptr);
     g_object_unref(m_bus);
 }
 
@@ -139,6 +144,7 @@ Result<void> SniTray::own_item_name()
     // 1: primary owner now, 4: already the owner.
     if (result != 1 && result != 4)
         return fail("Failed to own " + m_bus_name + ": the name has another owner");
+    m_owns_name = true;
     return {};
 }
 

@@ -55,6 +55,7 @@ private:
     std::vector<ArgbPixmap> m_pixmaps;
     guint m_registration { 0 };
     guint m_watch { 0 };
+    bool m_owns_name { false };
     bool m_watcher_gone { false };
 };
 
