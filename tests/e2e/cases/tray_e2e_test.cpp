@@ -79,9 +79,11 @@ TEST_F(TrayTest, StatusNotifierItemRegistersAndItsHostDrivesTheMenu)
     ASSERT_TRUE(host.owns_watcher_name());
     auto variables = environment("info");
     AppProcess app(TESSARYN_E2E_HOST_BINARY, variables);
-    ASSERT_TRUE(app.wait_for_error(is_started_line));
     auto item = host.wait_for_item(10s);
     ASSERT_TRUE(item) << "the item did not register with the watcher";
+    // A host may read the menu as soon as the item registers, while start-up goes on.
+    EXPECT_TRUE(host.menu_layout(*item)) << "no menu right after the registration";
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
     EXPECT_TRUE(app.wait_for_error(
         [](auto const& line) { return contains(line, "✅ Tray icon registered (id: TrayIconId(\"main\"))"); }, 1s));
 
@@ -177,6 +179,21 @@ TEST_F(TrayTest, StatusNotifierItemRegistersAndItsHostDrivesTheMenu)
     EXPECT_NE(host.menu_event(*item, 99999, "clicked"), std::nullopt);
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(app.running());
+
+    // "Settings" and "Open Tessaryn" bring the hidden main window back; "Settings" asks the pages too.
+    for (auto const* label : { "Settings", "Open Tessaryn" }) {
+        app.send("close main");
+        ASSERT_TRUE(wait_until([&] { return !is_mapped(*main); })) << label;
+        auto const* entry = find_item(*layout, label);
+        ASSERT_TRUE(entry) << label;
+        auto const output_from = app.output_count();
+        EXPECT_EQ(host.menu_event(*item, entry->id, "clicked"), std::nullopt) << label;
+        EXPECT_TRUE(wait_until([&] { return is_mapped(*main); })) << label;
+        bool const asked = app.wait_for_output([](auto const& line) { return line.starts_with("EVENT open-settings"); },
+                                  2s, output_from)
+                               .has_value();
+        EXPECT_EQ(asked, std::string_view(label) == "Settings") << label;
+    }
 
     // A watcher that leaves and comes back gets the item again.
     auto const registrations = host.registration_count();
