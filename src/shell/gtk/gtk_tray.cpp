@@ -22,14 +22,15 @@ namespace {
     }
 
     // A GTK check item that follows the shared item's mark.
-    GtkWidget* check_widget(TrayCheckItem& item)
+    GtkWidget* check_widget(std::shared_ptr<TrayCheckItem> const& shared, CheckItemObservers& observers)
     {
+        auto& item = *shared;
         GtkWidget* widget = gtk_check_menu_item_new_with_label(item.label().c_str());
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.is_checked());
         gtk_widget_set_sensitive(widget, item.is_enabled());
         g_object_set_data_full(G_OBJECT(widget), ITEM_ID_KEY, g_strdup(item.id().c_str()), g_free);
         g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), &item);
-        item.observe([widget](bool checked) {
+        observers.observe(shared, [widget](bool checked) {
             g_object_set_data(G_OBJECT(widget), UPDATING_KEY, GINT_TO_POINTER(1));
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), checked);
             g_object_set_data(G_OBJECT(widget), UPDATING_KEY, nullptr);
@@ -71,7 +72,7 @@ Result<GtkWidget*> GtkTray::build_menu(std::vector<MenuEntry> const& entries)
                 g_object_unref(menu);
                 return fail("A check item of another shell cannot join this menu");
             }
-            widget = check_widget(*shared);
+            widget = check_widget(shared, m_observers);
             g_signal_connect(widget, "activate", G_CALLBACK(on_item_activate), this);
             m_items[shared->id()] = widget;
         } else if (std::holds_alternative<MenuSeparator>(entry)) {

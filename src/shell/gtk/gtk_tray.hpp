@@ -3,6 +3,7 @@
 // The XEmbed tray: a status icon an X11 tray manager embeds. It gives what the tray needs:
 // a tooltip and the icon's own button events.
 
+#include "shell/gtk/check_item_observers.hpp"
 #include "shell/gtk/shell_tray.hpp"
 #include "shell/tray.hpp"
 
@@ -41,6 +42,7 @@ private:
     GtkStatusIcon* m_icon { nullptr };
     GtkWidget* m_menu { nullptr };
     std::map<std::string, GtkWidget*, std::less<>> m_items;
+    CheckItemObservers m_observers;
 };
 
 }

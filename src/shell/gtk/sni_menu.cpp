@@ -58,7 +58,7 @@ Result<void> SniMenu::append(DbusmenuMenuitem* parent, std::vector<MenuEntry> co
             dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_RADIO);
             dbusmenu_menuitem_property_set_int(
                 item, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE, toggle_state(shared->is_checked()));
-            shared->observe([item](bool checked) {
+            m_observers.observe(shared, [item](bool checked) {
                 dbusmenu_menuitem_property_set_int(item, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE, toggle_state(checked));
             });
         } else if (std::holds_alternative<MenuSeparator>(entry)) {

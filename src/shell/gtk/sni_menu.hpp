@@ -4,6 +4,7 @@
 // StatusNotifierItem to show. Check items are radio items whose mark follows the shared item.
 
 #include "base/error/error.hpp"
+#include "shell/gtk/check_item_observers.hpp"
 #include "shell/tray.hpp"
 
 #include <libdbusmenu-glib/server.h>
@@ -39,6 +40,7 @@ private:
     DbusmenuServer* m_server { nullptr };
     DbusmenuMenuitem* m_root { nullptr };
     std::map<std::string, DbusmenuMenuitem*, std::less<>> m_items;
+    CheckItemObservers m_observers;
 };
 
 }

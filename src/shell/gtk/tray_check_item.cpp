@@ -17,15 +17,22 @@ Result<void> TrayCheckItem::set_checked(bool checked)
 {
     m_checked = checked;
     m_shell.run_on_main_thread([this, checked] {
-        for (auto const& observer : m_observers)
+        for (auto const& [id, observer] : m_observers)
             observer(checked);
     });
     return {};
 }
 
-void TrayCheckItem::observe(std::function<void(bool checked)> observer)
+TrayCheckItem::ObserverId TrayCheckItem::observe(std::function<void(bool checked)> observer)
 {
-    m_observers.push_back(std::move(observer));
+    auto id = m_next_observer++;
+    m_observers.emplace(id, std::move(observer));
+    return id;
+}
+
+void TrayCheckItem::forget(ObserverId id)
+{
+    m_observers.erase(id);
 }
 
 }

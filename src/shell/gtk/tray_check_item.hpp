@@ -6,9 +6,10 @@
 #include "shell/tray.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
 namespace tessaryn::shell {
 
@@ -25,8 +26,11 @@ public:
     // Moves the mark, then tells the menus on the main thread.
     Result<void> set_checked(bool checked) override;
 
-    // Main thread only: called with the new mark whenever set_checked changes it.
-    void observe(std::function<void(bool checked)> observer);
+    using ObserverId = uint64_t;
+    // Main thread only: called with the new mark whenever set_checked changes it, until
+    // forgotten (a menu forgets its observers when it goes).
+    ObserverId observe(std::function<void(bool checked)> observer);
+    void forget(ObserverId id);
     // A menu that moved the mark itself (a click on a GTK check item).
     void note_toggled(bool checked) { m_checked = checked; }
 
@@ -36,7 +40,8 @@ private:
     std::string m_label;
     bool m_enabled;
     std::atomic<bool> m_checked;
-    std::vector<std::function<void(bool)>> m_observers;
+    ObserverId m_next_observer { 1 };
+    std::map<ObserverId, std::function<void(bool)>> m_observers;
 };
 
 }

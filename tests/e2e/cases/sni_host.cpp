@@ -63,8 +63,9 @@ namespace {
 
 }
 
-SniHost::SniHost()
-    : m_context(g_main_context_new())
+SniHost::SniHost(Registrations registrations)
+    : m_registrations(registrations)
+    , m_context(g_main_context_new())
     , m_loop(g_main_loop_new(m_context, FALSE))
 {
     m_thread = std::thread([this] { run(); });
@@ -143,6 +144,11 @@ void SniHost::on_method_call(GDBusConnection*, char const* sender, char const*, 
     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
 {
     auto* host = static_cast<SniHost*>(self);
+    if (std::string_view(method) == "RegisterStatusNotifierItem" && host->m_registrations == Registrations::Refuse) {
+        g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.freedesktop.DBus.Error.Failed", "this watcher takes no items");
+        return;
+    }
     if (std::string_view(method) == "RegisterStatusNotifierItem") {
         char const* service = nullptr;
         g_variant_get(parameters, "(&s)", &service);

@@ -34,7 +34,13 @@ struct MenuNode {
 
 class SniHost {
 public:
-    SniHost();
+    enum class Registrations {
+        Accept,
+        // Every RegisterStatusNotifierItem gets an error, as from a broken watcher.
+        Refuse,
+    };
+
+    explicit SniHost(Registrations registrations = Registrations::Accept);
     ~SniHost();
     SniHost(SniHost const&) = delete;
     SniHost& operator=(SniHost const&) = delete;
@@ -70,6 +76,7 @@ private:
         char const* member, GVariant* parameters, gpointer self);
     [[nodiscard]] std::string menu_path(SniItem const& item);
 
+    Registrations m_registrations;
     GMainContext* m_context { nullptr };
     GMainLoop* m_loop { nullptr };
     GDBusConnection* m_bus { nullptr };

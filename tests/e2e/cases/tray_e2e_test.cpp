@@ -230,3 +230,27 @@ TEST_F(TrayTest, WithoutAnyTrayNothingClaimsAnIconAndClosingMainQuits)
     app.send("close main");
     EXPECT_EQ(app.wait_for_exit(10s), 0);
 }
+
+TEST_F(TrayTest, AWatcherThatRefusesTheItemLeavesTheXEmbedIconWithAWorkingMenu)
+{
+    SniHost host(SniHost::Registrations::Refuse);
+    ASSERT_TRUE(host.owns_watcher_name());
+    XEmbedTrayHost tray_manager;
+    ASSERT_TRUE(tray_manager.ready());
+    AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
+    ASSERT_TRUE(app.wait_for_error(is_started_line));
+    auto chosen = app.wait_for_error([](auto const& line) { return contains(line, "Tray: XEmbed icon"); }, 1s);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(contains(*chosen, "this watcher takes no items")) << *chosen;
+    EXPECT_TRUE(app.wait_for_error(
+        [](auto const& line) { return contains(line, "✅ Tray icon registered (id: TrayIconId(\"main\"))"); }, 1s));
+
+    // The given-up item's menu no longer follows the marks: moving them touches only the icon's own.
+    for (auto const* mode : { "tweet-thread", "raw" }) {
+        app.send(std::string("tray mode:") + mode);
+        EXPECT_TRUE(app.wait_for_output(
+            [&](auto const& line) { return line == std::string("EVENT mode-changed \"") + mode + "\""; }));
+    }
+    app.send("tray quit");
+    EXPECT_EQ(app.wait_for_exit(10s), 0);
+}
