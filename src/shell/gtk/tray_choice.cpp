@@ -35,7 +35,7 @@ namespace {
         return owned;
     }
 
-    // The manager selection of the default screen, or the reason there is none.
+    // The tray manager selection of the default screen; empty on a display that is not X11.
     std::string xembed_selection()
     {
         GdkDisplay* display = gdk_display_get_default();
