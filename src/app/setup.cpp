@@ -24,6 +24,12 @@ namespace {
         return state;
     }
 
+    bool tray_is_shown(shell::AppHandle& app)
+    {
+        auto tray = app.tray_by_id("main");
+        return tray && tray->is_shown();
+    }
+
     void show_and_focus_main(shell::AppHandle& app)
     {
         if (auto main = app.get_window("main")) {
@@ -62,12 +68,18 @@ Result<void> setup(shell::AppHandle& app)
     return {};
 }
 
-void handle_window_event(shell::Window& window, shell::WindowEvent& event)
+void handle_window_event(shell::AppHandle& app, shell::Window& window, shell::WindowEvent& event)
 {
-    if (event.kind() == shell::WindowEvent::Kind::CloseRequested && window.label() == "main") {
-        event.prevent_close();
-        (void)window.hide();
+    if (event.kind() != shell::WindowEvent::Kind::CloseRequested || window.label() != "main")
+        return;
+    event.prevent_close();
+    // Hidden without a tray icon, the window could never come back: closing it quits.
+    if (!tray_is_shown(app)) {
+        log::info(TARGET, "Main window closed without a tray icon; quitting");
+        exit_app(app, 0);
+        return;
     }
+    (void)window.hide();
 }
 
 void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event)

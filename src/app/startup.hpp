@@ -24,7 +24,7 @@ struct RunOptions {
 [[noreturn]] void run(RunOptions options);
 
 Result<void> setup(shell::AppHandle& app);
-void handle_window_event(shell::Window& window, shell::WindowEvent& event);
+void handle_window_event(shell::AppHandle& app, shell::Window& window, shell::WindowEvent& event);
 void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event);
 void exit_app(shell::AppHandle& app, int code);
 

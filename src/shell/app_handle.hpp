@@ -82,6 +82,8 @@ public:
     virtual ~TrayIcon() = default;
     [[nodiscard]] virtual std::string const& id() const = 0;
     virtual Result<void> set_tooltip(std::string_view text) = 0;
+    // False when the desktop has no tray to show it in: the icon exists, nobody sees it.
+    [[nodiscard]] virtual bool is_shown() const { return true; }
 };
 
 class AppHandle {

@@ -65,7 +65,8 @@ struct RunEvent {
 };
 
 using SetupHook = std::function<Result<void>(AppHandle&)>;
-using WindowEventHook = std::function<void(Window&, WindowEvent&)>;
+// The handle comes along so that a hook can act on the whole program (a close that quits it).
+using WindowEventHook = std::function<void(AppHandle&, Window&, WindowEvent&)>;
 using RunEventHandler = std::function<void(AppHandle&, RunEvent const&)>;
 // Makes the backend of AppHandle::global_shortcuts() once the handle exists.
 using GlobalShortcutsFactory = std::function<std::shared_ptr<GlobalShortcuts>(AppHandle&)>;

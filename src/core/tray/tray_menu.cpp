@@ -84,7 +84,9 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
     auto icon = app.create_tray(std::move(tray));
     if (!icon)
         return std::unexpected(icon.error());
-    log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", (*icon)->id()));
+    // Without a tray on the desktop the shell has said so; nothing was registered.
+    if ((*icon)->is_shown())
+        log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", (*icon)->id()));
     return {};
 }
 

@@ -1,8 +1,10 @@
 #include "shell/gtk/gtk_shell.hpp"
 
 #include "base/log/log.hpp"
-#include "shell/gtk/gtk_tray.hpp"
 #include "shell/gtk/gtk_window.hpp"
+#include "shell/gtk/shell_tray.hpp"
+#include "shell/gtk/tray_check_item.hpp"
+#include "shell/gtk/tray_choice.hpp"
 #include "shell/plugins/event_plugin.hpp"
 
 #include <cstdio>
@@ -197,7 +199,7 @@ Result<std::shared_ptr<CheckMenuItem>> GtkShell::create_check_item(
 {
     if (!is_main_thread())
         return fail("Menu items are created on the main thread");
-    return std::make_shared<GtkCheckItem>(*this, std::move(id), std::move(label), enabled, checked);
+    return std::make_shared<TrayCheckItem>(*this, std::move(id), std::move(label), enabled, checked);
 }
 
 Result<std::shared_ptr<TrayIcon>> GtkShell::create_tray(TrayConfig config)
@@ -206,9 +208,10 @@ Result<std::shared_ptr<TrayIcon>> GtkShell::create_tray(TrayConfig config)
         return fail("The tray is created on the main thread");
     if (tray_by_id(config.id))
         return fail("A tray icon with id " + config.id + " exists already");
-    auto tray = std::make_shared<GtkTray>(*this, std::move(config));
-    if (auto built = tray->build(); !built)
+    auto built = build_shell_tray(*this, std::move(config));
+    if (!built)
         return std::unexpected(built.error());
+    auto tray = *built;
     std::lock_guard lock(m_mutex);
     m_trays.emplace(tray->id(), tray);
     return tray;
@@ -216,7 +219,7 @@ Result<std::shared_ptr<TrayIcon>> GtkShell::create_tray(TrayConfig config)
 
 bool GtkShell::activate_tray_item(std::string_view tray_id, std::string_view item_id)
 {
-    auto tray = std::dynamic_pointer_cast<GtkTray>(tray_by_id(tray_id));
+    auto tray = std::dynamic_pointer_cast<ShellTray>(tray_by_id(tray_id));
     return tray && tray->activate_item(item_id);
 }
 
@@ -368,7 +371,7 @@ void GtkShell::run(RunEventHandler on_run_event)
 void GtkShell::dispatch_window_event(GtkShellWindow& window, WindowEvent& event)
 {
     if (m_window_event)
-        m_window_event(window, event);
+        m_window_event(*this, window, event);
 }
 
 void GtkShell::handle_page_message(GtkShellWindow& window, std::string text)

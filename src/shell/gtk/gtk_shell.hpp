@@ -23,7 +23,7 @@
 namespace tessaryn::shell {
 
 class GtkShellWindow;
-class GtkTray;
+class ShellTray;
 
 class GtkShell final : public AppHandle, public App {
 public:
@@ -102,7 +102,7 @@ private:
 
     std::mutex m_mutex;
     std::vector<std::shared_ptr<GtkShellWindow>> m_windows;
-    std::map<std::string, std::shared_ptr<GtkTray>, std::less<>> m_trays;
+    std::map<std::string, std::shared_ptr<ShellTray>, std::less<>> m_trays;
 };
 
 // The GTK shell behind a handle, or null for another implementation.

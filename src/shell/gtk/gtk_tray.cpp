@@ -2,6 +2,8 @@
 
 #include "base/log/log.hpp"
 #include "shell/gtk/gtk_shell.hpp"
+#include "shell/gtk/tray_check_item.hpp"
+#include "shell/gtk/tray_image.hpp"
 
 // GtkStatusIcon is deprecated in GTK 3 but is the XEmbed tray every X11 panel hosts.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -13,65 +15,29 @@ namespace {
     constexpr char const* ITEM_ID_KEY = "tessaryn-item-id";
     constexpr char const* UPDATING_KEY = "tessaryn-updating";
 
-    void on_toggled(GtkCheckMenuItem* widget, gpointer self)
+    void on_toggled(GtkCheckMenuItem* widget, gpointer item)
     {
-        static_cast<GtkCheckItem*>(self)->note_toggled(gtk_check_menu_item_get_active(widget));
+        if (!g_object_get_data(G_OBJECT(widget), UPDATING_KEY))
+            static_cast<TrayCheckItem*>(item)->note_toggled(gtk_check_menu_item_get_active(widget));
     }
 
-    Result<GdkPixbuf*> decode_png(std::vector<uint8_t> const& png)
+    // A GTK check item that follows the shared item's mark.
+    GtkWidget* check_widget(std::shared_ptr<TrayCheckItem> const& shared, CheckItemObservers& observers)
     {
-        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-        if (!loader)
-            return fail("Failed to create the tray icon decoder");
-        GError* error = nullptr;
-        bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error)
-            && gdk_pixbuf_loader_close(loader, &error);
-        GdkPixbuf* pixbuf = written ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-        std::string message = error ? error->message : "no image";
-        if (error)
-            g_error_free(error);
-        if (!pixbuf) {
-            if (!written)
-                gdk_pixbuf_loader_close(loader, nullptr);
-            g_object_unref(loader);
-            return fail("Failed to decode the tray icon image: " + message);
-        }
-        g_object_ref(pixbuf);
-        g_object_unref(loader);
-        return pixbuf;
+        auto& item = *shared;
+        GtkWidget* widget = gtk_check_menu_item_new_with_label(item.label().c_str());
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.is_checked());
+        gtk_widget_set_sensitive(widget, item.is_enabled());
+        g_object_set_data_full(G_OBJECT(widget), ITEM_ID_KEY, g_strdup(item.id().c_str()), g_free);
+        g_signal_connect(widget, "toggled", G_CALLBACK(on_toggled), &item);
+        observers.observe(shared, [widget](bool checked) {
+            g_object_set_data(G_OBJECT(widget), UPDATING_KEY, GINT_TO_POINTER(1));
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), checked);
+            g_object_set_data(G_OBJECT(widget), UPDATING_KEY, nullptr);
+        });
+        return widget;
     }
 
-}
-
-GtkCheckItem::GtkCheckItem(GtkShell& shell, std::string id, std::string label, bool enabled, bool checked)
-    : m_shell(shell)
-    , m_id(std::move(id))
-    , m_label(std::move(label))
-    , m_widget(gtk_check_menu_item_new_with_label(m_label.c_str()))
-    , m_checked(checked)
-{
-    g_object_ref_sink(m_widget);
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(m_widget), checked);
-    gtk_widget_set_sensitive(m_widget, enabled);
-    g_object_set_data_full(G_OBJECT(m_widget), ITEM_ID_KEY, g_strdup(m_id.c_str()), g_free);
-    g_signal_connect(m_widget, "toggled", G_CALLBACK(on_toggled), this);
-}
-
-GtkCheckItem::~GtkCheckItem()
-{
-    g_signal_handlers_disconnect_by_data(m_widget, this);
-    g_object_unref(m_widget);
-}
-
-Result<void> GtkCheckItem::set_checked(bool checked)
-{
-    m_checked = checked;
-    m_shell.run_on_main_thread([this, checked] {
-        g_object_set_data(G_OBJECT(m_widget), UPDATING_KEY, GINT_TO_POINTER(1));
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(m_widget), checked);
-        g_object_set_data(G_OBJECT(m_widget), UPDATING_KEY, nullptr);
-    });
-    return {};
 }
 
 GtkTray::GtkTray(GtkShell& shell, TrayConfig config)
@@ -100,15 +66,15 @@ Result<GtkWidget*> GtkTray::build_menu(std::vector<MenuEntry> const& entries)
             g_signal_connect(widget, "activate", G_CALLBACK(on_item_activate), this);
             m_items[item->id] = widget;
         } else if (auto const* check = std::get_if<std::shared_ptr<CheckMenuItem>>(&entry)) {
-            auto gtk_check = std::dynamic_pointer_cast<GtkCheckItem>(*check);
-            if (!gtk_check) {
+            auto shared = std::dynamic_pointer_cast<TrayCheckItem>(*check);
+            if (!shared) {
                 g_object_ref_sink(menu);
                 g_object_unref(menu);
                 return fail("A check item of another shell cannot join this menu");
             }
-            widget = gtk_check->widget();
+            widget = check_widget(shared, m_observers);
             g_signal_connect(widget, "activate", G_CALLBACK(on_item_activate), this);
-            m_items[gtk_check->id()] = widget;
+            m_items[shared->id()] = widget;
         } else if (std::holds_alternative<MenuSeparator>(entry)) {
             widget = gtk_separator_menu_item_new();
         } else {
@@ -131,7 +97,7 @@ Result<GtkWidget*> GtkTray::build_menu(std::vector<MenuEntry> const& entries)
 
 Result<void> GtkTray::build()
 {
-    auto pixbuf = decode_png(m_config.icon_png);
+    auto pixbuf = decode_tray_png(m_config.icon_png);
     if (!pixbuf)
         return std::unexpected(pixbuf.error());
     auto menu = build_menu(m_config.menu);

@@ -1,6 +1,8 @@
 #include "app_process.hpp"
+#include "e2e_helpers.hpp"
 #include "process_tree.hpp"
 #include "x11_actions.hpp"
+#include "xembed_tray_host.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -24,105 +26,20 @@ using nlohmann::json;
 
 namespace {
 
-bool contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-std::filesystem::path runs_folder()
-{
-    return std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}", getpid());
-}
-
-// Each run gets its own settings folders, so the defaults apply.
-std::vector<std::string> environment(char const* log_filter)
-{
-    static int run = 0;
-    auto folder = runs_folder() / std::to_string(run++);
-    std::filesystem::create_directories(folder / "config");
-    std::vector<std::string> variables { "XDG_CONFIG_HOME=" + (folder / "config").string(),
-        "XDG_DATA_HOME=" + (folder / "data").string(), "TESSARYN_LOG_STYLE=never" };
-    variables.push_back(std::string("TESSARYN_LOG=") + log_filter);
-    return variables;
-}
-
-struct XWindow {
-    std::string id;
-    int width { 0 };
-    int height { 0 };
-};
-
-// The client window (not GTK's 10 × 10 leader) with this exact title and our class.
-std::optional<XWindow> find_window(std::string const& title)
-{
-    auto tree = command_output("xwininfo -root -tree");
-    std::regex line("\\s*(0x[0-9a-f]+) \"" + title + "\": \\(\"tessaryn\" \"Tessaryn\"\\)\\s+(\\d+)x(\\d+)");
-    std::smatch match;
-    std::istringstream lines(tree);
-    for (std::string text; std::getline(lines, text);) {
-        if (std::regex_search(text, match, line) && match[2] != "10")
-            return XWindow { match[1], std::stoi(match[2]), std::stoi(match[3]) };
-    }
-    return std::nullopt;
-}
-
-std::optional<XWindow> wait_for_window(std::string const& title, std::function<bool(XWindow const&)> const& test = {})
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (auto window = find_window(title); window && (!test || test(*window)))
-            return window;
-        std::this_thread::sleep_for(100ms);
-    }
-    return find_window(title);
-}
-
-bool is_mapped(XWindow const& window)
-{
-    return contains(command_output("xwininfo -id " + window.id), "Map State: IsViewable");
-}
-
-bool wait_until(std::function<bool()> const& test)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (test())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
-std::string properties(XWindow const& window)
-{
-    return command_output("xprop -id " + window.id);
-}
-
-// The payload of the next "e2e-report" from a view that passes the test.
-std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test, size_t from = 0)
-{
-    std::optional<json> found;
-    app.wait_for_output(
-        [&](std::string const& line) {
-            if (!line.starts_with("EVENT e2e-report "))
-                return false;
-            auto payload = json::parse(line.substr(17), nullptr, false);
-            if (payload.is_discarded() || !test(payload))
-                return false;
-            found = payload;
-            return true;
-        },
-        std::chrono::seconds(20), from);
-    return found;
-}
-
+// The desktop these cases expect has an X11 tray: closing main hides it.
 class AppTest : public testing::Test {
 protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (scripts/test.d/50-e2e.sh provides one)";
+        m_tray_host.emplace();
+        ASSERT_TRUE(m_tray_host->ready()) << "trayer did not take the tray selection";
     }
 
     static void TearDownTestSuite() { std::filesystem::remove_all(runs_folder()); }
+
+    std::optional<XEmbedTrayHost> m_tray_host;
 };
 
 bool is_started_line(std::string const& line)
@@ -187,6 +104,8 @@ TEST_F(AppTest, StartsWithItsWindowsAndLogsSetupInOrder)
     expect_setup_lines(app.error_lines());
     expect_started_windows();
     EXPECT_TRUE(app.running());
+    // With an X11 tray manager and no StatusNotifierWatcher, the icon is the XEmbed one.
+    EXPECT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "Tray: XEmbed icon"); }, 1s));
 }
 
 TEST_F(AppTest, TheTrayIconCarriesATooltipButNoTitle)
@@ -348,7 +267,7 @@ TEST_F(AppTest, TheHudTakesNoFocusOnAClickAndRefusesToClose)
     ASSERT_TRUE(main);
     // The application in front, whose window the paste goes to.
     activate_window(main->id);
-    ASSERT_TRUE(wait_until([&] { return active_window() == main->id && holds_focus(main->id); }));
+    ASSERT_TRUE(wait_until([&] { return active_window_id() == main->id && holds_focus(main->id); }));
 
     app.send("show-hud");
     auto hud = wait_for_window("Tessaryn HUD",
@@ -358,7 +277,7 @@ TEST_F(AppTest, TheHudTakesNoFocusOnAClickAndRefusesToClose)
     click_at(x, y);
     // Give the window manager time to act on the click as it would.
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(active_window(), main->id) << "the click activated the HUD";
+    EXPECT_EQ(active_window_id(), main->id) << "the click activated the HUD";
     EXPECT_FALSE(holds_focus(hud->id));
     EXPECT_TRUE(holds_focus(main->id));
 
@@ -374,7 +293,7 @@ TEST_F(AppTest, TheHudTakesNoFocusOnAClickAndRefusesToClose)
     EXPECT_TRUE(wait_until([&] { return !is_mapped(*hud); }));
     app.send("show-hud");
     EXPECT_TRUE(wait_until([&] { return is_mapped(*hud); }));
-    EXPECT_EQ(active_window(), main->id) << "showing the HUD takes no focus either";
+    EXPECT_EQ(active_window_id(), main->id) << "showing the HUD takes no focus either";
     for (auto const& line : app.error_lines())
         EXPECT_FALSE(contains(line, "HUD window NOT FOUND")) << line;
 
@@ -488,10 +407,11 @@ TEST_F(RestartTest, RestartFromAPageBringsTheSameProgramBackAsANewProcess)
     EXPECT_EQ(wait_for_child_exit(pid, 10s), 0);
     EXPECT_TRUE(app.wait_for_error(
         [](auto const& line) { return contains(line, "Quit requested from tray"); }, 1s, error_from));
-    // Nothing of either process is left running (their web processes end with them).
-    EXPECT_TRUE(wait_until([] {
+    // Nothing of either process is left running (their web processes end with them); the
+    // tray manager is the test's own.
+    EXPECT_TRUE(wait_until([this] {
         for (auto const& process : descendants_of(getpid())) {
-            if (process.state != 'Z')
+            if (process.state != 'Z' && process.pid != m_tray_host->pid())
                 return false;
         }
         return true;

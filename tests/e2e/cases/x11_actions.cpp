@@ -88,7 +88,7 @@ void activate_window(std::string const& window)
         display.get(), DefaultRootWindow(display.get()), parse_window(window), "_NET_ACTIVE_WINDOW", 2, CurrentTime);
 }
 
-std::string active_window()
+std::string active_window_id()
 {
     auto display = open_display();
     Atom type = None;

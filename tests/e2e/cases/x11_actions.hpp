@@ -16,7 +16,7 @@ void send_delete_window(std::string const& window);
 // Activates a window through the window manager, as a click on its taskbar entry would.
 void activate_window(std::string const& window);
 // _NET_ACTIVE_WINDOW of the root ("0x0" for none).
-[[nodiscard]] std::string active_window();
+[[nodiscard]] std::string active_window_id();
 // Whether the keyboard focus is on the window or inside it.
 [[nodiscard]] bool holds_focus(std::string const& window);
 
