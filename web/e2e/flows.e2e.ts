@@ -35,13 +35,13 @@ describe("in the browser", () => {
     await main.page.getByRole("button", { name: "GET STARTED →" }).click();
     await main.page.getByRole("button", { name: "OPEN SETTINGS" }).click();
     await main.page.getByRole("button", { name: "✓ OPENED" }).waitFor();
-    await main.page.getByRole("button", { name: "I GRANTED THEM →" }).click();
+    await main.page.getByRole("button", { name: "CONTINUE →" }).click();
     await main.page.getByRole("button", { name: "↓ DOWNLOAD MODEL" }).click();
     await main.page.getByRole("button", { name: "DOWNLOADING…" }).waitFor();
     await byText(main, /^\d+% · \d+\.\d \/ 141\.1 MB$/).waitFor();
     await byText(main, "✓ Local Whisper ready").waitFor();
     await main.page.getByRole("button", { name: "CONTINUE →" }).click();
-    await byText(main, "RIGHT OPTION").waitFor();
+    await byText(main, "RIGHT ALT").waitFor();
     await main.page.getByRole("button", { name: "START USING TESSARYN →" }).click();
     await main.page.getByRole("status").filter({ hasText: "READY" }).waitFor();
     expect(backend.state).toMatchObject({ hasOnboarded: true, useLocalWhisper: true, modelInstalled: true });
@@ -97,14 +97,14 @@ describe("in the browser", () => {
     expect(backend.callsOf("save_settings")[0].args).toEqual({ openaiApiKey: null, anthropicApiKey: "sk-ant-api03-abcdefghijkl", defaultMode: "email-draft" });
 
     await main.page.getByRole("button", { name: "Custom combo" }).click();
-    for (const chip of ["⌘ Cmd", "⌥ Opt", "⇧ Shift", "⌘ Cmd"]) await main.page.getByRole("button", { name: chip }).click();
+    for (const chip of ["Super", "Alt", "Shift", "Super"]) await main.page.getByRole("button", { name: chip }).click();
     await main.page.getByLabel("Key", { exact: true }).selectOption("Space");
     await main.page.getByRole("button", { name: "APPLY" }).click();
-    await byText(main, "⇧ + ⌘ + Space").first().waitFor();
+    await byText(main, "Shift+Super+Space").first().waitFor();
     expect(backend.state.hotkey).toEqual({ kind: "combo", modifiers: ["shift", "cmd"], key: "Space" });
 
     await main.page.getByRole("button", { name: "← BACK" }).click();
-    await byText(main, "⇧ + ⌘ + SPACE").waitFor();
+    await byText(main, "SHIFT+SUPER+SPACE").waitFor();
     expect(await main.page.getByRole("button", { name: /MODE/ }).innerText()).toContain("Email Draft");
   });
 
@@ -145,7 +145,7 @@ describe("in the browser", () => {
     await byText(main, "🎉 Tessaryn 0.6.0 is available!").waitFor();
     await byText(main, "Faster local transcription.").waitFor();
     await main.page.getByRole("button", { name: "INSTALL UPDATE" }).click();
-    await byText(main, "Tessaryn can't write the update. Make sure it's in /Applications/.").waitFor();
+    await byText(main, "Tessaryn can't write the update. Make sure it runs from the folder scripts/install puts it in.").waitFor();
 
     backend.state.installError = null;
     await main.page.getByRole("button", { name: "← BACK" }).click();

@@ -88,8 +88,8 @@ try {
     await shoot(page, "settings-full");
     await page.setViewportSize(harness.MAIN_SIZE);
     await button(page, "Custom combo").click();
-    await button(page, "⌘ Cmd").click();
-    await button(page, "⌥ Opt").click();
+    await button(page, "Super").click();
+    await button(page, "Alt").click();
     await button(page, "APPLY").click();
     await page.getByText("Pick at least one modifier", { exact: false }).scrollIntoViewIfNeeded();
     await shoot(page, "settings-hotkey-error");
@@ -124,7 +124,7 @@ try {
     await button(page, "OPEN SETTINGS").click();
     await page.getByText("✓ OPENED").waitFor();
     await shoot(page, "onboarding-2-permissions-opened");
-    await button(page, "I GRANTED THEM →").click();
+    await button(page, "CONTINUE →").click();
     await shoot(page, "onboarding-3-transcription");
     backend.hold("download_whisper_model");
     await button(page, "↓ DOWNLOAD MODEL").click();

@@ -217,9 +217,9 @@ namespace {
         auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); });
         ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
         auto tooltip = m_driver->wait_for([](json const& line) { return line.contains("tooltip"); }, 1s);
-        EXPECT_NE(tooltip.value("tooltip", "").find("⌘"), std::string::npos) << tooltip.dump();
+        EXPECT_EQ(tooltip.value("tooltip", ""), "Tessaryn · Super+Shift+r to dictate") << tooltip.dump();
 
-        // Right Option no longer toggles.
+        // Right Alt no longer toggles.
         press_keys({ { "Alt_R", "tap" } });
         EXPECT_TRUE(m_driver->wait_for(is_event("recording-state-changed"), 500ms).is_null());
 

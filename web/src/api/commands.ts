@@ -41,7 +41,7 @@ export const commands = {
   setHotkey: (newHotkey: HotkeyConfig) => run("set_hotkey", { newHotkey }),
   getInstallLocationStatus: () =>
     call<InstallLocationStatus>("get_install_location_status", {}, isInstallLocationStatus),
-  revealAppInFinder: () => run("reveal_app_in_finder"),
+  revealInstallFolder: () => run("reveal_app_in_finder"),
   openAnthropicKeysPage: () => run("open_anthropic_keys_page"),
   openAccessibilitySettings: () => run("open_accessibility_settings"),
   getSettings: () => call<SettingsView>("get_settings", {}, isSettingsView),

@@ -20,7 +20,7 @@ describe("home page: footer and header", () => {
   it("shows the hotkey in upper case and reads it again on every return", async () => {
     const h = renderWith(<MainShell />, { hotkey: { kind: "combo", modifiers: ["cmd", "shift"], key: "Space" } });
     expect(screen.getByText("LOADING…")).toBeInTheDocument();
-    expect(await screen.findByText("⌘ + ⇧ + SPACE")).toBeInTheDocument();
+    expect(await screen.findByText("SUPER+SHIFT+SPACE")).toBeInTheDocument();
     h.backend.state.hotkey = { kind: "bare_modifier", key: "fn" };
     await goToSettingsAndBack();
     expect(await screen.findByText("FN")).toBeInTheDocument();
@@ -139,6 +139,7 @@ describe("home page: install location banner", () => {
     ["/Volumes/Disk/Downloads/Tessaryn.app/x", "Downloads"],
     ["/opt/tessaryn/tessaryn", "a non-standard location"],
     ["/home/a/downloads/tessaryn", "a non-standard location"],
+    ["/media/ada/USB/tessaryn", "a removable disk"],
   ])("names %s as %s", (path, place) => {
     expect(describeInstallPlace(path)).toBe(place);
   });
@@ -146,17 +147,18 @@ describe("home page: install location banner", () => {
   it("warns, offers the folder and toggles the steps", async () => {
     const h = renderWith(<MainShell />, { executablePath: "/home/a/Downloads/Tessaryn/tessaryn" });
     const alert = await screen.findByRole("alert");
-    expect(alert).toHaveTextContent("Tessaryn is running from Downloads, not Applications.");
-    expect(within(alert).queryByText(/Quit Tessaryn completely/)).toBeNull();
+    expect(alert).toHaveTextContent("Tessaryn is running from Downloads, not its install folder.");
+    expect(within(alert).queryByText(/scripts\/install/)).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "HOW TO FIX" }));
     expect(within(alert).getAllByRole("listitem")).toHaveLength(4);
     await userEvent.click(screen.getByRole("button", { name: "HIDE STEPS" }));
     expect(within(alert).queryByRole("listitem")).toBeNull();
     h.backend.failWith("reveal_app_in_finder", "no file manager");
-    await userEvent.click(screen.getByRole("button", { name: "SHOW IN FINDER" }));
+    await userEvent.click(screen.getByRole("button", { name: "SHOW IN FILES" }));
     await settle();
     expect(h.backend.callsOf("reveal_app_in_finder")).toHaveLength(1);
-    expect(screen.getByRole("alert")).toBeInTheDocument();
+    // No file manager: the path to copy instead.
+    expect(within(screen.getByRole("alert")).getByTestId("install-path")).toHaveTextContent("/home/a/Downloads/Tessaryn/tessaryn");
   });
 
   it.each([

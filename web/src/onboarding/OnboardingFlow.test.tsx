@@ -13,7 +13,7 @@ async function toTranscriptionStep(state = {}) {
   const onComplete = vi.fn();
   render(<OnboardingFlow onComplete={onComplete} />);
   await click("GET STARTED →");
-  await click("I GRANTED THEM →");
+  await click("CONTINUE →");
   await screen.findByText("SET UP TRANSCRIPTION");
   return { ...h, onComplete };
 }
@@ -24,10 +24,10 @@ describe("onboarding", () => {
     render(<App />);
     await click(await screen.findByText("GET STARTED →").then(() => "GET STARTED →"));
     expect(screen.getByText("THREE PERMISSIONS")).toBeInTheDocument();
-    expect(screen.getAllByText(/^(Microphone|Accessibility|Apple Events)$/)).toHaveLength(3);
-    await click("I GRANTED THEM →");
+    expect(screen.getAllByText(/^(Microphone|Paste keystroke|Global hotkey)$/)).toHaveLength(3);
+    await click("CONTINUE →");
     await click("SKIP FOR NOW →");
-    expect(await screen.findByText("⌘ + ⌥ + V")).toBeInTheDocument();
+    expect(await screen.findByText("SUPER+ALT+V")).toBeInTheDocument();
     expect(screen.getByText("YOU'RE READY")).toBeInTheDocument();
     await click("START USING TESSARYN →");
     expect(await screen.findByRole("status")).toHaveTextContent("READY");
@@ -42,7 +42,7 @@ describe("onboarding", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     render(<App />);
     await click(await screen.findByText("GET STARTED →").then(() => "GET STARTED →"));
-    await click("I GRANTED THEM →");
+    await click("CONTINUE →");
     await click("SKIP FOR NOW →");
     await settle();
     expect(screen.getByText("LOADING…")).toBeInTheDocument();

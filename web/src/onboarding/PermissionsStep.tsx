@@ -67,31 +67,31 @@ export function PermissionsStep({ onNext }: { onNext: () => void }) {
         THREE PERMISSIONS
       </h1>
       <p style={{ color: COLORS.text, fontSize: 13, textAlign: "center", lineHeight: 1.6 }}>
-        macOS protects you by asking permission for each capability. We need these so Tessaryn can hear you and paste back.
+        Nothing to grant on this computer, but three things must work so Tessaryn can hear you and paste back.
       </p>
       <div className="flex-col" style={{ gap: 14 }}>
         <PermissionCard
           emoji="🎤"
           title="Microphone"
-          description="So Tessaryn can hear what you say. Auto-prompts the first time you start recording — just click Allow."
+          description="So Tessaryn can hear what you say. It records from the default input of your sound server; choose the microphone in your desktop's sound settings."
         />
         <PermissionCard
           emoji="🔧"
-          title="Accessibility"
-          description="So Tessaryn can paste the polished text into the app where your cursor is. You'll grant this in System Settings."
+          title="Paste keystroke"
+          description="So Tessaryn can paste the polished text into the app where your cursor is, by pressing Ctrl+V for you. Your desktop's settings open here."
           action={openButton}
         />
         <PermissionCard
-          emoji="📨"
-          title="Apple Events"
-          description="So Tessaryn can simulate the Cmd+V keystroke. Auto-prompts the first time you finish a recording — click OK when it appears."
+          emoji="⌨️"
+          title="Global hotkey"
+          description="So your hotkey starts a dictation in every app. Tessaryn listens for it on the desktop; if another program holds the key, pick another one in Settings."
         />
       </div>
       <p style={{ color: COLORS.textFaint, fontSize: 11, textAlign: "center", lineHeight: 1.6 }}>
-        In Accessibility Settings: click the <b>+</b> button, find Tessaryn in your Applications folder, and turn the toggle on.
+        If something is missing, Tessaryn tells you when you dictate: the pill at the bottom of the screen and the home page show what went wrong.
       </p>
       <button type="button" onClick={onNext} style={{ ...primaryButton, fontSize: 12, padding: "13px 24px", alignSelf: "center" }}>
-        I GRANTED THEM →
+        CONTINUE →
       </button>
     </div>
   );

@@ -50,7 +50,7 @@ describe("settings page: frame", () => {
   it("goes back with ← BACK and shows version and hotkey in About", async () => {
     const { onBack } = openSettings({ hotkey: { kind: "bare_modifier", key: "left_option" } });
     const about = await screen.findByRole("region", { name: "About" });
-    await waitFor(() => expect(about).toHaveTextContent("HotkeyLeft Option"));
+    await waitFor(() => expect(about).toHaveTextContent("HotkeyLeft Alt"));
     expect(about).toHaveTextContent("Versionv0.5.1");
     await userEvent.click(screen.getByRole("button", { name: "← BACK" }));
     expect(onBack).toHaveBeenCalledOnce();
@@ -142,10 +142,10 @@ describe("settings page: hotkey editor", () => {
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
     expect(screen.getByText("Hold the modifiers and press the key.")).toBeInTheDocument();
-    await userEvent.click(screen.getByRole("button", { name: "⌘ Cmd" }));
-    await userEvent.click(screen.getByRole("button", { name: "⌥ Opt" }));
+    await userEvent.click(screen.getByRole("button", { name: "Super" }));
+    await userEvent.click(screen.getByRole("button", { name: "Alt" }));
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
-    expect(await screen.findByText("Pick at least one modifier (Cmd, Opt, Ctrl, or Shift).")).toBeInTheDocument();
+    expect(await screen.findByText("Pick at least one modifier (Super, Alt, Ctrl, or Shift).")).toBeInTheDocument();
     expect(h.argsOf("set_hotkey")).toEqual([]);
   });
 
@@ -153,26 +153,26 @@ describe("settings page: hotkey editor", () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
-    for (const chip of ["⌘ Cmd", "⌥ Opt", "⇧ Shift", "⌘ Cmd"]) await userEvent.click(screen.getByRole("button", { name: chip }));
+    for (const chip of ["Super", "Alt", "Shift", "Super"]) await userEvent.click(screen.getByRole("button", { name: chip }));
     const key = screen.getByLabelText("Key");
     expect(within(key).getAllByRole("option").map((o) => o.textContent)).toEqual([...COMBO_KEYS]);
     await userEvent.selectOptions(key, "K");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     expect(await screen.findByText("✓ SAVED")).toBeInTheDocument();
     expect(h.argsOf("set_hotkey")).toEqual([{ newHotkey: { kind: "combo", modifiers: ["shift", "cmd"], key: "K" } }]);
-    expect(section("Hotkey")).toHaveTextContent("Current: ⇧ + ⌘ + K");
-    expect(section("About")).toHaveTextContent("⇧ + ⌘ + K");
+    expect(section("Hotkey")).toHaveTextContent("Current: Shift+Super+K");
+    expect(section("About")).toHaveTextContent("Shift+Super+K");
   });
 
-  it("opens on a stored combination; the single-key side starts at Right Option", async () => {
+  it("opens on a stored combination; the single-key side starts at Right Alt", async () => {
     openSettings({ hotkey: { kind: "combo", modifiers: ["ctrl", "shift"], key: "Space" } });
     await screen.findByText("SETTINGS");
-    await waitFor(() => expect(screen.getByRole("button", { name: "⌃ Ctrl" })).toHaveAttribute("aria-pressed", "true"));
-    expect(screen.getByRole("button", { name: "⇧ Shift" })).toHaveAttribute("aria-pressed", "true");
-    expect(screen.getByRole("button", { name: "⌘ Cmd" })).toHaveAttribute("aria-pressed", "false");
+    await waitFor(() => expect(screen.getByRole("button", { name: "Ctrl" })).toHaveAttribute("aria-pressed", "true"));
+    expect(screen.getByRole("button", { name: "Shift" })).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getByRole("button", { name: "Super" })).toHaveAttribute("aria-pressed", "false");
     expect(screen.getByLabelText("Key")).toHaveValue("Space");
     await userEvent.click(screen.getByRole("button", { name: "Single key" }));
-    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Option");
+    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Alt");
     expect(screen.getByText("Tap once to start dictating, tap again to stop.")).toBeInTheDocument();
   });
 
@@ -184,7 +184,7 @@ describe("settings page: hotkey editor", () => {
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     expect(await screen.findByText(/Could not install bare modifier monitor/)).toBeInTheDocument();
     expect(h.argsOf("set_hotkey")).toEqual([{ newHotkey: { kind: "bare_modifier", key: "caps_lock" } }]);
-    expect(section("Hotkey")).toHaveTextContent("Current: Right Option");
+    expect(section("Hotkey")).toHaveTextContent("Current: Right Alt");
     h.backend.succeed("set_hotkey");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     await waitFor(() => expect(section("Hotkey")).toHaveTextContent("Current: Caps Lock"));
@@ -199,6 +199,6 @@ describe("settings page: hotkey editor", () => {
     await screen.findByText("SETTINGS");
     await waitFor(() => expect(error).toHaveBeenCalledWith("[Tessaryn] get_hotkey failed:", "unreadable"));
     expect(section("Hotkey")).toHaveTextContent("Current: Loading…");
-    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Option");
+    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Alt");
   });
 });

@@ -1,19 +1,13 @@
 // The hotkey editor's tables and state: both kinds keep their choices while the page is open.
+import { BARE_KEYS, BARE_KEY_LABELS, COMBO_MODIFIERS, COMBO_MODIFIER_NAMES } from "../hotkey/hotkeyLabel";
 import type { BareModifierKey, ComboModifier, HotkeyConfig } from "../types/core";
 
-export const BARE_KEY_OPTIONS: ReadonlyArray<[BareModifierKey, string]> = [
-  ["right_option", "Right Option"],
-  ["left_option", "Left Option"],
-  ["fn", "Fn"],
-  ["caps_lock", "Caps Lock"],
-];
+export const BARE_KEY_OPTIONS: ReadonlyArray<[BareModifierKey, string]> = BARE_KEYS.map((key) => [key, BARE_KEY_LABELS[key]]);
 
-export const COMBO_MODIFIER_LABELS: ReadonlyArray<[ComboModifier, string]> = [
-  ["cmd", "⌘ Cmd"],
-  ["option", "⌥ Opt"],
-  ["ctrl", "⌃ Ctrl"],
-  ["shift", "⇧ Shift"],
-];
+export const COMBO_MODIFIER_LABELS: ReadonlyArray<[ComboModifier, string]> = COMBO_MODIFIERS.map((m) => [
+  m,
+  COMBO_MODIFIER_NAMES[m],
+]);
 
 /** "V" first, then A to Z without V, then three named keys: 29 entries. */
 export const COMBO_KEYS: readonly string[] = [
@@ -24,7 +18,7 @@ export const COMBO_KEYS: readonly string[] = [
   "Tab",
 ];
 
-export const NO_MODIFIER_ERROR = "Pick at least one modifier (Cmd, Opt, Ctrl, or Shift).";
+export const NO_MODIFIER_ERROR = "Pick at least one modifier (Super, Alt, Ctrl, or Shift).";
 
 export interface EditorState {
   kind: HotkeyConfig["kind"];
