@@ -1,6 +1,7 @@
 #include "app/context.hpp"
 #include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
+#include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/services/platform_services.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
@@ -32,8 +33,11 @@ namespace {
 
 void register_platform_plugins(shell::Builder& builder)
 {
+    // One notifier for the pages' plugin and the core's failure notices.
+    auto notifier = std::make_shared<platform::LibnotifyNotifier>();
+    builder.manage(std::make_shared<FailureNotifier>(FailureNotifier { notifier }));
     // Notifications, updater, process control, global shortcuts: in this order.
-    for (auto& plugin : make_shell_plugins(std::make_shared<platform::LibnotifyNotifier>(), make_x11_shortcuts))
+    for (auto& plugin : make_shell_plugins(notifier, make_x11_shortcuts))
         builder.plugin(std::move(plugin));
 }
 

@@ -58,7 +58,7 @@ describe("in the browser", () => {
     await hud.page.waitForFunction(() => document.documentElement.classList.contains("hud-window"));
     expect(await hud.page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe("rgba(0, 0, 0, 0)");
     await expect.poll(() => hudLabel.innerText()).toBe("READY");
-    await expect.poll(() => backend.listenedEvents("hud").length).toBe(5);
+    await expect.poll(() => backend.listenedEvents("hud").length).toBe(9);
     await expect.poll(() => backend.listenedEvents("main").length).toBe(11);
 
     const [start, , stop, , transcript, rewrite] = dictationEvents("so the launch is next week", "🚀 Launch is next week.");
@@ -82,6 +82,22 @@ describe("in the browser", () => {
     await expect.poll(() => hudLabel.innerText()).toBe("PASTING");
     await byText(main, "🚀 Launch is next week.").waitFor();
     expect(await hud.page.getByTestId("process-bars").locator("span").count()).toBe(22);
+  });
+
+  it("shows a dictation without a key on the HUD and on the home page", async () => {
+    const backend = new MockBackend();
+    const main = await open(backend, "main");
+    const hud = await open(backend, "hud");
+    await expect.poll(() => backend.listenedEvents().length).toBe(20);
+    backend.emit("recording-state-changed", true);
+    backend.emit("recording-state-changed", false);
+    backend.emit("transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.");
+    await expect.poll(() => hud.page.getByTestId("hud-label").innerText()).toBe("No API key — open Settings");
+    expect(await hud.page.getByTestId("hud-pill").getAttribute("data-phase")).toBe("failed");
+    const failure = main.page.getByRole("region", { name: "Last failure" });
+    await failure.getByText("No OpenAI API key is set.", { exact: false }).waitFor();
+    await failure.getByRole("button", { name: "OPEN SETTINGS" }).click();
+    await byText(main, "SETTINGS").waitFor();
   });
 
   it("saves keys and the startup mode, and applies a new hotkey", async () => {
@@ -168,7 +184,7 @@ describe("in the browser", () => {
     const backend = new MockBackend();
     const main = await open(backend, "main");
     const hud = await open(backend, "hud");
-    await expect.poll(() => backend.listenedEvents().length).toBe(16);
+    await expect.poll(() => backend.listenedEvents().length).toBe(20);
     for (const [event, payload] of [
       ["recording-state-changed", "yes"],
       ["transcription-result", { text: 1 }],

@@ -42,6 +42,54 @@ describe("home page: footer and header", () => {
   });
 });
 
+describe("home page: last failure", () => {
+  const MISSING_KEY = "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.";
+  const failure = () => screen.queryByRole("region", { name: "Last failure" });
+
+  it("shows a missing key with OPEN SETTINGS, and the next transcript clears it", async () => {
+    const h = renderWith(<MainShell />);
+    await h.listening("transcription-error", "transcription-result");
+    h.emit("recording-state-changed", true);
+    h.emit("recording-state-changed", false);
+    h.emit("transcription-error", MISSING_KEY);
+    expect(failure()).toHaveTextContent("No OpenAI API key is set. Add it in Settings, or turn on Local Whisper there.");
+    await userEvent.click(within(failure()!).getByRole("button", { name: "OPEN SETTINGS" }));
+    expect(await screen.findByText("SETTINGS")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "← BACK" }));
+    expect(await screen.findByRole("region", { name: "Last failure" })).toBeInTheDocument();
+
+    h.emit("transcription-result", "it works now");
+    expect(failure()).toBeNull();
+    expect(screen.getByTestId("last-result-text")).toHaveTextContent("it works now");
+  });
+
+  it.each([
+    ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", /^No microphone\. Check that a sound server runs/],
+    ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", /press Ctrl\+V\.$/],
+    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\.Failed to write to clipboard$/],
+    ["transcription-result", "", /^Nothing was heard in the recording\.$/],
+  ])("shows %s in Linux words", async (event, payload, text) => {
+    const h = renderWith(<MainShell />);
+    await h.listening(event);
+    h.emit(event, payload);
+    expect(failure()).toHaveTextContent(text);
+    expect(failure()).not.toHaveTextContent(/Cmd|System Settings/);
+  });
+
+  it("keeps a failed rewrite beside the transcript that was pasted", async () => {
+    const h = renderWith(<MainShell />);
+    await h.listening("ai-processing-error", "ai-processing-result");
+    h.emit("transcription-result", "raw words");
+    h.emit("ai-processing-error", "<b>Overloaded</b>\n\n" + "x".repeat(10_000));
+    h.emit("ai-processing-result", "raw words");
+    expect(failure()).toHaveTextContent("Couldn't polish the text, so the raw transcript was pasted.");
+    const detail = screen.getByTestId("failure-detail").textContent!;
+    expect(detail.startsWith("Overloaded xxx")).toBe(true);
+    expect(Array.from(detail)).toHaveLength(201);
+    expect(screen.getByTestId("last-result-text")).toHaveTextContent("raw words");
+  });
+});
+
 describe("home page: last result", () => {
   it("copies the text and shows COPIED ✓ for 1600 ms, even when the clipboard refuses", async () => {
     renderWith(<MainShell />);

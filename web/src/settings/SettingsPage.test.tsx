@@ -99,7 +99,7 @@ describe("settings page: keys, startup mode and SAVE", () => {
     expect(screen.getByLabelText("OpenAI API Key")).toHaveAttribute("placeholder", "sk-...");
   });
 
-  it("a failed SAVE is logged and keeps the inputs", async () => {
+  it("a failed SAVE is logged, shown inline and keeps the inputs; the next SAVE clears it", async () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     h.backend.failWith("save_settings", "Failed to write config");
@@ -110,7 +110,20 @@ describe("settings page: keys, startup mode and SAVE", () => {
     expect(screen.getByLabelText("OpenAI API Key")).toHaveValue("sk-typed");
     expect(screen.getByRole("button", { name: "SAVE" })).toBeEnabled();
     expect(screen.queryByText("✓ SAVED")).toBeNull();
+    expect(screen.getByRole("alert")).toHaveTextContent("Couldn't save: Failed to write config");
     expect(pageStore.getState().currentMode).toBe("clean-text");
+
+    // Markup and a long text are shown as plain, shortened text.
+    h.backend.failWith("save_settings", `<img src=x onerror=alert(1)>${"disk full ".repeat(1000)}`);
+    await userEvent.click(screen.getByRole("button", { name: "SAVE" }));
+    await waitFor(() => expect(screen.getByRole("alert").textContent!.length).toBeLessThan(230));
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Couldn't save: disk full disk full .*…$/);
+    expect(document.querySelector("img[src=x]")).toBeNull();
+
+    h.backend.succeed("save_settings");
+    await userEvent.click(screen.getByRole("button", { name: "SAVE" }));
+    expect(await screen.findByText("✓ SAVED")).toBeInTheDocument();
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("lists the 12 modes in table order and shows stored previews", async () => {

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { commands } from "../api/commands";
 import { COLORS, disabledLook, primaryButton } from "../components/styles";
 import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { plainShortText } from "../failure/dictationFailure";
 import { log } from "../log/console";
 import { DEFAULT_MODE, MODE_IDS, MODE_LABELS, isKnownModeId } from "../modes/modes";
 import { errorText, getVersion } from "../shell";
@@ -55,6 +56,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
   const [anthropicInput, setAnthropicInput] = useState("");
   const [startupMode, setStartupMode] = useState<string>(DEFAULT_MODE);
   const [saving, setSaving] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
   const [saved, markSaved] = useSavedMark();
   const [version, setVersion] = useState("");
   const [currentHotkey, setCurrentHotkey] = useState<HotkeyConfig | null>(null);
@@ -93,6 +95,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
   const save = async () => {
     if (saving) return;
     setSaving(true);
+    setSaveError(null);
     try {
       await commands.saveSettings(openaiInput || null, anthropicInput || null, startupMode);
       pageStore.getState().setMode(startupMode);
@@ -105,6 +108,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
       if (view && live.current) applyView(view);
     } catch (error) {
       log.error("Failed to save settings:", error);
+      if (live.current) setSaveError(plainShortText(errorText(error)));
     } finally {
       if (live.current) setSaving(false);
     }
@@ -231,8 +235,12 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
         </div>
       </SettingsSection>
 
-      <footer className="flex items-center justify-between" style={{ marginTop: "auto", paddingTop: 6, flexShrink: 0 }}>
-        {saved ? (
+      <footer className="flex items-center justify-between" style={{ marginTop: "auto", paddingTop: 6, flexShrink: 0, gap: 12 }}>
+        {saveError !== null ? (
+          <span role="alert" style={{ color: COLORS.error, fontSize: 11, lineHeight: 1.5, minWidth: 0, wordBreak: "break-word" }}>
+            Couldn't save: {saveError}
+          </span>
+        ) : saved ? (
           <span style={{ color: COLORS.success, fontSize: 11, letterSpacing: "0.15em" }}>✓ SAVED</span>
         ) : (
           <span style={{ color: "#555555", fontSize: 10 }}>Changes take effect immediately</span>

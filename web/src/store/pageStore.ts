@@ -3,6 +3,7 @@
 import { create } from "zustand";
 import { commands } from "../api/commands";
 import { log } from "../log/console";
+import type { DictationFailure } from "../failure/dictationFailure";
 import { DEFAULT_MODE, isKnownModeId } from "../modes/modes";
 
 export interface PageValues {
@@ -11,6 +12,8 @@ export interface PageValues {
   lastTranscription: string | null;
   lastCleared: string | null;
   apiKeyMissingFor: string | null;
+  /** The last failed dictation, shown under the last result until a dictation succeeds. */
+  lastFailure: DictationFailure | null;
 }
 
 export interface PageActions {
@@ -24,6 +27,7 @@ export interface PageActions {
   undoClearResult(): void;
   loadModeFromBackend(): Promise<void>;
   setApiKeyMissingFor(label: string | null): void;
+  setLastFailure(failure: DictationFailure | null): void;
 }
 
 export type PageState = PageValues & PageActions;
@@ -34,6 +38,7 @@ export const INITIAL_PAGE_VALUES: PageValues = {
   lastTranscription: null,
   lastCleared: null,
   apiKeyMissingFor: null,
+  lastFailure: null,
 };
 
 /** Sends a mode chosen on the page to the core without waiting for it. */
@@ -70,6 +75,7 @@ export const pageStore = create<PageState>()((set, get) => ({
     }
   },
   setApiKeyMissingFor: (label) => set({ apiKeyMissingFor: label }),
+  setLastFailure: (failure) => set({ lastFailure: failure }),
 }));
 
 /** Back to the initial values (each test starts from a fresh page). */
