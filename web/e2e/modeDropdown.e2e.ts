@@ -56,3 +56,24 @@ describe("the mode dropdown at 440 × 600 with both banners", () => {
     }
   });
 });
+
+describe("the drop-down lists of the settings page", () => {
+  it("are drawn in the palette, not as native light controls, open list included", async () => {
+    const backend = new MockBackend({ hotkey: { kind: "combo", modifiers: ["ctrl"], key: "R" } });
+    const main = await openWindow(browser, server.origin, backend, "main");
+    try {
+      await main.page.getByRole("button", { name: "Settings" }).click();
+      for (const label of ["Mode at startup", "Key"]) {
+        const select = main.page.getByLabel(label, { exact: true });
+        const look = await select.evaluate((el) => {
+          const style = getComputedStyle(el);
+          const option = getComputedStyle(el.querySelector("option:not(:checked)")!);
+          return [style.appearance, style.backgroundColor, style.color, style.colorScheme, option.backgroundColor, option.color];
+        });
+        expect(look).toEqual(["none", "rgb(26, 26, 26)", "rgb(0, 212, 255)", "dark", "rgb(26, 26, 26)", "rgb(0, 212, 255)"]);
+      }
+    } finally {
+      await main.close();
+    }
+  });
+});

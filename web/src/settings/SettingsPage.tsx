@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../api/commands";
-import { COLORS, disabledLook, primaryButton } from "../components/styles";
+import { COLORS, disabledLook, primaryButton, selectStyle } from "../components/styles";
 import { hotkeyLabel } from "../hotkey/hotkeyLabel";
 import { plainShortText } from "../failure/dictationFailure";
 import { log } from "../log/console";
@@ -192,15 +192,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
             className="tsr-input"
             value={startupMode}
             onChange={(event) => setStartupMode(event.target.value)}
-            style={{
-              background: COLORS.input,
-              border: `1px solid ${COLORS.inputBorder}`,
-              borderRadius: 6,
-              color: COLORS.accent,
-              fontSize: 13,
-              padding: "8px 10px",
-              width: "100%",
-            }}
+            style={selectStyle}
           >
             {MODE_IDS.map((id) => (
               <option key={id} value={id}>
