@@ -241,15 +241,26 @@ describe("home page: update banner", () => {
     expect(h.backend.state.restarted).toBe(false);
   });
 
-  it("hides on LATER until the home page is shown again", async () => {
+  it("hides on LATER until the next start, as its tooltip says", async () => {
     const h = renderWith(<MainShell />, offer);
     const later = await screen.findByRole("button", { name: "LATER" });
     expect(later).toHaveAttribute("title", "Hide until next launch");
     await userEvent.click(later);
     expect(screen.queryByText(/is available/)).toBeNull();
     await goToSettingsAndBack();
-    expect(await screen.findByText("🎉 Tessaryn 0.6.0 is available")).toBeInTheDocument();
-    expect(h.backend.callsOf("plugin:updater|check")).toHaveLength(2);
+    await settle();
+    expect(screen.queryByText(/is available/)).toBeNull();
+    expect(h.backend.callsOf("plugin:updater|check")).toHaveLength(1);
+  });
+
+  it("offers nothing from a build without an updater key, and settings say why", async () => {
+    const h = renderWith(<MainShell />, { ...offer, updaterConfigured: false });
+    await settle();
+    expect(screen.queryByText(/is available/)).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Settings" }));
+    expect(await screen.findByText(/Updates are not set up in this build/)).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "CHECK FOR UPDATES" })).toBeNull();
+    expect(h.backend.callsOf("plugin:updater|check").length).toBeLessThanOrEqual(1);
   });
 
   it("shows nothing when there is no update or the check fails", async () => {

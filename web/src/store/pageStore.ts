@@ -14,6 +14,8 @@ export interface PageValues {
   apiKeyMissingFor: string | null;
   /** The last failed dictation, shown under the last result until a dictation succeeds. */
   lastFailure: DictationFailure | null;
+  /** "LATER" on the update offer: hidden until the program starts again. */
+  updateOfferHidden: boolean;
 }
 
 export interface PageActions {
@@ -28,6 +30,7 @@ export interface PageActions {
   loadModeFromBackend(): Promise<void>;
   setApiKeyMissingFor(label: string | null): void;
   setLastFailure(failure: DictationFailure | null): void;
+  hideUpdateOffer(): void;
 }
 
 export type PageState = PageValues & PageActions;
@@ -39,6 +42,7 @@ export const INITIAL_PAGE_VALUES: PageValues = {
   lastCleared: null,
   apiKeyMissingFor: null,
   lastFailure: null,
+  updateOfferHidden: false,
 };
 
 /** Sends a mode chosen on the page to the core without waiting for it. */
@@ -76,6 +80,7 @@ export const pageStore = create<PageState>()((set, get) => ({
   },
   setApiKeyMissingFor: (label) => set({ apiKeyMissingFor: label }),
   setLastFailure: (failure) => set({ lastFailure: failure }),
+  hideUpdateOffer: () => set({ updateOfferHidden: true }),
 }));
 
 /** Back to the initial values (each test starts from a fresh page). */

@@ -50,6 +50,8 @@ export interface MockCoreState {
   accounts: Record<string, string>;
   executablePath: string;
   update: UpdateOffer | null;
+  /** False for a build without an updater key: no offer, and the pages say so. */
+  updaterConfigured: boolean;
   /** The error text of download-and-install, or null when it works. */
   installError: string | null;
   /** The error text of a model download that fails after its progress events, or null. */
@@ -81,6 +83,7 @@ export function defaultCoreState(): MockCoreState {
     accounts: {},
     executablePath: "/home/user/Applications/Tessaryn/tessaryn",
     update: null,
+    updaterConfigured: true,
     installError: null,
     downloadError: null,
     downloadSteps: 4,
@@ -148,6 +151,7 @@ const GRANTED_PLUGIN_COMMANDS = new Set([
   "plugin:app|version",
   "plugin:updater|check",
   "plugin:updater|download_and_install",
+  "plugin:updater|configured",
   "plugin:process|restart",
 ]);
 
@@ -387,8 +391,10 @@ export class MockBackend {
         return { ok: true, value: null };
       case "plugin:app|version":
         return { ok: true, value: this.state.version };
+      case "plugin:updater|configured":
+        return { ok: true, value: this.state.updaterConfigured };
       case "plugin:updater|check": {
-        const offer = this.state.update;
+        const offer = this.state.updaterConfigured ? this.state.update : null;
         if (!offer) return { ok: true, value: null };
         const rid = this.nextRid++;
         this.offers.set(rid, offer);
