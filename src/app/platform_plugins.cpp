@@ -3,13 +3,16 @@
 #include "app/startup.hpp"
 #include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
+#include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
+#include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
 #include "platform/linux/dbus/secret_service_store.hpp"
 #include "platform/linux/dbus/xdg_opener.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
+#include "platform/linux/x11/x11_readiness.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
@@ -60,6 +63,14 @@ void register_platform_services(shell::Builder& builder)
             new std::function<void()>(std::move(closure)),
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     });
+    // The first-run check of this computer asks the same facilities the program uses.
+    builder.manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
+        { "microphone", microphone_probe(services->audio) },
+        { "hotkey", platform::x11_hotkey_readiness },
+        { "paste", platform::x11_paste_readiness },
+        { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
+        { "secrets", platform::bus_secrets_readiness },
+    }));
     builder.manage(std::move(services));
 }
 

@@ -33,8 +33,7 @@ describe("in the browser", () => {
     const backend = new MockBackend({ hasOnboarded: false, downloadSteps: 3, downloadStepMs: 150 });
     const main = await open(backend, "main");
     await main.page.getByRole("button", { name: "GET STARTED →" }).click();
-    await main.page.getByRole("button", { name: "OPEN SETTINGS" }).click();
-    await main.page.getByRole("button", { name: "✓ OPENED" }).waitFor();
+    await main.page.getByRole("listitem", { name: "Microphone" }).getByText("READY").waitFor();
     await main.page.getByRole("button", { name: "CONTINUE →" }).click();
     await main.page.getByRole("button", { name: "↓ DOWNLOAD MODEL" }).click();
     await main.page.getByRole("button", { name: "DOWNLOADING…" }).waitFor();

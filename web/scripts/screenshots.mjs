@@ -120,10 +120,8 @@ try {
     const { backend, page } = await open({ hasOnboarded: false, hotkey: { kind: "bare_modifier", key: "right_option" } });
     await shoot(page, "onboarding-1-welcome");
     await button(page, "GET STARTED →").click();
-    await shoot(page, "onboarding-2-permissions");
-    await button(page, "OPEN SETTINGS").click();
-    await page.getByText("✓ OPENED").waitFor();
-    await shoot(page, "onboarding-2-permissions-opened");
+    await page.getByRole("listitem", { name: "Microphone" }).waitFor();
+    await shoot(page, "onboarding-2-this-computer");
     await button(page, "CONTINUE →").click();
     await shoot(page, "onboarding-3-transcription");
     backend.hold("download_whisper_model");
