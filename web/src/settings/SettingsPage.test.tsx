@@ -189,19 +189,32 @@ describe("settings page: hotkey editor", () => {
     expect(screen.getByText("Tap once to start dictating, tap again to stop.")).toBeInTheDocument();
   });
 
-  it("applies a single key and shows the core's error text when it is refused", async () => {
+  it("applies a single key and shows the refusal in this desktop's words", async () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("radio", { name: /Caps Lock/ }));
     h.backend.failWith("set_hotkey", "Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
-    expect(await screen.findByText(/Could not install bare modifier monitor/)).toBeInTheDocument();
+    expect(await screen.findByText(/Could not watch this key: the desktop's key monitor/)).toBeInTheDocument();
+    expect(section("Hotkey")).not.toHaveTextContent(/System Settings|Accessibility/);
     expect(h.argsOf("set_hotkey")).toEqual([{ newHotkey: { kind: "bare_modifier", key: "caps_lock" } }]);
     expect(section("Hotkey")).toHaveTextContent("Current: Right Alt");
     h.backend.succeed("set_hotkey");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     await waitFor(() => expect(section("Hotkey")).toHaveTextContent("Current: Caps Lock"));
-    expect(screen.queryByText(/Could not install/)).toBeNull();
+    expect(screen.queryByText(/Could not watch/)).toBeNull();
+  });
+
+  it.each([
+    ["Failed to register combo hotkey: Cmd+Option+V is grabbed. Another app may already own this combination.", "Could not take this combination: another program may already use it. Pick another one."],
+    ["<b>Unknown</b>\n failure", "Unknown failure"],
+  ])("says a refused combination plainly: %s", async (error, shown) => {
+    const h = openSettings();
+    await screen.findByText("SETTINGS");
+    await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
+    h.backend.failWith("set_hotkey", error);
+    await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
+    expect(await screen.findByText(shown)).toBeInTheDocument();
   });
 
   it("logs a failed get_hotkey and keeps the editor at its defaults", async () => {

@@ -10,7 +10,7 @@ import { pageStore } from "../store/pageStore";
 import type { HotkeyConfig, SettingsView } from "../types/core";
 import { ApiKeyField } from "./ApiKeyField";
 import { HotkeyEditor } from "./HotkeyEditor";
-import { INITIAL_EDITOR, editorFromHotkey, hotkeyFromEditor, type EditorState } from "./hotkeyEditor";
+import { INITIAL_EDITOR, editorFromHotkey, hotkeyErrorText, hotkeyFromEditor, type EditorState } from "./hotkeyEditor";
 import { FieldLabel, SettingsSection } from "./SettingsSection";
 import { CustomDictionarySection } from "./sections/CustomDictionarySection";
 import { LocalWhisperSection } from "./sections/LocalWhisperSection";
@@ -127,7 +127,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
       setCurrentHotkey(built.hotkey);
       markSaved();
     } catch (error) {
-      if (live.current) setHotkeyError(errorText(error));
+      if (live.current) setHotkeyError(hotkeyErrorText(errorText(error)));
     }
   };
 

@@ -1,4 +1,5 @@
 // The hotkey editor's tables and state: both kinds keep their choices while the page is open.
+import { plainShortText } from "../failure/dictationFailure";
 import { BARE_KEYS, BARE_KEY_LABELS, COMBO_MODIFIERS, COMBO_MODIFIER_NAMES } from "../hotkey/hotkeyLabel";
 import type { BareModifierKey, ComboModifier, HotkeyConfig } from "../types/core";
 
@@ -50,4 +51,16 @@ export function hotkeyFromEditor(editor: EditorState): { hotkey: HotkeyConfig } 
   if (editor.kind === "bare_modifier") return { hotkey: { kind: "bare_modifier", key: editor.bareKey } };
   if (editor.modifiers.length === 0) return { error: NO_MODIFIER_ERROR };
   return { hotkey: { kind: "combo", modifiers: [...editor.modifiers], key: editor.key } };
+}
+
+/**
+ * The hotkey error box's text for a failed set_hotkey. The core's texts name another
+ * desktop's settings and key names; the two known ones are said in this desktop's words.
+ */
+export function hotkeyErrorText(error: string): string {
+  if (error.includes("Could not install bare modifier monitor"))
+    return "Could not watch this key: the desktop's key monitor (X11 XInput) is not available. Pick a combination instead.";
+  if (error.includes("Failed to register combo hotkey"))
+    return "Could not take this combination: another program may already use it. Pick another one.";
+  return plainShortText(error);
 }
