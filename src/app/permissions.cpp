@@ -109,7 +109,7 @@ std::map<std::string, shell::PermissionCatalogue> permission_catalogues()
             "register_action_types", "register_listener", "remove_active", "request_permission", "show" });
     catalogues["process"] = everything({ "exit", "restart" });
     catalogues["shell"] = { { "execute", "kill", "open", "spawn", "stdin_write" }, { "allow-open" } };
-    catalogues["updater"] = everything({ "check", "download", "download_and_install", "install" });
+    catalogues["updater"] = everything({ "check", "configured", "download", "download_and_install", "install" });
     return catalogues;
 }
 

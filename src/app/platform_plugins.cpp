@@ -1,9 +1,12 @@
 #include "app/context.hpp"
 #include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
+#include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
+#include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/credential_store_choice.hpp"
+#include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
 #include "platform/linux/dbus/secret_service_probe.hpp"
 #include "platform/linux/dbus/secret_service_store.hpp"
@@ -11,6 +14,7 @@
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
+#include "platform/linux/x11/x11_readiness.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
@@ -34,8 +38,11 @@ namespace {
 
 void register_platform_plugins(shell::Builder& builder)
 {
+    // One notifier for the pages' plugin and the core's failure notices.
+    auto notifier = std::make_shared<platform::LibnotifyNotifier>();
+    builder.manage(std::make_shared<FailureNotifier>(FailureNotifier { notifier }));
     // Notifications, updater, process control, global shortcuts: in this order.
-    for (auto& plugin : make_shell_plugins(std::make_shared<platform::LibnotifyNotifier>(), make_x11_shortcuts))
+    for (auto& plugin : make_shell_plugins(notifier, make_x11_shortcuts))
         builder.plugin(std::move(plugin));
 }
 
@@ -60,6 +67,14 @@ void register_platform_services(shell::Builder& builder)
             new std::function<void()>(std::move(closure)),
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     });
+    // The first-run check of this computer asks the same facilities the program uses.
+    builder.manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
+        { "microphone", microphone_probe(services->audio) },
+        { "hotkey", platform::x11_hotkey_readiness },
+        { "paste", platform::x11_paste_readiness },
+        { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
+        { "secrets", platform::bus_secrets_readiness },
+    }));
     builder.manage(std::move(services));
 }
 

@@ -1,6 +1,7 @@
 #include "app/embedded_assets.hpp"
 #include "app/startup.hpp"
 #include "base/log/log.hpp"
+#include "core/dictation/failure_notice.hpp"
 #include "core/dictation/hud.hpp"
 #include "core/hotkey/hotkey_install.hpp"
 #include "core/state/app_state.hpp"
@@ -59,6 +60,7 @@ Result<void> setup(shell::AppHandle& app)
 
     if (app.get_window("hud"))
         style_hud_window(app);
+    watch_dictation_failures(app, failure_notice_services(app));
 
     // The regular activation policy is what every X11 program has: a taskbar entry for
     // its windows. There is nothing to request.

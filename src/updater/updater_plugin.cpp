@@ -28,6 +28,9 @@ struct UpdaterPlugin::Shared {
     std::filesystem::path executable;
     std::string current_version;
     std::optional<Updater> updater;
+    // Empty when updates can be installed; else why not.
+    std::string not_configured;
+    std::atomic<bool> told_not_configured { false };
 
     std::mutex mutex;
     std::map<uint64_t, Release> offers;
@@ -36,6 +39,12 @@ struct UpdaterPlugin::Shared {
 
     Result<nlohmann::json> check()
     {
+        if (!not_configured.empty()) {
+            if (!told_not_configured.exchange(true))
+                log::warn(
+                    LOG_TARGET, "updates are not set up in this build ({}): no update is offered", not_configured);
+            return nullptr;
+        }
         auto found = updater->check();
         if (!found)
             return std::unexpected(found.error());
@@ -105,19 +114,25 @@ Result<void> UpdaterPlugin::init(shell::AppHandle& app)
     if (!current)
         return fail(fmt::format("this program's version: {}", current.error().message()));
     if (config->pubkey.empty())
-        log::warn(LOG_TARGET, "no updater public key is configured: updates cannot be installed");
+        m_shared->not_configured = "no updater public key is configured";
     else if (auto key = parse_public_key(config->pubkey); !key)
-        log::warn(LOG_TARGET, "{}: updates cannot be installed", key.error().message());
+        m_shared->not_configured = key.error().message();
+    if (!m_shared->not_configured.empty())
+        log::warn(LOG_TARGET, "{}: updates cannot be installed", m_shared->not_configured);
     m_shared->updater.emplace(std::move(*config), std::move(*current), m_shared->executable);
     return {};
 }
 
 bool UpdaterPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)
 {
-    if (call.command != "check" && call.command != "download_and_install")
+    if (call.command != "check" && call.command != "download_and_install" && call.command != "configured")
         return false;
     if (!m_shared->updater) {
         reply(fail("the updater was not initialised"));
+        return true;
+    }
+    if (call.command == "configured") {
+        reply(nlohmann::json(m_shared->not_configured.empty()));
         return true;
     }
     if (call.command == "check") {

@@ -13,6 +13,9 @@ namespace tessaryn::updater {
 // The updater's path for the pages:
 //   "plugin:updater|check" {} → null, or {"rid", "version", "currentVersion", "date", "body", "available": true}
 //   "plugin:updater|download_and_install" {"rid"} → null once the new program is in place
+//   "plugin:updater|configured" {} → whether this build can install updates at all
+// A build without a usable public key could only offer updates that fail their signature
+// check, so its check answers null (no update) and says why in the log, once.
 // Both run on the task runtime; the page restarts the program afterwards. The endpoints
 // and public key are the application context's "updater" entry, read at initialisation.
 //

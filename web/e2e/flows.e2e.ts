@@ -33,15 +33,14 @@ describe("in the browser", () => {
     const backend = new MockBackend({ hasOnboarded: false, downloadSteps: 3, downloadStepMs: 150 });
     const main = await open(backend, "main");
     await main.page.getByRole("button", { name: "GET STARTED →" }).click();
-    await main.page.getByRole("button", { name: "OPEN SETTINGS" }).click();
-    await main.page.getByRole("button", { name: "✓ OPENED" }).waitFor();
-    await main.page.getByRole("button", { name: "I GRANTED THEM →" }).click();
+    await main.page.getByRole("listitem", { name: "Microphone" }).getByText("READY").waitFor();
+    await main.page.getByRole("button", { name: "CONTINUE →" }).click();
     await main.page.getByRole("button", { name: "↓ DOWNLOAD MODEL" }).click();
     await main.page.getByRole("button", { name: "DOWNLOADING…" }).waitFor();
     await byText(main, /^\d+% · \d+\.\d \/ 141\.1 MB$/).waitFor();
     await byText(main, "✓ Local Whisper ready").waitFor();
     await main.page.getByRole("button", { name: "CONTINUE →" }).click();
-    await byText(main, "RIGHT OPTION").waitFor();
+    await byText(main, "RIGHT ALT").waitFor();
     await main.page.getByRole("button", { name: "START USING TESSARYN →" }).click();
     await main.page.getByRole("status").filter({ hasText: "READY" }).waitFor();
     expect(backend.state).toMatchObject({ hasOnboarded: true, useLocalWhisper: true, modelInstalled: true });
@@ -58,7 +57,7 @@ describe("in the browser", () => {
     await hud.page.waitForFunction(() => document.documentElement.classList.contains("hud-window"));
     expect(await hud.page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe("rgba(0, 0, 0, 0)");
     await expect.poll(() => hudLabel.innerText()).toBe("READY");
-    await expect.poll(() => backend.listenedEvents("hud").length).toBe(5);
+    await expect.poll(() => backend.listenedEvents("hud").length).toBe(9);
     await expect.poll(() => backend.listenedEvents("main").length).toBe(11);
 
     const [start, , stop, , transcript, rewrite] = dictationEvents("so the launch is next week", "🚀 Launch is next week.");
@@ -84,6 +83,22 @@ describe("in the browser", () => {
     expect(await hud.page.getByTestId("process-bars").locator("span").count()).toBe(22);
   });
 
+  it("shows a dictation without a key on the HUD and on the home page", async () => {
+    const backend = new MockBackend();
+    const main = await open(backend, "main");
+    const hud = await open(backend, "hud");
+    await expect.poll(() => backend.listenedEvents().length).toBe(20);
+    backend.emit("recording-state-changed", true);
+    backend.emit("recording-state-changed", false);
+    backend.emit("transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.");
+    await expect.poll(() => hud.page.getByTestId("hud-label").innerText()).toBe("No API key — open Settings");
+    expect(await hud.page.getByTestId("hud-pill").getAttribute("data-phase")).toBe("failed");
+    const failure = main.page.getByRole("region", { name: "Last failure" });
+    await failure.getByText("No OpenAI API key is set.", { exact: false }).waitFor();
+    await failure.getByRole("button", { name: "OPEN SETTINGS" }).click();
+    await byText(main, "SETTINGS").waitFor();
+  });
+
   it("saves keys and the startup mode, and applies a new hotkey", async () => {
     const backend = new MockBackend();
     const main = await open(backend, "main");
@@ -97,14 +112,14 @@ describe("in the browser", () => {
     expect(backend.callsOf("save_settings")[0].args).toEqual({ openaiApiKey: null, anthropicApiKey: "sk-ant-api03-abcdefghijkl", defaultMode: "email-draft" });
 
     await main.page.getByRole("button", { name: "Custom combo" }).click();
-    for (const chip of ["⌘ Cmd", "⌥ Opt", "⇧ Shift", "⌘ Cmd"]) await main.page.getByRole("button", { name: chip }).click();
+    for (const chip of ["Super", "Alt", "Shift", "Super"]) await main.page.getByRole("button", { name: chip }).click();
     await main.page.getByLabel("Key", { exact: true }).selectOption("Space");
     await main.page.getByRole("button", { name: "APPLY" }).click();
-    await byText(main, "⇧ + ⌘ + Space").first().waitFor();
+    await byText(main, "Shift+Super+Space").first().waitFor();
     expect(backend.state.hotkey).toEqual({ kind: "combo", modifiers: ["shift", "cmd"], key: "Space" });
 
     await main.page.getByRole("button", { name: "← BACK" }).click();
-    await byText(main, "⇧ + ⌘ + SPACE").waitFor();
+    await byText(main, "SHIFT+SUPER+SPACE").waitFor();
     expect(await main.page.getByRole("button", { name: /MODE/ }).innerText()).toContain("Email Draft");
   });
 
@@ -145,7 +160,7 @@ describe("in the browser", () => {
     await byText(main, "🎉 Tessaryn 0.6.0 is available!").waitFor();
     await byText(main, "Faster local transcription.").waitFor();
     await main.page.getByRole("button", { name: "INSTALL UPDATE" }).click();
-    await byText(main, "Tessaryn can't write the update. Make sure it's in /Applications/.").waitFor();
+    await byText(main, "Tessaryn can't write the update. Make sure it runs from the folder scripts/install puts it in.").waitFor();
 
     backend.state.installError = null;
     await main.page.getByRole("button", { name: "← BACK" }).click();
@@ -168,7 +183,7 @@ describe("in the browser", () => {
     const backend = new MockBackend();
     const main = await open(backend, "main");
     const hud = await open(backend, "hud");
-    await expect.poll(() => backend.listenedEvents().length).toBe(16);
+    await expect.poll(() => backend.listenedEvents().length).toBe(20);
     for (const [event, payload] of [
       ["recording-state-changed", "yes"],
       ["transcription-result", { text: 1 }],

@@ -65,6 +65,8 @@ export interface AppWindow {
 export interface OpenOptions {
   /** Without a bridge the page behaves as when opened outside the program. */
   bridge?: boolean;
+  /** Another window size than the window's own (the main window can be made smaller). */
+  size?: { width: number; height: number };
 }
 
 /**
@@ -78,7 +80,7 @@ export async function openWindow(
   label: "main" | "hud",
   options: OpenOptions = {},
 ): Promise<AppWindow> {
-  const context = await browser.newContext({ viewport: label === "hud" ? HUD_SIZE : MAIN_SIZE, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: options.size ?? (label === "hud" ? HUD_SIZE : MAIN_SIZE), deviceScaleFactor: 1 });
   const page = await context.newPage();
   const lines: string[] = [];
   page.on("console", (message) => lines.push(`${message.type()}: ${message.text()}`));

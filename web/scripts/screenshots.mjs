@@ -64,6 +64,40 @@ try {
     await button(page, "HOW TO FIX").click();
     await shoot(page, "home-install-steps");
   }
+  // The smallest window with both banners: the mode list opens where it fits.
+  {
+    const { page } = await open({
+      executablePath: "/home/ada/Downloads/Tessaryn/tessaryn",
+      update: { version: "0.6.0", date: "2026-12-01", body: "Faster local transcription." },
+    });
+    await page.setViewportSize({ width: 440, height: 600 });
+    await page.getByRole("button", { name: /MODE/ }).click();
+    await shoot(page, "home-600px-mode-dropdown");
+  }
+  // Failures under the last result.
+  {
+    const { backend, page } = await open({ hotkey: { kind: "bare_modifier", key: "right_option" } });
+    backend.emit("recording-state-changed", true);
+    backend.emit("recording-state-changed", false);
+    backend.emit("transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.");
+    await shoot(page, "home-failure-no-key");
+    backend.emit("transcription-result", "so the launch is next week");
+    backend.emit("ai-processing-error", "Failed to reach Anthropic: <html><body>502 Bad Gateway</body></html>");
+    backend.emit("ai-processing-result", "so the launch is next week");
+    backend.emit("paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+    await shoot(page, "home-failure-paste-fallback");
+  }
+  // Settings: a failed save, and a build without an updater key.
+  {
+    const { backend, page } = await open({ updaterConfigured: false });
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.getByText("SETTINGS", { exact: true }).waitFor();
+    backend.failWith("save_settings", "Failed to write config: No space left on device (os error 28)");
+    await button(page, "SAVE").click();
+    await page.getByText("Couldn't save", { exact: false }).waitFor();
+    await page.getByText("Updates are not set up", { exact: false }).scrollIntoViewIfNeeded();
+    await shoot(page, "settings-save-failed-and-no-updater-key");
+  }
 
   // Settings page: every section, scrolled through at the window's size.
   {
@@ -88,8 +122,8 @@ try {
     await shoot(page, "settings-full");
     await page.setViewportSize(harness.MAIN_SIZE);
     await button(page, "Custom combo").click();
-    await button(page, "⌘ Cmd").click();
-    await button(page, "⌥ Opt").click();
+    await button(page, "Super").click();
+    await button(page, "Alt").click();
     await button(page, "APPLY").click();
     await page.getByText("Pick at least one modifier", { exact: false }).scrollIntoViewIfNeeded();
     await shoot(page, "settings-hotkey-error");
@@ -120,11 +154,9 @@ try {
     const { backend, page } = await open({ hasOnboarded: false, hotkey: { kind: "bare_modifier", key: "right_option" } });
     await shoot(page, "onboarding-1-welcome");
     await button(page, "GET STARTED →").click();
-    await shoot(page, "onboarding-2-permissions");
-    await button(page, "OPEN SETTINGS").click();
-    await page.getByText("✓ OPENED").waitFor();
-    await shoot(page, "onboarding-2-permissions-opened");
-    await button(page, "I GRANTED THEM →").click();
+    await page.getByRole("listitem", { name: "Microphone" }).waitFor();
+    await shoot(page, "onboarding-2-this-computer");
+    await button(page, "CONTINUE →").click();
     await shoot(page, "onboarding-3-transcription");
     backend.hold("download_whisper_model");
     await button(page, "↓ DOWNLOAD MODEL").click();
@@ -153,6 +185,15 @@ try {
     backend.emit("recording-state-changed", false);
     backend.emit("transcription-result", "words");
     await shoot(page, "hud-processing", { transparent: true, animations: "allow" });
+    for (const [name, event, payload] of [
+      ["hud-failed-no-key", "transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings."],
+      ["hud-failed-no-microphone", "recording-error", "No microphone found."],
+      ["hud-failed-transcription", "transcription-error", "Failed to reach OpenAI: timed out"],
+      ["hud-failed-paste", "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually."],
+    ]) {
+      backend.emit(event, payload);
+      await shoot(page, name, { transparent: true });
+    }
   }
 } finally {
   await browser.close();

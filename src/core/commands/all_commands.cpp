@@ -11,6 +11,7 @@ CommandTable build_command_table()
     register_managed_cloud_commands(table);
     register_whisper_model_commands(table);
     register_hotkey_commands(table);
+    register_readiness_commands(table);
     return table;
 }
 

@@ -66,5 +66,6 @@ void register_dictionary_commands(CommandTable& table);
 void register_managed_cloud_commands(CommandTable& table);
 void register_whisper_model_commands(CommandTable& table);
 void register_hotkey_commands(CommandTable& table);
+void register_readiness_commands(CommandTable& table);
 
 }

@@ -44,6 +44,8 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
 {
     if (!audio) {
         log::warn(TARGET, "No recording data found");
+        // No event follows: the HUD would stay on "Transcribing".
+        app.run_on_main_thread([&app] { hide_hud(app); });
         return;
     }
     if (audio->samples.empty()) {

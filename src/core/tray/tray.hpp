@@ -36,7 +36,6 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services);
 // "Tessaryn · {} to dictate" for the saved hotkey.
 std::string tray_tooltip(shell::AppHandle& app);
 [[nodiscard]] std::string tray_tooltip_for(HotkeyConfig const& hotkey);
-[[nodiscard]] std::string hotkey_label(HotkeyConfig const& hotkey);
 
 void handle_tray_menu_event(shell::AppHandle& app, TrayServices const& services, std::string_view item_id);
 void handle_tray_icon_event(shell::AppHandle& app, shell::TrayIconEvent const& event);

@@ -7,15 +7,19 @@
 
 #include "base/log/log.hpp"
 #include "core/commands/command_table.hpp"
+#include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/hotkey/hotkey_install.hpp"
+#include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/app_state.hpp"
 #include "headless/in_memory_credential_store.hpp"
+#include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
+#include "platform/linux/x11/x11_readiness.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
@@ -113,6 +117,16 @@ private:
     std::shared_ptr<platform::AudioInput> m_real;
 };
 
+// Prints each desktop notification instead of showing it.
+class PrintingNotifier final : public platform::Notifier {
+public:
+    Result<void> show(platform::Notification const& notification) override
+    {
+        e2e::print_line({ { "notification", notification.body } });
+        return {};
+    }
+};
+
 std::string broken()
 {
     char const* value = std::getenv("TESSARYN_E2E_BREAK");
@@ -180,8 +194,25 @@ int main(int argc, char** argv)
         state->current_mode->value = load_settings(*services->credentials).default_mode;
     }
 
+    // The setup hook's failure notices; TESSARYN_E2E_MAIN=hidden: the main window is hidden.
+    if (char const* main_window = std::getenv("TESSARYN_E2E_MAIN"); main_window && std::string(main_window) == "hidden")
+        (void)app.get_window("main")->hide();
+    auto notices = failure_notice_services(app);
+    notices.notifier = std::make_shared<PrintingNotifier>();
+    watch_dictation_failures(app, notices);
+
+    // The program's readiness probes.
+    app.managed_state().manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
+        { "microphone", microphone_probe(services->audio) },
+        { "hotkey", platform::x11_hotkey_readiness },
+        { "paste", platform::x11_paste_readiness },
+        { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
+        { "secrets", platform::bus_secrets_readiness },
+    }));
+
     CommandTable commands;
     register_hotkey_commands(commands);
+    register_readiness_commands(commands);
     std::thread([&app, &commands] {
         std::string line;
         while (std::getline(std::cin, line))

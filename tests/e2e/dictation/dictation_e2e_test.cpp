@@ -217,9 +217,9 @@ namespace {
         auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); });
         ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
         auto tooltip = m_driver->wait_for([](json const& line) { return line.contains("tooltip"); }, 1s);
-        EXPECT_NE(tooltip.value("tooltip", "").find("⌘"), std::string::npos) << tooltip.dump();
+        EXPECT_EQ(tooltip.value("tooltip", ""), "Tessaryn · Super+Shift+r to dictate") << tooltip.dump();
 
-        // Right Option no longer toggles.
+        // Right Alt no longer toggles.
         press_keys({ { "Alt_R", "tap" } });
         EXPECT_TRUE(m_driver->wait_for(is_event("recording-state-changed"), 500ms).is_null());
 
@@ -250,6 +250,65 @@ namespace {
         EXPECT_EQ(events(), expected) << "the second press started again instead of stopping";
         EXPECT_NE(read_file(m_home / "driver.log").find(std::string("Microphone error: ") + NO_MICROPHONE),
             std::string::npos);
+    }
+
+    TEST_F(DictationEndToEnd, WithoutAKeyTheHudShowsTheFailureThenHidesAndOneNotificationTellsIt)
+    {
+        start_driver({ { "OPENAI_API_KEY", "" }, { "TESSARYN_E2E_MAIN", "hidden" } });
+        press_keys({ { "Alt_R", "tap" } });
+        ASSERT_FALSE(m_driver->wait_for(is_event("recording-state-changed")).is_null());
+        play_into_microphone(s_speech.string());
+        press_keys({ { "Alt_R", "tap" } });
+        auto error = m_driver->wait_for(is_event("transcription-error"));
+        ASSERT_NE(error.value("payload", "").find("API key not set"), std::string::npos) << error.dump();
+
+        auto is_hud = [](char const* op) {
+            return [op](json const& line) { return line.value("window", "") == "hud" && line.value("op", "") == op; };
+        };
+        ASSERT_TRUE(m_driver->wait_for_count(is_hud("hide"), 1, 6s)) << "the HUD stayed on the failure";
+        json hidden;
+        for (auto const& line : m_driver->lines()) {
+            if (is_hud("hide")(line))
+                hidden = line;
+        }
+        EXPECT_GT(hidden["ms"].get<int>(), error["ms"].get<int>());
+
+        std::vector<std::string> notifications;
+        for (auto const& line : m_driver->lines()) {
+            if (line.contains("notification"))
+                notifications.push_back(line["notification"]);
+        }
+        EXPECT_EQ(notifications,
+            std::vector<std::string> {
+                "No API key — open Settings to add your OpenAI key, or turn on Local Whisper." });
+    }
+
+    TEST_F(DictationEndToEnd, TheReadinessCheckReadsThisDesktop)
+    {
+        auto readiness = [this] {
+            m_driver->send("invoke get_system_readiness {}");
+            auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); }, 10s);
+            std::map<std::string, std::string> states;
+            for (auto const& row : answer["value"])
+                states[row["facility"]] = row["state"];
+            return std::pair { states, answer.dump() };
+        };
+        start_driver();
+        auto [states, dump] = readiness();
+        EXPECT_EQ(states["microphone"], "ready") << dump;
+        EXPECT_EQ(states["hotkey"], "ready") << dump;
+        EXPECT_EQ(states["paste"], "ready") << dump;
+        EXPECT_EQ(states.size(), 5u) << dump;
+        for (auto const& [facility, state] : states)
+            EXPECT_TRUE(state == "ready" || state == "limited" || state == "missing") << facility;
+        m_driver.reset();
+
+        start_driver({ { "PULSE_SERVER", "unix:" + (m_home / "no-such-server").string() },
+            { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (m_home / "no-such-bus").string() } });
+        std::tie(states, dump) = readiness();
+        EXPECT_EQ(states["microphone"], "missing") << dump;
+        EXPECT_EQ(states["secrets"], "missing") << dump;
+        EXPECT_EQ(states["hotkey"], "ready") << dump;
     }
 
     TEST_F(DictationEndToEnd, AFailedClipboardWriteSendsPasteError)

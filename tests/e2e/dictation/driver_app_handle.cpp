@@ -13,8 +13,9 @@ namespace {
 
     class DriverWindow final : public shell::Window {
     public:
-        DriverWindow(std::string label, bool takes_focus)
+        DriverWindow(std::string label, bool takes_focus, std::shared_ptr<shell::EventBus> events)
             : m_label(std::move(label))
+            , m_events(std::move(events))
             , m_window(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))
         {
             gtk_window_set_title(m_window, m_label.c_str());
@@ -65,6 +66,7 @@ namespace {
         Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override
         {
             print_line({ { "event", event }, { "payload", payload }, { "through", m_label } });
+            m_events->dispatch(event, shell::to_json_text(payload));
             return {};
         }
 
@@ -72,6 +74,7 @@ namespace {
 
     private:
         std::string m_label;
+        std::shared_ptr<shell::EventBus> m_events;
         GtkWindow* m_window;
     };
 
@@ -103,8 +106,9 @@ void print_line(nlohmann::json line)
 }
 
 DriverAppHandle::DriverAppHandle()
-    : m_main(std::make_shared<DriverWindow>("main", true))
-    , m_hud(std::make_shared<DriverWindow>("hud", false))
+    : m_events(std::make_shared<shell::EventBus>())
+    , m_main(std::make_shared<DriverWindow>("main", true, m_events))
+    , m_hud(std::make_shared<DriverWindow>("hud", false, m_events))
     , m_tray(std::make_shared<DriverTray>())
 {
 }
@@ -114,6 +118,7 @@ DriverAppHandle::~DriverAppHandle() = default;
 Result<void> DriverAppHandle::emit(std::string_view event, nlohmann::ordered_json const& payload)
 {
     print_line({ { "event", event }, { "payload", payload } });
+    m_events->dispatch(event, shell::to_json_text(payload));
     return {};
 }
 

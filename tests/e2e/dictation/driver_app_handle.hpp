@@ -7,6 +7,7 @@
 
 #include "base/runtime/runtime.hpp"
 #include "shell/app_handle.hpp"
+#include "shell/event_bus.hpp"
 #include "shell/global_shortcuts.hpp"
 
 #include <memory>
@@ -23,8 +24,11 @@ public:
     ~DriverAppHandle() override;
 
     Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
-    shell::ListenerId listen(std::string, shell::EventHandler) override { return 0; }
-    void unlisten(shell::ListenerId) override { }
+    shell::ListenerId listen(std::string event, shell::EventHandler handler) override
+    {
+        return m_events->listen(std::move(event), std::move(handler));
+    }
+    void unlisten(shell::ListenerId id) override { m_events->unlisten(id); }
     [[nodiscard]] std::shared_ptr<shell::Window> get_window(std::string_view label) override;
     [[nodiscard]] std::shared_ptr<shell::TrayIcon> tray_by_id(std::string_view id) override;
     void run_on_main_thread(std::function<void()> closure) override;
@@ -41,6 +45,7 @@ public:
 private:
     Runtime m_runtime;
     shell::ManagedState m_state;
+    std::shared_ptr<shell::EventBus> m_events;
     std::shared_ptr<shell::Window> m_main;
     std::shared_ptr<shell::Window> m_hud;
     std::shared_ptr<shell::TrayIcon> m_tray;

@@ -195,8 +195,11 @@ TEST(PipelinePaths, EachPathSendsExactlyItsEventsAndPastesWhatItShould)
             EXPECT_TRUE(harness.pasteboard->calls().empty());
             EXPECT_TRUE(harness.scripts->calls().empty());
         }
-        // The HUD is hidden only by a dictation that reaches the paste.
-        EXPECT_EQ(*harness.app.window("hud")->is_visible(), !c.pasted.has_value());
+        // A dictation that reaches the paste hides the HUD, and so does one that ends without
+        // any event; one that ends on a failure event leaves it to the failure notice, which
+        // shows the failure and then hides it.
+        bool const hidden = c.pasted.has_value() || c.events.empty();
+        EXPECT_EQ(*harness.app.window("hud")->is_visible(), !hidden);
     }
 }
 

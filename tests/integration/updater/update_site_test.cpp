@@ -4,6 +4,8 @@
 #include "support/reply_catcher.hpp"
 #include "updater/updater_plugin.hpp"
 
+#include "support/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -389,17 +391,29 @@ TEST_F(UpdateSite, AnUnreachableSiteReadsAsANetworkFailureAndTheOverrideReplaces
     EXPECT_EQ((*offer)["version"], "0.6.0");
 }
 
-TEST_F(UpdateSite, WithoutAPublicKeyNothingIsInstalled)
+TEST_F(UpdateSite, WithoutAUsablePublicKeyNoUpdateIsOfferedAndNothingIsInstalled)
 {
     serve(manifest(release_signature(m_signer, new_program())));
-    m_app.set_plugin_config("updater", { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", "" } });
-    updater::UpdaterPlugin keyless(m_program);
-    ASSERT_TRUE(keyless.init(m_app));
-    auto before = snapshot();
-    auto offer = call(keyless, "check");
-    ASSERT_TRUE(offer) << offer.error().message();
-    auto installed = call(keyless, "download_and_install", { { "rid", (*offer)["rid"] } });
-    ASSERT_FALSE(installed);
-    EXPECT_EQ(classify_update_error(installed.error().message()), "signature");
-    EXPECT_EQ(snapshot(), before);
+    for (auto const* pubkey : { "", "not a minisign key" }) {
+        SCOPED_TRACE(pubkey);
+        m_app.set_plugin_config(
+            "updater", { { "endpoints", { m_site.origin() + "/latest.json" } }, { "pubkey", pubkey } });
+        updater::UpdaterPlugin keyless(m_program);
+        ASSERT_TRUE(keyless.init(m_app));
+        auto before = snapshot();
+        test_support::LogCapture log;
+        for (int check = 0; check < 2; ++check) {
+            auto offer = call(keyless, "check");
+            ASSERT_TRUE(offer) << offer.error().message();
+            EXPECT_TRUE(offer->is_null()) << offer->dump();
+        }
+        auto messages = log.messages();
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                      [](std::string const& m) { return m.find("updates are not set up in this build") == 0; }),
+            1);
+        EXPECT_EQ(call(keyless, "configured"), json(false));
+        EXPECT_FALSE(call(keyless, "download_and_install", { { "rid", 1 } }));
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(call(*plugin(), "configured"), json(true));
 }

@@ -87,7 +87,7 @@ TEST(Permissions, GrantExactlyTheListedCommandsToBothWindows)
     auto catalogues = app::permission_catalogues();
     EXPECT_EQ(catalogues.size(), 15u);
     auto set = app::granted_permissions(catalogues);
-    EXPECT_EQ(set.size(), 117u);
+    EXPECT_EQ(set.size(), 118u);
 
     std::map<std::string, int> per_plugin;
     for (auto const& [command, grants] : set.grants()) {
@@ -100,7 +100,7 @@ TEST(Permissions, GrantExactlyTheListedCommandsToBothWindows)
     EXPECT_EQ(per_plugin,
         (std::map<std::string, int> { { "app", 8 }, { "event", 4 }, { "global-shortcut", 3 }, { "image", 5 },
             { "menu", 22 }, { "notification", 16 }, { "path", 8 }, { "process", 2 }, { "resources", 1 }, { "tray", 12 },
-            { "updater", 4 }, { "webview", 4 }, { "window", 28 } }));
+            { "updater", 5 }, { "webview", 4 }, { "window", 28 } }));
 
     shell::CallerOrigin main { "main", true }, hud { "hud", true }, other { "settings", true };
     for (auto const* granted :

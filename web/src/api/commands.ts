@@ -7,6 +7,7 @@ import type {
   InstallLocationStatus,
   ManagedCloudStatus,
   ModelStatus,
+  ReadinessRow,
   SettingsView,
 } from "../types/core";
 import {
@@ -16,6 +17,7 @@ import {
   isInstallLocationStatus,
   isManagedCloudStatus,
   isModelStatus,
+  isReadinessRows,
   isSettingsView,
   isString,
 } from "../types/guards";
@@ -41,7 +43,7 @@ export const commands = {
   setHotkey: (newHotkey: HotkeyConfig) => run("set_hotkey", { newHotkey }),
   getInstallLocationStatus: () =>
     call<InstallLocationStatus>("get_install_location_status", {}, isInstallLocationStatus),
-  revealAppInFinder: () => run("reveal_app_in_finder"),
+  revealInstallFolder: () => run("reveal_app_in_finder"),
   openAnthropicKeysPage: () => run("open_anthropic_keys_page"),
   openAccessibilitySettings: () => run("open_accessibility_settings"),
   getSettings: () => call<SettingsView>("get_settings", {}, isSettingsView),
@@ -62,4 +64,5 @@ export const commands = {
     call<ManagedCloudStatus>("managed_cloud_sign_in", { email, password }, isManagedCloudStatus),
   managedCloudSignOut: () => call<ManagedCloudStatus>("managed_cloud_sign_out", {}, isManagedCloudStatus),
   setUseManagedCloud: (enabled: boolean) => run("set_use_managed_cloud", { enabled }),
+  getSystemReadiness: () => call<ReadinessRow[]>("get_system_readiness", {}, isReadinessRows),
 };

@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { describeFailure } from "../failure/dictationFailure";
 import { log } from "../log/console";
 import { pageStore } from "../store/pageStore";
 import { useSubscription } from "./useSubscription";
@@ -22,6 +23,7 @@ export function BackendEventBridge() {
   }, []);
 
   const store = () => pageStore.getState();
+  const failed = (event: string, payload: unknown) => store().setLastFailure(describeFailure(event, payload));
 
   useSubscription("recording-state-changed", (payload) => {
     if (typeof payload !== "boolean") return ignored("recording-state-changed", payload);
@@ -33,9 +35,14 @@ export function BackendEventBridge() {
     onText("transcription-result", (text) => {
       log.info(`Whisper transcript: ${text}`);
       store().setLastTranscription(text);
+      // A transcript means this dictation got through; an empty one ends it.
+      store().setLastFailure(describeFailure("transcription-result", text));
     }),
   );
-  useSubscription("transcription-error", (payload) => log.error(`Transcription error: ${String(payload)}`));
+  useSubscription("transcription-error", (payload) => {
+    log.error(`Transcription error: ${String(payload)}`);
+    failed("transcription-error", payload);
+  });
   useSubscription(
     "ai-processing-result",
     onText("ai-processing-result", (text) => {
@@ -43,7 +50,10 @@ export function BackendEventBridge() {
       store().setLastTranscription(text);
     }),
   );
-  useSubscription("ai-processing-error", (payload) => log.error(`AI processing error: ${String(payload)}`));
+  useSubscription("ai-processing-error", (payload) => {
+    log.error(`AI processing error: ${String(payload)}`);
+    failed("ai-processing-error", payload);
+  });
   useSubscription(
     "anthropic-key-missing",
     onText("anthropic-key-missing", (label) => {
@@ -53,9 +63,18 @@ export function BackendEventBridge() {
       store().setApiKeyMissingFor(label);
     }),
   );
-  useSubscription("paste-fallback", (payload) => log.warn(`Paste fallback: ${String(payload)}`));
-  useSubscription("paste-error", (payload) => log.error(`Paste error: ${String(payload)}`));
-  useSubscription("recording-error", (payload) => log.error(`Recording error: ${String(payload)}`));
+  useSubscription("paste-fallback", (payload) => {
+    log.warn(`Paste fallback: ${String(payload)}`);
+    failed("paste-fallback", payload);
+  });
+  useSubscription("paste-error", (payload) => {
+    log.error(`Paste error: ${String(payload)}`);
+    failed("paste-error", payload);
+  });
+  useSubscription("recording-error", (payload) => {
+    log.error(`Recording error: ${String(payload)}`);
+    failed("recording-error", payload);
+  });
 
   return null;
 }

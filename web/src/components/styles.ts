@@ -56,4 +56,25 @@ export const accentOutlineButton: CSSProperties = {
   border: `1px solid ${COLORS.accent}`,
 };
 
+// A drop-down list in the palette: the control is drawn by the page (no native light widget),
+// with its own chevron; the open list is asked for dark colours too.
+const SELECT_CHEVRON =
+  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='12' height='12' viewBox='0 0 12 12'%3E%3Cpath d='M2 4.5 6 8.5 10 4.5' fill='none' stroke='%23888888' stroke-width='1.6' stroke-linecap='round'/%3E%3C/svg%3E\")";
+
+export const selectStyle: CSSProperties = {
+  appearance: "none",
+  WebkitAppearance: "none",
+  colorScheme: "dark",
+  backgroundColor: COLORS.input,
+  backgroundImage: SELECT_CHEVRON,
+  backgroundRepeat: "no-repeat",
+  backgroundPosition: "right 10px center",
+  border: `1px solid ${COLORS.inputBorder}`,
+  borderRadius: 6,
+  color: COLORS.accent,
+  fontSize: 13,
+  padding: "8px 30px 8px 10px",
+  width: "100%",
+};
+
 export const disabledLook: CSSProperties = { opacity: 0.5, cursor: "not-allowed" };

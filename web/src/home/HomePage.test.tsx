@@ -20,7 +20,7 @@ describe("home page: footer and header", () => {
   it("shows the hotkey in upper case and reads it again on every return", async () => {
     const h = renderWith(<MainShell />, { hotkey: { kind: "combo", modifiers: ["cmd", "shift"], key: "Space" } });
     expect(screen.getByText("LOADING…")).toBeInTheDocument();
-    expect(await screen.findByText("⌘ + ⇧ + SPACE")).toBeInTheDocument();
+    expect(await screen.findByText("SUPER+SHIFT+SPACE")).toBeInTheDocument();
     h.backend.state.hotkey = { kind: "bare_modifier", key: "fn" };
     await goToSettingsAndBack();
     expect(await screen.findByText("FN")).toBeInTheDocument();
@@ -39,6 +39,54 @@ describe("home page: footer and header", () => {
     await settle();
     expect(screen.getByText("LOADING…")).toBeInTheDocument();
     expect(screen.queryByText(/^v/)).toBeNull();
+  });
+});
+
+describe("home page: last failure", () => {
+  const MISSING_KEY = "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.";
+  const failure = () => screen.queryByRole("region", { name: "Last failure" });
+
+  it("shows a missing key with OPEN SETTINGS, and the next transcript clears it", async () => {
+    const h = renderWith(<MainShell />);
+    await h.listening("transcription-error", "transcription-result");
+    h.emit("recording-state-changed", true);
+    h.emit("recording-state-changed", false);
+    h.emit("transcription-error", MISSING_KEY);
+    expect(failure()).toHaveTextContent("No OpenAI API key is set. Add it in Settings, or turn on Local Whisper there.");
+    await userEvent.click(within(failure()!).getByRole("button", { name: "OPEN SETTINGS" }));
+    expect(await screen.findByText("SETTINGS")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "← BACK" }));
+    expect(await screen.findByRole("region", { name: "Last failure" })).toBeInTheDocument();
+
+    h.emit("transcription-result", "it works now");
+    expect(failure()).toBeNull();
+    expect(screen.getByTestId("last-result-text")).toHaveTextContent("it works now");
+  });
+
+  it.each([
+    ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", /^No microphone\. Check that a sound server runs/],
+    ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", /press Ctrl\+V\.$/],
+    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\.Failed to write to clipboard$/],
+    ["transcription-result", "", /^Nothing was heard in the recording\.$/],
+  ])("shows %s in Linux words", async (event, payload, text) => {
+    const h = renderWith(<MainShell />);
+    await h.listening(event);
+    h.emit(event, payload);
+    expect(failure()).toHaveTextContent(text);
+    expect(failure()).not.toHaveTextContent(/Cmd|System Settings/);
+  });
+
+  it("keeps a failed rewrite beside the transcript that was pasted", async () => {
+    const h = renderWith(<MainShell />);
+    await h.listening("ai-processing-error", "ai-processing-result");
+    h.emit("transcription-result", "raw words");
+    h.emit("ai-processing-error", "<b>Overloaded</b>\n\n" + "x".repeat(10_000));
+    h.emit("ai-processing-result", "raw words");
+    expect(failure()).toHaveTextContent("Couldn't polish the text, so the raw transcript was pasted.");
+    const detail = screen.getByTestId("failure-detail").textContent!;
+    expect(detail.startsWith("Overloaded xxx")).toBe(true);
+    expect(Array.from(detail)).toHaveLength(201);
+    expect(screen.getByTestId("last-result-text")).toHaveTextContent("raw words");
   });
 });
 
@@ -139,6 +187,7 @@ describe("home page: install location banner", () => {
     ["/Volumes/Disk/Downloads/Tessaryn.app/x", "Downloads"],
     ["/opt/tessaryn/tessaryn", "a non-standard location"],
     ["/home/a/downloads/tessaryn", "a non-standard location"],
+    ["/media/ada/USB/tessaryn", "a removable disk"],
   ])("names %s as %s", (path, place) => {
     expect(describeInstallPlace(path)).toBe(place);
   });
@@ -146,17 +195,18 @@ describe("home page: install location banner", () => {
   it("warns, offers the folder and toggles the steps", async () => {
     const h = renderWith(<MainShell />, { executablePath: "/home/a/Downloads/Tessaryn/tessaryn" });
     const alert = await screen.findByRole("alert");
-    expect(alert).toHaveTextContent("Tessaryn is running from Downloads, not Applications.");
-    expect(within(alert).queryByText(/Quit Tessaryn completely/)).toBeNull();
+    expect(alert).toHaveTextContent("Tessaryn is running from Downloads, not its install folder.");
+    expect(within(alert).queryByText(/scripts\/install/)).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "HOW TO FIX" }));
     expect(within(alert).getAllByRole("listitem")).toHaveLength(4);
     await userEvent.click(screen.getByRole("button", { name: "HIDE STEPS" }));
     expect(within(alert).queryByRole("listitem")).toBeNull();
     h.backend.failWith("reveal_app_in_finder", "no file manager");
-    await userEvent.click(screen.getByRole("button", { name: "SHOW IN FINDER" }));
+    await userEvent.click(screen.getByRole("button", { name: "SHOW IN FILES" }));
     await settle();
     expect(h.backend.callsOf("reveal_app_in_finder")).toHaveLength(1);
-    expect(screen.getByRole("alert")).toBeInTheDocument();
+    // No file manager: the path to copy instead.
+    expect(within(screen.getByRole("alert")).getByTestId("install-path")).toHaveTextContent("/home/a/Downloads/Tessaryn/tessaryn");
   });
 
   it.each([
@@ -191,15 +241,26 @@ describe("home page: update banner", () => {
     expect(h.backend.state.restarted).toBe(false);
   });
 
-  it("hides on LATER until the home page is shown again", async () => {
+  it("hides on LATER until the next start, as its tooltip says", async () => {
     const h = renderWith(<MainShell />, offer);
     const later = await screen.findByRole("button", { name: "LATER" });
     expect(later).toHaveAttribute("title", "Hide until next launch");
     await userEvent.click(later);
     expect(screen.queryByText(/is available/)).toBeNull();
     await goToSettingsAndBack();
-    expect(await screen.findByText("🎉 Tessaryn 0.6.0 is available")).toBeInTheDocument();
-    expect(h.backend.callsOf("plugin:updater|check")).toHaveLength(2);
+    await settle();
+    expect(screen.queryByText(/is available/)).toBeNull();
+    expect(h.backend.callsOf("plugin:updater|check")).toHaveLength(1);
+  });
+
+  it("offers nothing from a build without an updater key, and settings say why", async () => {
+    const h = renderWith(<MainShell />, { ...offer, updaterConfigured: false });
+    await settle();
+    expect(screen.queryByText(/is available/)).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Settings" }));
+    expect(await screen.findByText(/Updates are not set up in this build/)).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "CHECK FOR UPDATES" })).toBeNull();
+    expect(h.backend.callsOf("plugin:updater|check").length).toBeLessThanOrEqual(1);
   });
 
   it("shows nothing when there is no update or the check fails", async () => {

@@ -7,6 +7,7 @@ import type { HotkeyConfig } from "../types/core";
 import { ApiKeyModal } from "./ApiKeyModal";
 import { GearIcon } from "./GearIcon";
 import { InstallLocationBanner } from "./InstallLocationBanner";
+import { LastFailure } from "./LastFailure";
 import { LastResult } from "./LastResult";
 import { ModeDropdown } from "./ModeDropdown";
 import { StatusPill } from "./StatusPill";
@@ -72,6 +73,7 @@ export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSe
         <StatusPill />
         <ModeDropdown />
         <LastResult copied={copied} onCopied={onCopied} />
+        <LastFailure onOpenSettings={onOpenSettings} />
         <footer className="text-12" style={{ marginTop: "auto", letterSpacing: "0.15em", textAlign: "center" }}>
           <span style={{ color: COLORS.textFaint, fontWeight: 500 }}>PRESS</span>{" "}
           <span style={{ color: COLORS.accent, fontWeight: 700 }}>{hotkeyLabel(hotkey).toUpperCase()}</span>{" "}

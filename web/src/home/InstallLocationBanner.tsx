@@ -3,6 +3,8 @@ import { commands } from "../api/commands";
 import type { InstallLocationStatus } from "../types/core";
 import { describeInstallPlace } from "./describeInstallPlace";
 
+const selectable: CSSProperties = { userSelect: "text", WebkitUserSelect: "text" };
+
 const amberButton: CSSProperties = {
   background: "rgba(251, 191, 36, 0.12)",
   border: "1px solid rgba(251, 191, 36, 0.45)",
@@ -14,10 +16,12 @@ const amberButton: CSSProperties = {
   letterSpacing: "0.15em",
 };
 
-/** A warning strip when the program does not run from the Applications folder. */
+/** A warning strip when the program does not run from the folder the install command puts it in. */
 export function InstallLocationBanner() {
   const [status, setStatus] = useState<InstallLocationStatus | null>(null);
   const [showSteps, setShowSteps] = useState(false);
+  // Without a file manager to open the folder, the path is shown to copy instead.
+  const [noFileManager, setNoFileManager] = useState(false);
 
   useEffect(() => {
     let live = true;
@@ -50,27 +54,36 @@ export function InstallLocationBanner() {
         <span style={{ fontSize: 16, lineHeight: "18px" }}>⚠️</span>
         <div className="flex-col" style={{ gap: 6, flex: 1, minWidth: 0 }}>
           <div style={{ fontSize: 12, fontWeight: 700, color: "#fef3c7" }}>
-            Tessaryn is running from {place}, not Applications.
+            Tessaryn is running from {place}, not its install folder.
           </div>
           <div style={{ fontSize: 11, color: "#fcd34d", lineHeight: 1.5 }}>
-            Automatic updates won't work from here. Move Tessaryn.app to your Applications folder to keep getting
-            fixes and features.
+            Automatic updates won't work from here. Install it with one command to keep getting fixes and features.
           </div>
           {showSteps && (
             <ol style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5, paddingLeft: 18 }}>
-              <li>Quit Tessaryn completely (Cmd+Q).</li>
+              <li>Quit Tessaryn (tray menu → Quit Tessaryn).</li>
               <li>
-                Click <b>Show in Finder</b> below — that opens the folder where Tessaryn.app currently lives.
+                In a terminal, in Tessaryn's source folder, run <b style={selectable}>scripts/install</b>.
               </li>
-              <li>
-                Drag <b>Tessaryn.app</b> from there into the Applications folder (in Finder's sidebar).
-              </li>
-              <li>Open Tessaryn from Applications. The banner will go away.</li>
+              <li>It puts the program in your home folder's Applications/Tessaryn and adds it to your app menu.</li>
+              <li>Start Tessaryn from the app menu. The banner will go away.</li>
             </ol>
           )}
+          {noFileManager && (
+            <div style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5 }}>
+              No file manager opened. The program is at{" "}
+              <span data-testid="install-path" style={{ ...selectable, wordBreak: "break-all", color: "#fef3c7" }}>
+                {status.current_path}
+              </span>
+            </div>
+          )}
           <div className="flex" style={{ gap: 8, marginTop: 2 }}>
-            <button type="button" style={amberButton} onClick={() => commands.revealAppInFinder().catch(() => {})}>
-              SHOW IN FINDER
+            <button
+              type="button"
+              style={amberButton}
+              onClick={() => commands.revealInstallFolder().then(() => setNoFileManager(false), () => setNoFileManager(true))}
+            >
+              SHOW IN FILES
             </button>
             <button type="button" style={amberButton} onClick={() => setShowSteps((shown) => !shown)}>
               {showSteps ? "HIDE STEPS" : "HOW TO FIX"}

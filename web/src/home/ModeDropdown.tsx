@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { COLORS } from "../components/styles";
 import { MODE_GROUPS, MODE_LABELS, NEW_MODES, modeLabel } from "../modes/modes";
 import { pageStore } from "../store/pageStore";
@@ -17,12 +17,49 @@ function Chevron({ open }: { open: boolean }) {
   );
 }
 
+export const LIST_MAX_HEIGHT = 380;
+const LIST_GAP = 6;
+const WINDOW_MARGIN = 8;
+
+export interface ListPlacement {
+  upward: boolean;
+  maxHeight: number;
+}
+
+/**
+ * Where the open list goes so that all of it is inside the window: below the button when the
+ * list fits there, else on the side with more room, never higher than LIST_MAX_HEIGHT. The list
+ * scrolls inside itself for the rest.
+ */
+export function placeList(buttonTop: number, buttonBottom: number, windowHeight: number, listHeight: number): ListPlacement {
+  const below = windowHeight - buttonBottom - LIST_GAP - WINDOW_MARGIN;
+  const above = buttonTop - LIST_GAP - WINDOW_MARGIN;
+  const wanted = Math.min(listHeight, LIST_MAX_HEIGHT);
+  const upward = below < wanted && above > below;
+  return { upward, maxHeight: Math.max(0, Math.min(LIST_MAX_HEIGHT, upward ? above : below)) };
+}
+
 /** The mode picker of the home page, grouped as MODE_GROUPS says. */
 export function ModeDropdown() {
   const currentMode = pageStore((s) => s.currentMode);
   const [open, setOpen] = useState(false);
   const [hover, setHover] = useState(false);
+  const [placement, setPlacement] = useState<ListPlacement>({ upward: false, maxHeight: LIST_MAX_HEIGHT });
   const root = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+
+  // Measured before the list is painted, and again when the window changes size.
+  useLayoutEffect(() => {
+    if (!open) return;
+    const place = () => {
+      const button = root.current?.getBoundingClientRect();
+      if (!button) return;
+      setPlacement(placeList(button.top, button.bottom, window.innerHeight, list.current?.scrollHeight ?? LIST_MAX_HEIGHT));
+    };
+    place();
+    window.addEventListener("resize", place);
+    return () => window.removeEventListener("resize", place);
+  }, [open]);
 
   useEffect(() => {
     if (!open) return;
@@ -71,19 +108,22 @@ export function ModeDropdown() {
       </button>
       {open && (
         <div
+          ref={list}
           role="listbox"
           aria-label="Modes"
+          data-placement={placement.upward ? "above" : "below"}
           style={{
             position: "absolute",
-            top: "calc(100% + 6px)",
+            ...(placement.upward ? { bottom: `calc(100% + ${LIST_GAP}px)` } : { top: `calc(100% + ${LIST_GAP}px)` }),
             left: 0,
             width: "100%",
             background: COLORS.card,
             border: `1.5px solid ${COLORS.inputBorder}`,
             borderRadius: 8,
             boxShadow: "0 12px 32px rgba(0, 0, 0, 0.6)",
-            maxHeight: 380,
+            maxHeight: placement.maxHeight,
             overflowY: "auto",
+            overscrollBehavior: "contain",
             zIndex: 50,
             padding: "4px 0",
           }}

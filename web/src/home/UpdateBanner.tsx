@@ -1,16 +1,18 @@
 import { useEffect, useState } from "react";
 import { check, relaunch, type Update } from "../shell";
 import { COLORS, primaryButton, secondaryButton } from "../components/styles";
+import { pageStore } from "../store/pageStore";
 
 type BannerState = "idle" | "installing" | "error";
 
-/** The offer of a newer version, checked each time the home page is shown. */
+/** The offer of a newer version, checked each time the home page is shown until "LATER". */
 export function UpdateBanner() {
   const [offer, setOffer] = useState<Update | null>(null);
-  const [hidden, setHidden] = useState(false);
+  const hidden = pageStore((s) => s.updateOfferHidden);
   const [state, setState] = useState<BannerState>("idle");
 
   useEffect(() => {
+    if (pageStore.getState().updateOfferHidden) return;
     let live = true; // An answer after the page was left is dropped.
     check().then(
       (update) => live && update?.available && setOffer(update),
@@ -64,7 +66,7 @@ export function UpdateBanner() {
             className="tsr-hover-accent"
             title="Hide until next launch"
             style={{ ...secondaryButton, padding: "6px 10px", fontSize: 10 }}
-            onClick={() => setHidden(true)}
+            onClick={() => pageStore.getState().hideUpdateOffer()}
           >
             LATER
           </button>

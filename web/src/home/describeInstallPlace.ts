@@ -3,5 +3,6 @@ export function describeInstallPlace(path: string): string {
   if (path.includes("/Downloads/")) return "Downloads";
   if (path.includes("/Desktop/")) return "Desktop";
   if (path.includes("/Volumes/")) return "a mounted disk image";
+  if (path.includes("/media/")) return "a removable disk";
   return "a non-standard location";
 }

@@ -4,7 +4,17 @@ import { startBackend } from "../testing/harness";
 import { HudPage } from "./HudPage";
 import { formatElapsed, processBarTiming, waveBarTiming } from "./hudPhase";
 
-const HUD_EVENTS = ["recording-state-changed", "transcription-result", "ai-processing-result", "ai-processing-error", "mode-changed"];
+const HUD_EVENTS = [
+  "recording-state-changed",
+  "transcription-result",
+  "ai-processing-result",
+  "ai-processing-error",
+  "mode-changed",
+  "transcription-error",
+  "recording-error",
+  "paste-fallback",
+  "paste-error",
+];
 
 async function openHud(state = {}, refused: string[] = []) {
   vi.useFakeTimers();
@@ -20,7 +30,7 @@ async function openHud(state = {}, refused: string[] = []) {
 }
 
 describe("HUD page", () => {
-  it("subscribes to its five events in order and shows Ready with the processing bars", async () => {
+  it("subscribes to its events in order and shows Ready with the processing bars", async () => {
     const hud = await openHud();
     expect(hud.backend.listenedEvents("hud")).toEqual(HUD_EVENTS);
     expect(hud.label()).toBe("Ready");
@@ -87,7 +97,7 @@ describe("HUD page", () => {
     expect(hud.label()).toBe("Raw Transcript");
   });
 
-  it("moves to pasting on a failed rewrite and stays on Transcribing after an empty clip", async () => {
+  it("moves to pasting on a failed rewrite and stays on Transcribing while the pipeline works", async () => {
     const hud = await openHud();
     hud.emit("recording-state-changed", true);
     hud.emit("recording-state-changed", false);
@@ -100,6 +110,28 @@ describe("HUD page", () => {
     hud.emit("recording-state-changed", false);
     await hud.advance(5000); // the pipeline stopped before a transcript
     expect(hud.label()).toBe("Transcribing");
+  });
+
+  it.each([
+    ["transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.", "No API key — open Settings"],
+    ["transcription-error", "Failed to reach OpenAI: timed out", "Couldn't transcribe"],
+    ["transcription-error", "Recording was empty", "Nothing recorded"],
+    ["transcription-result", "", "Nothing heard"],
+    ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", "No microphone"],
+    ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", "Text is on the clipboard — press Ctrl+V"],
+    ["paste-error", "Failed to write to clipboard", "Couldn't paste"],
+  ])("shows %s (%s) as a red dot and a few words until the next recording", async (event, payload, words) => {
+    const hud = await openHud();
+    hud.emit("recording-state-changed", true);
+    hud.emit("recording-state-changed", false);
+    hud.emit(event, payload);
+    expect([hud.phase(), hud.label()]).toEqual(["failed", words]);
+    expect(screen.getByTestId("hud-failure-dot")).toBeInTheDocument();
+    await hud.advance(5000); // the poll keeps the failure while nothing records
+    expect(hud.label()).toBe(words);
+    hud.backend.state.isRecording = true;
+    await hud.advance(300);
+    expect(hud.phase()).toBe("recording");
   });
 
   it("returns to recording, timer restarted, when an old result arrives during a new recording", async () => {

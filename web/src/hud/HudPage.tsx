@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../api/commands";
 import { AppLogo } from "../components/AppLogo";
+import { FAILURE_EVENTS, describeFailure } from "../failure/dictationFailure";
 import { log } from "../log/console";
 import { DEFAULT_MODE, MODE_LABELS, isKnownModeId, type ModeId } from "../modes/modes";
 import { listen, type UnlistenFn } from "../shell";
@@ -13,11 +14,19 @@ export function HudPage() {
   const [recordingStart, setRecordingStart] = useState<number | null>(null);
   const [clock, setClock] = useState(() => Date.now());
   const [mode, setMode] = useState<ModeId>(DEFAULT_MODE);
+  const [failure, setFailure] = useState("");
   const phaseNow = useRef<HudPhase>("idle");
 
   const setPhase = (next: HudPhase) => {
     phaseNow.current = next;
     setPhaseState(next);
+  };
+  const fail = (event: string, payload: unknown) => {
+    const failed = describeFailure(event, payload);
+    if (!failed) return false;
+    setFailure(failed.short);
+    setPhase("failed");
+    return true;
   };
   const startRecording = () => {
     const now = Date.now();
@@ -44,10 +53,12 @@ export function HudPage() {
           else log.warn("Ignoring recording-state-changed with an unexpected payload:", payload);
         },
       ],
-      ["transcription-result", () => setPhase("processing")],
+      ["transcription-result", (payload) => fail("transcription-result", payload) || setPhase("processing")],
       ["ai-processing-result", () => setPhase("pasting")],
       ["ai-processing-error", () => setPhase("pasting")],
       ["mode-changed", (payload) => isKnownModeId(payload) && setMode(payload)],
+      // The failures that end a dictation: the core shows the pill for them and hides it later.
+      ...FAILURE_EVENTS.map((event): [string, (payload: unknown) => void] => [event, (payload) => fail(event, payload)]),
     ];
     void (async () => {
       for (const [event, handle] of chain) {
@@ -102,7 +113,8 @@ export function HudPage() {
   }, [phase, mode]);
 
   const recording = phase === "recording";
-  const label = recording ? MODE_LABELS[mode] : hudPhaseLabel(phase);
+  const failed = phase === "failed";
+  const label = recording ? MODE_LABELS[mode] : failed ? failure : hudPhaseLabel(phase);
   const elapsed = recording && recordingStart !== null ? Math.floor((clock - recordingStart) / 1000) : 0;
 
   return (
@@ -123,7 +135,25 @@ export function HudPage() {
     >
       <style>{HUD_KEYFRAMES}</style>
       <AppLogo size={32} />
-      {recording ? <WaveBars /> : <ProcessBars />}
+      {failed ? (
+        <span className="flex items-center" style={{ flex: 1, minWidth: 0, gap: 8 }}>
+          <span
+            data-testid="hud-failure-dot"
+            style={{ width: 8, height: 8, borderRadius: "50%", background: "#ff3333", flexShrink: 0 }}
+          />
+          <span
+            data-testid="hud-label"
+            style={{ color: "#dddddd", fontSize: 11, fontWeight: 600, lineHeight: 1.35, overflow: "hidden" }}
+          >
+            {label}
+          </span>
+        </span>
+      ) : recording ? (
+        <WaveBars />
+      ) : (
+        <ProcessBars />
+      )}
+      {!failed && (
       <div className="flex-col" style={{ alignItems: "flex-end", gap: 1, flexShrink: 0 }}>
         <span
           data-testid="hud-label"
@@ -146,6 +176,7 @@ export function HudPage() {
           </span>
         )}
       </div>
+      )}
     </div>
   );
 }

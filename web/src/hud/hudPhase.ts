@@ -1,10 +1,11 @@
-export type HudPhase = "idle" | "recording" | "transcribing" | "processing" | "pasting";
+// "failed": the dictation ended with a failure; the pill says which until the core hides it.
+export type HudPhase = "idle" | "recording" | "transcribing" | "processing" | "pasting" | "failed";
 
 export const HUD_BAR_COUNT = 22;
 export const HUD_POLL_MS = 200;
 export const HUD_TICK_MS = 1000;
 
-const PHASE_LABELS: Record<Exclude<HudPhase, "recording">, string> = {
+const PHASE_LABELS: Record<Exclude<HudPhase, "recording" | "failed">, string> = {
   idle: "Ready",
   transcribing: "Transcribing",
   processing: "Processing",
@@ -12,7 +13,7 @@ const PHASE_LABELS: Record<Exclude<HudPhase, "recording">, string> = {
 };
 
 /** The pill's label outside recording (while recording it shows the mode's label). */
-export function hudPhaseLabel(phase: Exclude<HudPhase, "recording">): string {
+export function hudPhaseLabel(phase: Exclude<HudPhase, "recording" | "failed">): string {
   return PHASE_LABELS[phase];
 }
 

@@ -28,11 +28,11 @@ describe("mode table", () => {
 describe("hotkeyLabel", () => {
   it.each([
     [null, "Loading…"],
-    [{ kind: "bare_modifier", key: "right_option" }, "Right Option"],
+    [{ kind: "bare_modifier", key: "right_option" }, "Right Alt"],
     [{ kind: "bare_modifier", key: "caps_lock" }, "Caps Lock"],
-    [{ kind: "combo", modifiers: ["cmd", "option"], key: "V" }, "⌘ + ⌥ + V"],
-    [{ kind: "combo", modifiers: ["shift", "cmd"], key: "Space" }, "⇧ + ⌘ + Space"],
-    [{ kind: "combo", modifiers: ["ctrl"], key: "Tab" }, "⌃ + Tab"],
+    [{ kind: "combo", modifiers: ["cmd", "option"], key: "V" }, "Super+Alt+V"],
+    [{ kind: "combo", modifiers: ["shift", "cmd"], key: "Space" }, "Shift+Super+Space"],
+    [{ kind: "combo", modifiers: ["ctrl"], key: "Tab" }, "Ctrl+Tab"],
   ] as const)("%j reads %s", (hotkey, text) => {
     expect(hotkeyLabel(hotkey as never)).toBe(text);
   });

@@ -55,8 +55,8 @@ export function DoneStep({ onFinish }: { onFinish: () => void }) {
         {hotkeyLabel(hotkey).toUpperCase()}
       </div>
       <p style={{ color: COLORS.textSoft, fontSize: 11, lineHeight: 1.6 }}>
-        Press once to start. Speak. Press again to stop. The polished result lands where you were typing — in TextEdit, Mail,
-        Slack, anywhere.
+        Press once to start. Speak. Press again to stop. The polished result lands where you were typing — in a text editor or a
+        mail window, Slack, anywhere.
       </p>
       <button
         type="button"

@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { App } from "../app/App";
@@ -13,7 +13,7 @@ async function toTranscriptionStep(state = {}) {
   const onComplete = vi.fn();
   render(<OnboardingFlow onComplete={onComplete} />);
   await click("GET STARTED →");
-  await click("I GRANTED THEM →");
+  await click("CONTINUE →");
   await screen.findByText("SET UP TRANSCRIPTION");
   return { ...h, onComplete };
 }
@@ -23,11 +23,11 @@ describe("onboarding", () => {
     const h = startBackend({ hasOnboarded: false, hotkey: { kind: "combo", modifiers: ["cmd", "option"], key: "V" } });
     render(<App />);
     await click(await screen.findByText("GET STARTED →").then(() => "GET STARTED →"));
-    expect(screen.getByText("THREE PERMISSIONS")).toBeInTheDocument();
-    expect(screen.getAllByText(/^(Microphone|Accessibility|Apple Events)$/)).toHaveLength(3);
-    await click("I GRANTED THEM →");
+    expect(screen.getByText("THIS COMPUTER")).toBeInTheDocument();
+    expect(await screen.findAllByRole("listitem")).toHaveLength(5);
+    await click("CONTINUE →");
     await click("SKIP FOR NOW →");
-    expect(await screen.findByText("⌘ + ⌥ + V")).toBeInTheDocument();
+    expect(await screen.findByText("SUPER+ALT+V")).toBeInTheDocument();
     expect(screen.getByText("YOU'RE READY")).toBeInTheDocument();
     await click("START USING TESSARYN →");
     expect(await screen.findByRole("status")).toHaveTextContent("READY");
@@ -42,7 +42,7 @@ describe("onboarding", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     render(<App />);
     await click(await screen.findByText("GET STARTED →").then(() => "GET STARTED →"));
-    await click("I GRANTED THEM →");
+    await click("CONTINUE →");
     await click("SKIP FOR NOW →");
     await settle();
     expect(screen.getByText("LOADING…")).toBeInTheDocument();
@@ -51,21 +51,53 @@ describe("onboarding", () => {
     expect(error).toHaveBeenCalledWith("[Tessaryn] Failed to mark onboarding complete:", "Failed to write config");
   });
 
-  it("OPEN SETTINGS turns into ✓ OPENED and works again; a failure leaves it and is logged", async () => {
-    const h = startBackend();
+  it("lists what this computer offers, with a fix for every row that is not ready", async () => {
+    const h = startBackend({
+      readiness: [
+        { facility: "microphone", title: "Microphone", state: "missing", detail: "No input device: Connection refused", fix: "Start the sound server." },
+        { facility: "hotkey", title: "Global hotkey", state: "ready", detail: "The X11 key monitor sees the hotkey.", fix: "ignored when ready" },
+        { facility: "paste", title: "Paste keystroke", state: "limited", detail: "<b>XWayland</b>", fix: "Choose an X11 session." },
+        { facility: "tray", title: "Tray icon", state: "missing", detail: "No tray on this desktop: closing the window quits.", fix: "Add a tray." },
+        { facility: "secrets", title: "API key storage", state: "ready", detail: "Keyring.", fix: "" },
+      ],
+    });
     render(<OnboardingFlow onComplete={() => {}} />);
     await click("GET STARTED →");
-    h.backend.failWith("open_accessibility_settings", "xdg-open missing");
-    const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    await click("OPEN SETTINGS");
-    await waitFor(() => expect(error).toHaveBeenCalledWith("[Tessaryn] Failed to open accessibility settings:", "xdg-open missing"));
-    expect(screen.getByRole("button", { name: "OPEN SETTINGS" })).toBeInTheDocument();
-    h.backend.succeed("open_accessibility_settings");
-    await click("OPEN SETTINGS");
-    await click(await screen.findByText("✓ OPENED").then(() => "✓ OPENED"));
-    await settle();
-    expect(h.backend.callsOf("open_accessibility_settings")).toHaveLength(3);
-    expect(screen.getByRole("button", { name: "✓ OPENED" })).toBeInTheDocument();
+    const rows = await screen.findAllByRole("listitem");
+    expect(rows.map((r) => [r.getAttribute("aria-label"), within(r).getByTestId("readiness-state").textContent])).toEqual([
+      ["Microphone", "MISSING"],
+      ["Global hotkey", "READY"],
+      ["Paste keystroke", "LIMITED"],
+      ["Tray icon", "MISSING"],
+      ["API key storage", "READY"],
+    ]);
+    expect(rows[0]).toHaveTextContent("→ Start the sound server.");
+    expect(rows[1]).not.toHaveTextContent("ignored when ready");
+    expect(rows[2]).toHaveTextContent("XWayland");
+    expect(rows[2].querySelector("b")).toBeNull();
+    await click("CONTINUE →");
+    expect(await screen.findByText("SET UP TRANSCRIPTION")).toBeInTheDocument();
+    expect(h.backend.callsOf("get_system_readiness")).toHaveLength(1);
+  });
+
+  it("never blocks the way on: a failed or silent check still lets the user continue", async () => {
+    const h = startBackend();
+    h.backend.failWith("get_system_readiness", "Unknown command: get_system_readiness");
+    const view = render(<OnboardingFlow onComplete={() => {}} />);
+    await click("GET STARTED →");
+    expect(await screen.findByRole("alert")).toHaveTextContent("Couldn't check this computer: Unknown command: get_system_readiness");
+    view.unmount();
+
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    h.backend.succeed("get_system_readiness");
+    h.backend.hold("get_system_readiness");
+    render(<OnboardingFlow onComplete={() => {}} />);
+    await click("GET STARTED →");
+    expect(screen.getByText("Checking this computer…")).toBeInTheDocument();
+    await act(() => vi.advanceTimersByTimeAsync(3100));
+    expect(screen.getByRole("alert")).toHaveTextContent("Couldn't check this computer: no answer");
+    await click("CONTINUE →");
+    expect(await screen.findByText("SET UP TRANSCRIPTION")).toBeInTheDocument();
   });
 
   it("turns to done at once, with the engine switched on, when the model is on disk", async () => {

@@ -1,13 +1,13 @@
 import { useState } from "react";
 import { COLORS } from "../components/styles";
 import { DoneStep } from "./DoneStep";
-import { PermissionsStep } from "./PermissionsStep";
+import { ReadinessStep } from "./ReadinessStep";
 import { TranscriptionStep } from "./TranscriptionStep";
 import { WelcomeStep } from "./WelcomeStep";
 
-type Step = "welcome" | "permissions" | "transcription" | "done";
+type Step = "welcome" | "readiness" | "transcription" | "done";
 
-/** The first run: welcome, permissions, transcription set-up, the hotkey; no way back. */
+/** The first run: welcome, the check of this computer, transcription set-up, the hotkey; no way back. */
 export function OnboardingFlow({ onComplete }: { onComplete: () => void }) {
   const [step, setStep] = useState<Step>("welcome");
   return (
@@ -15,8 +15,8 @@ export function OnboardingFlow({ onComplete }: { onComplete: () => void }) {
       className="h-screen flex-col items-center justify-center p-8"
       style={{ background: COLORS.background, color: "#eeeeee", overflowY: "auto" }}
     >
-      {step === "welcome" && <WelcomeStep onNext={() => setStep("permissions")} />}
-      {step === "permissions" && <PermissionsStep onNext={() => setStep("transcription")} />}
+      {step === "welcome" && <WelcomeStep onNext={() => setStep("readiness")} />}
+      {step === "readiness" && <ReadinessStep onNext={() => setStep("transcription")} />}
       {step === "transcription" && <TranscriptionStep onNext={() => setStep("done")} />}
       {step === "done" && <DoneStep onFinish={onComplete} />}
     </div>

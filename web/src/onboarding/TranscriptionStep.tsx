@@ -94,7 +94,7 @@ export function TranscriptionStep({ onNext }: { onNext: () => void }) {
           <div className="flex-col" style={{ gap: 8 }}>
             <div style={{ color: COLORS.success, fontSize: 14, fontWeight: 700 }}>✓ Local Whisper ready</div>
             <div style={{ color: COLORS.textSoft, fontSize: 11, lineHeight: 1.6 }}>
-              Transcription will run on your Mac. Want polished content modes too (tweet threads, book descriptions, emails)? Add
+              Transcription will run on this computer. Want polished content modes too (tweet threads, book descriptions, emails)? Add
               your Anthropic key later in Settings.
             </div>
           </div>
@@ -149,7 +149,7 @@ export function TranscriptionStep({ onNext }: { onNext: () => void }) {
         SET UP TRANSCRIPTION
       </h1>
       <p style={{ color: COLORS.text, fontSize: 13, textAlign: "center", lineHeight: 1.6 }}>
-        Tessaryn runs fully on your Mac. No API keys, no signup, nothing leaves your device. We'll download the Local Whisper
+        Tessaryn runs fully on this computer. No API keys, no signup, nothing leaves your device. We'll download the Local Whisper
         model now — about 141 MB, one-time, takes ~30 seconds on most connections.
       </p>
       <div style={{ background: COLORS.card, border: `1px solid ${COLORS.cardBorder}`, borderRadius: 8, padding: 16 }}>{card()}</div>

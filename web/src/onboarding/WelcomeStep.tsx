@@ -13,7 +13,7 @@ export function WelcomeStep({ onNext }: { onNext: () => void }) {
         Speak rough ideas. Tessaryn turns them into polished business content — tweet threads, emails, book descriptions,
         AI prompts — pasted right at your cursor in seconds.
       </p>
-      <p style={{ color: COLORS.textSoft, fontSize: 12 }}>Three quick permissions and you're set.</p>
+      <p style={{ color: COLORS.textSoft, fontSize: 12 }}>Three quick checks and you're set.</p>
       <button
         type="button"
         onClick={onNext}

@@ -1,5 +1,5 @@
 import type { CSSProperties } from "react";
-import { COLORS, primaryButton } from "../components/styles";
+import { COLORS, primaryButton, selectStyle } from "../components/styles";
 import { hotkeyLabel } from "../hotkey/hotkeyLabel";
 import type { HotkeyConfig } from "../types/core";
 import { FieldLabel, Hint } from "./SettingsSection";
@@ -124,15 +124,7 @@ export function HotkeyEditor({ editor, onChange, current, error, onApply }: Hotk
             className="tsr-input"
             value={editor.key}
             onChange={(event) => onChange({ ...editor, key: event.target.value })}
-            style={{
-              background: COLORS.input,
-              border: `1px solid ${COLORS.inputBorder}`,
-              borderRadius: 6,
-              color: COLORS.accent,
-              fontSize: 13,
-              padding: "8px 10px",
-              width: "100%",
-            }}
+            style={selectStyle}
           >
             {(COMBO_KEYS.includes(editor.key) ? COMBO_KEYS : [editor.key, ...COMBO_KEYS]).map((key) => (
               <option key={key} value={key}>

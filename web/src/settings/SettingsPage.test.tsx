@@ -50,7 +50,7 @@ describe("settings page: frame", () => {
   it("goes back with ← BACK and shows version and hotkey in About", async () => {
     const { onBack } = openSettings({ hotkey: { kind: "bare_modifier", key: "left_option" } });
     const about = await screen.findByRole("region", { name: "About" });
-    await waitFor(() => expect(about).toHaveTextContent("HotkeyLeft Option"));
+    await waitFor(() => expect(about).toHaveTextContent("HotkeyLeft Alt"));
     expect(about).toHaveTextContent("Versionv0.5.1");
     await userEvent.click(screen.getByRole("button", { name: "← BACK" }));
     expect(onBack).toHaveBeenCalledOnce();
@@ -99,7 +99,7 @@ describe("settings page: keys, startup mode and SAVE", () => {
     expect(screen.getByLabelText("OpenAI API Key")).toHaveAttribute("placeholder", "sk-...");
   });
 
-  it("a failed SAVE is logged and keeps the inputs", async () => {
+  it("a failed SAVE is logged, shown inline and keeps the inputs; the next SAVE clears it", async () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     h.backend.failWith("save_settings", "Failed to write config");
@@ -110,7 +110,20 @@ describe("settings page: keys, startup mode and SAVE", () => {
     expect(screen.getByLabelText("OpenAI API Key")).toHaveValue("sk-typed");
     expect(screen.getByRole("button", { name: "SAVE" })).toBeEnabled();
     expect(screen.queryByText("✓ SAVED")).toBeNull();
+    expect(screen.getByRole("alert")).toHaveTextContent("Couldn't save: Failed to write config");
     expect(pageStore.getState().currentMode).toBe("clean-text");
+
+    // Markup and a long text are shown as plain, shortened text.
+    h.backend.failWith("save_settings", `<img src=x onerror=alert(1)>${"disk full ".repeat(1000)}`);
+    await userEvent.click(screen.getByRole("button", { name: "SAVE" }));
+    await waitFor(() => expect(screen.getByRole("alert").textContent!.length).toBeLessThan(230));
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Couldn't save: disk full disk full .*…$/);
+    expect(document.querySelector("img[src=x]")).toBeNull();
+
+    h.backend.succeed("save_settings");
+    await userEvent.click(screen.getByRole("button", { name: "SAVE" }));
+    expect(await screen.findByText("✓ SAVED")).toBeInTheDocument();
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("lists the 12 modes in table order and shows stored previews", async () => {
@@ -142,10 +155,10 @@ describe("settings page: hotkey editor", () => {
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
     expect(screen.getByText("Hold the modifiers and press the key.")).toBeInTheDocument();
-    await userEvent.click(screen.getByRole("button", { name: "⌘ Cmd" }));
-    await userEvent.click(screen.getByRole("button", { name: "⌥ Opt" }));
+    await userEvent.click(screen.getByRole("button", { name: "Super" }));
+    await userEvent.click(screen.getByRole("button", { name: "Alt" }));
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
-    expect(await screen.findByText("Pick at least one modifier (Cmd, Opt, Ctrl, or Shift).")).toBeInTheDocument();
+    expect(await screen.findByText("Pick at least one modifier (Super, Alt, Ctrl, or Shift).")).toBeInTheDocument();
     expect(h.argsOf("set_hotkey")).toEqual([]);
   });
 
@@ -153,42 +166,55 @@ describe("settings page: hotkey editor", () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
-    for (const chip of ["⌘ Cmd", "⌥ Opt", "⇧ Shift", "⌘ Cmd"]) await userEvent.click(screen.getByRole("button", { name: chip }));
+    for (const chip of ["Super", "Alt", "Shift", "Super"]) await userEvent.click(screen.getByRole("button", { name: chip }));
     const key = screen.getByLabelText("Key");
     expect(within(key).getAllByRole("option").map((o) => o.textContent)).toEqual([...COMBO_KEYS]);
     await userEvent.selectOptions(key, "K");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     expect(await screen.findByText("✓ SAVED")).toBeInTheDocument();
     expect(h.argsOf("set_hotkey")).toEqual([{ newHotkey: { kind: "combo", modifiers: ["shift", "cmd"], key: "K" } }]);
-    expect(section("Hotkey")).toHaveTextContent("Current: ⇧ + ⌘ + K");
-    expect(section("About")).toHaveTextContent("⇧ + ⌘ + K");
+    expect(section("Hotkey")).toHaveTextContent("Current: Shift+Super+K");
+    expect(section("About")).toHaveTextContent("Shift+Super+K");
   });
 
-  it("opens on a stored combination; the single-key side starts at Right Option", async () => {
+  it("opens on a stored combination; the single-key side starts at Right Alt", async () => {
     openSettings({ hotkey: { kind: "combo", modifiers: ["ctrl", "shift"], key: "Space" } });
     await screen.findByText("SETTINGS");
-    await waitFor(() => expect(screen.getByRole("button", { name: "⌃ Ctrl" })).toHaveAttribute("aria-pressed", "true"));
-    expect(screen.getByRole("button", { name: "⇧ Shift" })).toHaveAttribute("aria-pressed", "true");
-    expect(screen.getByRole("button", { name: "⌘ Cmd" })).toHaveAttribute("aria-pressed", "false");
+    await waitFor(() => expect(screen.getByRole("button", { name: "Ctrl" })).toHaveAttribute("aria-pressed", "true"));
+    expect(screen.getByRole("button", { name: "Shift" })).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getByRole("button", { name: "Super" })).toHaveAttribute("aria-pressed", "false");
     expect(screen.getByLabelText("Key")).toHaveValue("Space");
     await userEvent.click(screen.getByRole("button", { name: "Single key" }));
-    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Option");
+    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Alt");
     expect(screen.getByText("Tap once to start dictating, tap again to stop.")).toBeInTheDocument();
   });
 
-  it("applies a single key and shows the core's error text when it is refused", async () => {
+  it("applies a single key and shows the refusal in this desktop's words", async () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("radio", { name: /Caps Lock/ }));
     h.backend.failWith("set_hotkey", "Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
-    expect(await screen.findByText(/Could not install bare modifier monitor/)).toBeInTheDocument();
+    expect(await screen.findByText(/Could not watch this key: the desktop's key monitor/)).toBeInTheDocument();
+    expect(section("Hotkey")).not.toHaveTextContent(/System Settings|Accessibility/);
     expect(h.argsOf("set_hotkey")).toEqual([{ newHotkey: { kind: "bare_modifier", key: "caps_lock" } }]);
-    expect(section("Hotkey")).toHaveTextContent("Current: Right Option");
+    expect(section("Hotkey")).toHaveTextContent("Current: Right Alt");
     h.backend.succeed("set_hotkey");
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     await waitFor(() => expect(section("Hotkey")).toHaveTextContent("Current: Caps Lock"));
-    expect(screen.queryByText(/Could not install/)).toBeNull();
+    expect(screen.queryByText(/Could not watch/)).toBeNull();
+  });
+
+  it.each([
+    ["Failed to register combo hotkey: Cmd+Option+V is grabbed. Another app may already own this combination.", "Could not take this combination: another program may already use it. Pick another one."],
+    ["<b>Unknown</b>\n failure", "Unknown failure"],
+  ])("says a refused combination plainly: %s", async (error, shown) => {
+    const h = openSettings();
+    await screen.findByText("SETTINGS");
+    await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
+    h.backend.failWith("set_hotkey", error);
+    await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
+    expect(await screen.findByText(shown)).toBeInTheDocument();
   });
 
   it("logs a failed get_hotkey and keeps the editor at its defaults", async () => {
@@ -199,6 +225,6 @@ describe("settings page: hotkey editor", () => {
     await screen.findByText("SETTINGS");
     await waitFor(() => expect(error).toHaveBeenCalledWith("[Tessaryn] get_hotkey failed:", "unreadable"));
     expect(section("Hotkey")).toHaveTextContent("Current: Loading…");
-    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Option");
+    expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Alt");
   });
 });

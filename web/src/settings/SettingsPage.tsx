@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../api/commands";
-import { COLORS, disabledLook, primaryButton } from "../components/styles";
+import { COLORS, disabledLook, primaryButton, selectStyle } from "../components/styles";
 import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { plainShortText } from "../failure/dictationFailure";
 import { log } from "../log/console";
 import { DEFAULT_MODE, MODE_IDS, MODE_LABELS, isKnownModeId } from "../modes/modes";
 import { errorText, getVersion } from "../shell";
@@ -9,7 +10,7 @@ import { pageStore } from "../store/pageStore";
 import type { HotkeyConfig, SettingsView } from "../types/core";
 import { ApiKeyField } from "./ApiKeyField";
 import { HotkeyEditor } from "./HotkeyEditor";
-import { INITIAL_EDITOR, editorFromHotkey, hotkeyFromEditor, type EditorState } from "./hotkeyEditor";
+import { INITIAL_EDITOR, editorFromHotkey, hotkeyErrorText, hotkeyFromEditor, type EditorState } from "./hotkeyEditor";
 import { FieldLabel, SettingsSection } from "./SettingsSection";
 import { CustomDictionarySection } from "./sections/CustomDictionarySection";
 import { LocalWhisperSection } from "./sections/LocalWhisperSection";
@@ -55,6 +56,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
   const [anthropicInput, setAnthropicInput] = useState("");
   const [startupMode, setStartupMode] = useState<string>(DEFAULT_MODE);
   const [saving, setSaving] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
   const [saved, markSaved] = useSavedMark();
   const [version, setVersion] = useState("");
   const [currentHotkey, setCurrentHotkey] = useState<HotkeyConfig | null>(null);
@@ -93,6 +95,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
   const save = async () => {
     if (saving) return;
     setSaving(true);
+    setSaveError(null);
     try {
       await commands.saveSettings(openaiInput || null, anthropicInput || null, startupMode);
       pageStore.getState().setMode(startupMode);
@@ -105,6 +108,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
       if (view && live.current) applyView(view);
     } catch (error) {
       log.error("Failed to save settings:", error);
+      if (live.current) setSaveError(plainShortText(errorText(error)));
     } finally {
       if (live.current) setSaving(false);
     }
@@ -123,7 +127,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
       setCurrentHotkey(built.hotkey);
       markSaved();
     } catch (error) {
-      if (live.current) setHotkeyError(errorText(error));
+      if (live.current) setHotkeyError(hotkeyErrorText(errorText(error)));
     }
   };
 
@@ -188,15 +192,7 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
             className="tsr-input"
             value={startupMode}
             onChange={(event) => setStartupMode(event.target.value)}
-            style={{
-              background: COLORS.input,
-              border: `1px solid ${COLORS.inputBorder}`,
-              borderRadius: 6,
-              color: COLORS.accent,
-              fontSize: 13,
-              padding: "8px 10px",
-              width: "100%",
-            }}
+            style={selectStyle}
           >
             {MODE_IDS.map((id) => (
               <option key={id} value={id}>
@@ -231,8 +227,12 @@ export function SettingsPage({ onBack }: { onBack: () => void }) {
         </div>
       </SettingsSection>
 
-      <footer className="flex items-center justify-between" style={{ marginTop: "auto", paddingTop: 6, flexShrink: 0 }}>
-        {saved ? (
+      <footer className="flex items-center justify-between" style={{ marginTop: "auto", paddingTop: 6, flexShrink: 0, gap: 12 }}>
+        {saveError !== null ? (
+          <span role="alert" style={{ color: COLORS.error, fontSize: 11, lineHeight: 1.5, minWidth: 0, wordBreak: "break-word" }}>
+            Couldn't save: {saveError}
+          </span>
+        ) : saved ? (
           <span style={{ color: COLORS.success, fontSize: 11, letterSpacing: "0.15em" }}>✓ SAVED</span>
         ) : (
           <span style={{ color: "#555555", fontSize: 10 }}>Changes take effect immediately</span>

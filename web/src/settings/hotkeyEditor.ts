@@ -1,19 +1,14 @@
 // The hotkey editor's tables and state: both kinds keep their choices while the page is open.
+import { plainShortText } from "../failure/dictationFailure";
+import { BARE_KEYS, BARE_KEY_LABELS, COMBO_MODIFIERS, COMBO_MODIFIER_NAMES } from "../hotkey/hotkeyLabel";
 import type { BareModifierKey, ComboModifier, HotkeyConfig } from "../types/core";
 
-export const BARE_KEY_OPTIONS: ReadonlyArray<[BareModifierKey, string]> = [
-  ["right_option", "Right Option"],
-  ["left_option", "Left Option"],
-  ["fn", "Fn"],
-  ["caps_lock", "Caps Lock"],
-];
+export const BARE_KEY_OPTIONS: ReadonlyArray<[BareModifierKey, string]> = BARE_KEYS.map((key) => [key, BARE_KEY_LABELS[key]]);
 
-export const COMBO_MODIFIER_LABELS: ReadonlyArray<[ComboModifier, string]> = [
-  ["cmd", "⌘ Cmd"],
-  ["option", "⌥ Opt"],
-  ["ctrl", "⌃ Ctrl"],
-  ["shift", "⇧ Shift"],
-];
+export const COMBO_MODIFIER_LABELS: ReadonlyArray<[ComboModifier, string]> = COMBO_MODIFIERS.map((m) => [
+  m,
+  COMBO_MODIFIER_NAMES[m],
+]);
 
 /** "V" first, then A to Z without V, then three named keys: 29 entries. */
 export const COMBO_KEYS: readonly string[] = [
@@ -24,7 +19,7 @@ export const COMBO_KEYS: readonly string[] = [
   "Tab",
 ];
 
-export const NO_MODIFIER_ERROR = "Pick at least one modifier (Cmd, Opt, Ctrl, or Shift).";
+export const NO_MODIFIER_ERROR = "Pick at least one modifier (Super, Alt, Ctrl, or Shift).";
 
 export interface EditorState {
   kind: HotkeyConfig["kind"];
@@ -56,4 +51,16 @@ export function hotkeyFromEditor(editor: EditorState): { hotkey: HotkeyConfig } 
   if (editor.kind === "bare_modifier") return { hotkey: { kind: "bare_modifier", key: editor.bareKey } };
   if (editor.modifiers.length === 0) return { error: NO_MODIFIER_ERROR };
   return { hotkey: { kind: "combo", modifiers: [...editor.modifiers], key: editor.key } };
+}
+
+/**
+ * The hotkey error box's text for a failed set_hotkey. The core's texts name another
+ * desktop's settings and key names; the two known ones are said in this desktop's words.
+ */
+export function hotkeyErrorText(error: string): string {
+  if (error.includes("Could not install bare modifier monitor"))
+    return "Could not watch this key: the desktop's key monitor (X11 XInput) is not available. Pick a combination instead.";
+  if (error.includes("Failed to register combo hotkey"))
+    return "Could not take this combination: another program may already use it. Pick another one.";
+  return plainShortText(error);
 }

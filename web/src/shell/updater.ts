@@ -24,6 +24,18 @@ function optionalText(value: unknown): string | null {
   return typeof value === "string" ? value : null;
 }
 
+/**
+ * Whether this build can install updates at all (a build without an updater key cannot). A
+ * failed question counts as yes: the check itself then tells.
+ */
+export async function updatesConfigured(): Promise<boolean> {
+  try {
+    return (await invoke<unknown>("plugin:updater|configured")) !== false;
+  } catch {
+    return true;
+  }
+}
+
 /** Asks the updater for a newer version: null when there is none. */
 export async function check(): Promise<Update | null> {
   const answer = await invoke<unknown>("plugin:updater|check");

@@ -3,6 +3,7 @@
 import { create } from "zustand";
 import { commands } from "../api/commands";
 import { log } from "../log/console";
+import type { DictationFailure } from "../failure/dictationFailure";
 import { DEFAULT_MODE, isKnownModeId } from "../modes/modes";
 
 export interface PageValues {
@@ -11,6 +12,10 @@ export interface PageValues {
   lastTranscription: string | null;
   lastCleared: string | null;
   apiKeyMissingFor: string | null;
+  /** The last failed dictation, shown under the last result until a dictation succeeds. */
+  lastFailure: DictationFailure | null;
+  /** "LATER" on the update offer: hidden until the program starts again. */
+  updateOfferHidden: boolean;
 }
 
 export interface PageActions {
@@ -24,6 +29,8 @@ export interface PageActions {
   undoClearResult(): void;
   loadModeFromBackend(): Promise<void>;
   setApiKeyMissingFor(label: string | null): void;
+  setLastFailure(failure: DictationFailure | null): void;
+  hideUpdateOffer(): void;
 }
 
 export type PageState = PageValues & PageActions;
@@ -34,6 +41,8 @@ export const INITIAL_PAGE_VALUES: PageValues = {
   lastTranscription: null,
   lastCleared: null,
   apiKeyMissingFor: null,
+  lastFailure: null,
+  updateOfferHidden: false,
 };
 
 /** Sends a mode chosen on the page to the core without waiting for it. */
@@ -70,6 +79,8 @@ export const pageStore = create<PageState>()((set, get) => ({
     }
   },
   setApiKeyMissingFor: (label) => set({ apiKeyMissingFor: label }),
+  setLastFailure: (failure) => set({ lastFailure: failure }),
+  hideUpdateOffer: () => set({ updateOfferHidden: true }),
 }));
 
 /** Back to the initial values (each test starts from a fresh page). */

@@ -9,6 +9,7 @@ import type {
   HotkeyConfig,
   ManagedCloudStatus,
   ModelStatus,
+  ReadinessRow,
   SettingsView,
 } from "../types/core";
 
@@ -50,6 +51,10 @@ export interface MockCoreState {
   accounts: Record<string, string>;
   executablePath: string;
   update: UpdateOffer | null;
+  /** False for a build without an updater key: no offer, and the pages say so. */
+  updaterConfigured: boolean;
+  /** The rows of get_system_readiness. */
+  readiness: ReadinessRow[];
   /** The error text of download-and-install, or null when it works. */
   installError: string | null;
   /** The error text of a model download that fails after its progress events, or null. */
@@ -81,6 +86,14 @@ export function defaultCoreState(): MockCoreState {
     accounts: {},
     executablePath: "/home/user/Applications/Tessaryn/tessaryn",
     update: null,
+    updaterConfigured: true,
+    readiness: [
+      { facility: "microphone", title: "Microphone", state: "ready", detail: "Records from Built-in Audio.", fix: "" },
+      { facility: "hotkey", title: "Global hotkey", state: "ready", detail: "The X11 key monitor sees the hotkey in every program.", fix: "" },
+      { facility: "paste", title: "Paste keystroke", state: "ready", detail: "Ctrl+V is sent with the XTest extension.", fix: "" },
+      { facility: "tray", title: "Tray icon", state: "ready", detail: "The panel shows a StatusNotifierItem icon.", fix: "" },
+      { facility: "secrets", title: "API key storage", state: "ready", detail: "API keys are kept in the desktop's keyring (Secret Service).", fix: "" },
+    ],
     installError: null,
     downloadError: null,
     downloadSteps: 4,
@@ -148,6 +161,7 @@ const GRANTED_PLUGIN_COMMANDS = new Set([
   "plugin:app|version",
   "plugin:updater|check",
   "plugin:updater|download_and_install",
+  "plugin:updater|configured",
   "plugin:process|restart",
 ]);
 
@@ -314,6 +328,8 @@ export class MockBackend {
         return ok(s.isRecording);
       case "get_has_onboarded":
         return ok(s.hasOnboarded);
+      case "get_system_readiness":
+        return ok(s.readiness);
       case "complete_onboarding":
         s.hasOnboarded = true;
         return ok();
@@ -387,8 +403,10 @@ export class MockBackend {
         return { ok: true, value: null };
       case "plugin:app|version":
         return { ok: true, value: this.state.version };
+      case "plugin:updater|configured":
+        return { ok: true, value: this.state.updaterConfigured };
       case "plugin:updater|check": {
-        const offer = this.state.update;
+        const offer = this.state.updaterConfigured ? this.state.update : null;
         if (!offer) return { ok: true, value: null };
         const rid = this.nextRid++;
         this.offers.set(rid, offer);

@@ -44,3 +44,12 @@ export interface DownloadProgress {
   total_bytes: number;
   phase: "starting" | "downloading" | "done";
 }
+
+/** One facility of the readiness check: what was found and, unless ready, how to fix it. */
+export interface ReadinessRow {
+  facility: string;
+  title: string;
+  state: "ready" | "limited" | "missing";
+  detail: string;
+  fix: string;
+}

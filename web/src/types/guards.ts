@@ -8,6 +8,7 @@ import type {
   InstallLocationStatus,
   ManagedCloudStatus,
   ModelStatus,
+  ReadinessRow,
   SettingsView,
 } from "./core";
 
@@ -71,3 +72,15 @@ export const isDownloadProgress: Guard<DownloadProgress> = (v): v is DownloadPro
   isCount(v.bytes_downloaded) &&
   isCount(v.total_bytes) &&
   (v.phase === "starting" || v.phase === "downloading" || v.phase === "done");
+
+export const isReadinessRows: Guard<ReadinessRow[]> = (v): v is ReadinessRow[] =>
+  Array.isArray(v) &&
+  v.every(
+    (row) =>
+      isObject(row) &&
+      isString(row.facility) &&
+      isString(row.title) &&
+      (row.state === "ready" || row.state === "limited" || row.state === "missing") &&
+      isString(row.detail) &&
+      isString(row.fix),
+  );

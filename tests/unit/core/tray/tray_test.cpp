@@ -128,7 +128,7 @@ TEST(Tray, MenuHasTheModeSubmenuThreeItemsAndTwoSeparators)
         EXPECT_EQ(items[i]->label(), MODE_TABLE[i].label);
     }
     EXPECT_EQ(fixture.checked(tray), std::vector<std::string> { "mode:tweet-thread" });
-    EXPECT_EQ(tray.tooltip(), "Tessaryn · Right Option to dictate");
+    EXPECT_EQ(tray.tooltip(), "Tessaryn · Right Alt to dictate");
     EXPECT_EQ(tray.config().icon_png, ICON);
     EXPECT_FALSE(tray.config().icon_as_template);
     // Once for the mark, once more for the tooltip.
@@ -259,13 +259,13 @@ TEST(TrayTooltip, NamesTheSavedHotkey)
         char const* text;
     };
     for (auto const& c : std::vector<Case> {
-             { { Bare { BareModifierKey::RightOption } }, "Tessaryn · Right Option to dictate" },
-             { { Bare { BareModifierKey::LeftOption } }, "Tessaryn · Left Option to dictate" },
+             { { Bare { BareModifierKey::RightOption } }, "Tessaryn · Right Alt to dictate" },
+             { { Bare { BareModifierKey::LeftOption } }, "Tessaryn · Left Alt to dictate" },
              { { Bare { BareModifierKey::Fn } }, "Tessaryn · Fn to dictate" },
              { { Bare { BareModifierKey::CapsLock } }, "Tessaryn · Caps Lock to dictate" },
-             { { Combo { { ComboModifier::Cmd, ComboModifier::Shift }, "K" } }, "Tessaryn · ⌘+⇧+K to dictate" },
+             { { Combo { { ComboModifier::Cmd, ComboModifier::Shift }, "K" } }, "Tessaryn · Super+Shift+K to dictate" },
              { { Combo { { ComboModifier::Ctrl, ComboModifier::Option }, "Space" } },
-                 "Tessaryn · ⌃+⌥+Space to dictate" },
+                 "Tessaryn · Ctrl+Alt+Space to dictate" },
              { { Combo { {}, "F5" } }, "Tessaryn · F5 to dictate" },
          })
         EXPECT_EQ(tray_tooltip_for(c.hotkey), c.text);

@@ -165,7 +165,7 @@ export function LocalWhisperSection() {
       ) : (
         <div className="flex-col" style={{ gap: 10 }}>
           <div style={{ color: COLORS.text, fontSize: 11, lineHeight: 1.6 }}>
-            Download the local Whisper model (~141 MB) so transcription runs on your Mac instead of OpenAI's servers. No
+            Download the local Whisper model (~141 MB) so transcription runs on this computer instead of OpenAI's servers. No
             API key required, fully offline, zero per-minute cost.
           </div>
           <div>

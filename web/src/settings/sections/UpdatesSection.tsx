@@ -1,6 +1,6 @@
-import { useState, type CSSProperties } from "react";
+import { useEffect, useState, type CSSProperties } from "react";
 import { COLORS, disabledLook, primaryButton } from "../../components/styles";
-import { check, errorText, relaunch, type Update } from "../../shell";
+import { check, errorText, relaunch, updatesConfigured, type Update } from "../../shell";
 import { UPDATE_SITE_HOST, classifyUpdateError } from "./classifyUpdateError";
 
 type UpdatesState =
@@ -27,6 +27,15 @@ const checkButton: CSSProperties = {
 /** Checks for a newer version on request and installs it. */
 export function UpdatesSection() {
   const [state, setState] = useState<UpdatesState>({ kind: "idle" });
+  const [configured, setConfigured] = useState(true);
+
+  useEffect(() => {
+    let live = true;
+    void updatesConfigured().then((answer) => live && setConfigured(answer));
+    return () => {
+      live = false;
+    };
+  }, []);
 
   const runCheck = async () => {
     setState({ kind: "checking" });
@@ -47,6 +56,15 @@ export function UpdatesSection() {
       setState({ kind: "error", error: errorText(e) });
     }
   };
+
+  if (!configured) {
+    return (
+      <div style={{ fontSize: 11, color: COLORS.text, lineHeight: 1.5 }}>
+        Updates are not set up in this build: it was made without the key that checks them. Install a release to get
+        updates.
+      </div>
+    );
+  }
 
   if (state.kind === "available") {
     const { offer } = state;

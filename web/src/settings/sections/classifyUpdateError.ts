@@ -2,10 +2,10 @@
 export const UPDATE_SITE_HOST = "tessaryn.app";
 
 const RULES: ReadonlyArray<{ needles: readonly string[]; message: string }> = [
-  { needles: ["os error 30", "read-only"], message: "Move Tessaryn to /Applications/ to enable updates." },
+  { needles: ["os error 30", "read-only"], message: "Install Tessaryn with scripts/install to enable updates." },
   {
     needles: ["permission denied", "not permitted", "os error 1"],
-    message: "Tessaryn can't write the update. Make sure it's in /Applications/.",
+    message: "Tessaryn can't write the update. Make sure it runs from the folder scripts/install puts it in.",
   },
   {
     needles: ["dns", "connect", "timed out", "timeout", "offline", "failed to fetch", "network"],

@@ -10,8 +10,8 @@ import { ManagedCloudSection } from "./ManagedCloudSection";
 import { UpdatesSection } from "./UpdatesSection";
 
 describe("classifyUpdateError", () => {
-  const MOVE = "Move Tessaryn to /Applications/ to enable updates.";
-  const WRITE = "Tessaryn can't write the update. Make sure it's in /Applications/.";
+  const MOVE = "Install Tessaryn with scripts/install to enable updates.";
+  const WRITE = "Tessaryn can't write the update. Make sure it runs from the folder scripts/install puts it in.";
   const REACH = "Couldn't reach tessaryn.app. Check your internet.";
   const SIGNATURE = "Update failed signature check. Try again, or download fresh from tessaryn.app.";
   it.each([
