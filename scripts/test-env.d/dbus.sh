@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Test environment component: a private D-Bus session bus. Exports
-# DBUS_SESSION_BUS_ADDRESS.
+# DBUS_SESSION_BUS_ADDRESS. Any user that can reach its socket may connect (the sway
+# component runs its compositor, and the commands bound to keys, as a user of its own).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -11,7 +12,13 @@ bus_answers() {
 
 start() {
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
-  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
+  cat >"$dir/dbus.conf" <<CONF
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="default"><allow user="*"/></policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$dir/dbus.conf" --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
   record_pid $!
   wait_until 10 "the session bus did not answer (see $dir/dbus.log)" bus_answers
   echo "export DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"

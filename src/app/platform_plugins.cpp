@@ -1,6 +1,8 @@
 #include "app/context.hpp"
 #include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
+#include "app/toggle_command.hpp"
+#include "base/log/log.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/services/platform_services.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
@@ -8,15 +10,35 @@
 #include "platform/linux/dbus/xdg_opener.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
+#include "platform/linux/wayland/absent_key_monitor.hpp"
+#include "platform/linux/wayland/layer_shell_hud.hpp"
+#include "platform/linux/wayland/session_layers.hpp"
+#include "platform/linux/wayland/wayland_script_host.hpp"
+#include "platform/linux/wayland/wl_copy_pasteboard.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
+#include "shell/gtk/gtk_shell.hpp"
+#include "shell/gtk/gtk_window.hpp"
 
+#include <gdk/gdk.h>
 #include <glib.h>
 
 namespace tessaryn::app {
 
 namespace {
+
+    using namespace platform::wayland;
+
+    constexpr char const* TARGET = "tessaryn_lib";
+    // The HUD's gap above the bottom edge of the screen.
+    constexpr int HUD_BOTTOM_GAP = 100;
+
+    SessionLayers& session_layers()
+    {
+        static SessionLayers layers = choose_layers(probe_session());
+        return layers;
+    }
 
     // The shortcut registry over XGrabKey; every press and release goes to handle_shortcut.
     std::shared_ptr<shell::GlobalShortcuts> make_x11_shortcuts(shell::AppHandle& app)
@@ -28,6 +50,30 @@ namespace {
             });
     }
 
+    void invoke_on_main_loop(std::function<void()> closure)
+    {
+        g_main_context_invoke_full(
+            nullptr, G_PRIORITY_DEFAULT,
+            [](gpointer data) {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(closure)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+
+}
+
+void prepare_desktop_session()
+{
+    auto const& layers = session_layers();
+    // GTK follows the session; a GDK_BACKEND the user set still wins.
+    gdk_set_allowed_backends(layers.session == SessionKind::Wayland ? "wayland,x11" : "x11");
+    log::info(TARGET, "{}", describe_layers(layers));
+    if (layers.keys == KeyLayer::XWayland)
+        log::warn(TARGET,
+            "🎹 The hotkey is heard only while an X11 window is in front; bind `tessaryn --toggle` to a key in "
+            "the desktop's keyboard settings");
 }
 
 void register_platform_plugins(shell::Builder& builder)
@@ -39,24 +85,38 @@ void register_platform_plugins(shell::Builder& builder)
 
 void register_platform_services(shell::Builder& builder)
 {
+    auto const& layers = session_layers();
     auto services = std::make_shared<PlatformServices>();
     services->credentials = std::make_shared<platform::linux_impl::SecretServiceStore>();
     services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
     services->audio = std::make_shared<platform::PulseAudioInput>();
-    services->scripts = std::make_shared<platform::X11ScriptHost>();
-    services->pasteboard = std::make_shared<platform::GtkPasteboard>();
+    if (layers.session == SessionKind::X11)
+        services->scripts = std::make_shared<platform::X11ScriptHost>();
+    else
+        services->scripts = std::make_shared<WaylandScriptHost>(layers.keystroke == KeystrokeLayer::VirtualKeyboard
+                ? WaylandScriptHost::wtype_paste_command()
+                : std::vector<std::string> {});
+    if (layers.clipboard == ClipboardLayer::DataControl)
+        services->pasteboard = std::make_shared<WlCopyPasteboard>();
+    else
+        services->pasteboard = std::make_shared<platform::GtkPasteboard>();
     // Key events come from the monitor's own thread; the main loop runs their handler.
-    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>([](std::function<void()> closure) {
-        g_main_context_invoke_full(
-            nullptr, G_PRIORITY_DEFAULT,
-            [](gpointer data) {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(closure)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    });
+    if (layers.keys == KeyLayer::None)
+        services->key_monitor = std::make_shared<AbsentKeyMonitor>();
+    else
+        services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(invoke_on_main_loop);
     builder.manage(std::move(services));
+}
+
+void prepare_session_windows(shell::AppHandle& app)
+{
+    install_toggle_action(app);
+    if (session_layers().hud != HudLayer::LayerShell)
+        return;
+    auto* gtk = shell::as_gtk_shell(app);
+    auto hud = gtk ? gtk->gtk_window("hud") : nullptr;
+    if (!hud || !make_bottom_overlay(hud->gtk_window(), HUD_BOTTOM_GAP))
+        log::warn(TARGET, "🪟 The HUD could not become a layer-shell overlay; it shows as an undecorated window");
 }
 
 }

@@ -56,6 +56,7 @@ namespace {
 void run(RunOptions options)
 {
     log::init_from_env();
+    prepare_desktop_session();
 
     shell::Builder builder;
     register_platform_plugins(builder);
