@@ -17,7 +17,7 @@ if(TESSARYN_BUILD_APP)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst)
   pkg_check_modules(NOTIFY REQUIRED IMPORTED_TARGET libnotify)
   pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
-  pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client gtk-layer-shell-0)
+  pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon gtk-layer-shell-0)
 endif()
 
 if(TESSARYN_BUILD_TESTS)

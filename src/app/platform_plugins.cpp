@@ -13,6 +13,7 @@
 #include "platform/linux/wayland/absent_key_monitor.hpp"
 #include "platform/linux/wayland/layer_shell_hud.hpp"
 #include "platform/linux/wayland/session_layers.hpp"
+#include "platform/linux/wayland/virtual_keyboard.hpp"
 #include "platform/linux/wayland/wayland_script_host.hpp"
 #include "platform/linux/wayland/wl_copy_pasteboard.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
@@ -94,8 +95,8 @@ void register_platform_services(shell::Builder& builder)
         services->scripts = std::make_shared<platform::X11ScriptHost>();
     else
         services->scripts = std::make_shared<WaylandScriptHost>(layers.keystroke == KeystrokeLayer::VirtualKeyboard
-                ? WaylandScriptHost::wtype_paste_command()
-                : std::vector<std::string> {});
+                ? WaylandScriptHost::Keystroke([] { return press_chord("Control_L", "v"); })
+                : WaylandScriptHost::Keystroke {});
     if (layers.clipboard == ClipboardLayer::DataControl)
         services->pasteboard = std::make_shared<WlCopyPasteboard>();
     else

@@ -27,7 +27,7 @@ namespace {
         case KeystrokeLayer::XTest:
             return "XTest";
         case KeystrokeLayer::VirtualKeyboard:
-            return "virtual keyboard (wtype)";
+            return "virtual keyboard";
         case KeystrokeLayer::None:
             return "none (text stays on the clipboard)";
         }
@@ -56,8 +56,7 @@ SessionLayers choose_layers(SessionFacts const& facts)
     if (facts.session == SessionKind::X11)
         return layers;
     layers.keys = facts.xwayland ? KeyLayer::XWayland : KeyLayer::None;
-    layers.keystroke
-        = facts.offer.virtual_keyboard && facts.wtype ? KeystrokeLayer::VirtualKeyboard : KeystrokeLayer::None;
+    layers.keystroke = facts.offer.virtual_keyboard ? KeystrokeLayer::VirtualKeyboard : KeystrokeLayer::None;
     layers.clipboard = facts.offer.data_control && facts.wl_copy ? ClipboardLayer::DataControl : ClipboardLayer::Gtk;
     layers.front_app = FrontAppLayer::None;
     layers.hud = facts.offer.layer_shell ? HudLayer::LayerShell : HudLayer::PlainWindow;
@@ -81,7 +80,6 @@ SessionFacts probe_session()
     if (facts.session == SessionKind::Wayland) {
         facts.offer = offer_from_globals(compositor_globals());
         facts.xwayland = !variables.x11_display.empty();
-        facts.wtype = helper_available("wtype");
         facts.wl_copy = helper_available("wl-copy");
     }
     return facts;

@@ -14,7 +14,6 @@ struct SessionFacts {
     // An X server next to the compositor (DISPLAY set in a Wayland session).
     bool xwayland { false };
     // Helper programs found on PATH.
-    bool wtype { false };
     bool wl_copy { false };
 };
 
@@ -25,7 +24,7 @@ enum class KeyLayer {
 };
 enum class KeystrokeLayer {
     XTest,
-    VirtualKeyboard, // wtype
+    VirtualKeyboard,
     None, // the text stays on the clipboard: "paste-fallback"
 };
 enum class ClipboardLayer {

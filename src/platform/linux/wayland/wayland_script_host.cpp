@@ -1,6 +1,5 @@
 #include "platform/linux/wayland/wayland_script_host.hpp"
 
-#include "platform/linux/wayland/helper_process.hpp"
 #include "platform/linux/x11/script_sentences.hpp"
 
 #include <fmt/format.h>
@@ -22,13 +21,6 @@ namespace {
     InProcessScriptOutcome failed_script(int64_t number, std::string message, std::string brief)
     {
         return InProcessScriptOutcome { false, ScriptErrorInfo { number, std::move(message), std::move(brief) } };
-    }
-
-    std::string trimmed(std::string text)
-    {
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
-        return text;
     }
 
 }
@@ -53,14 +45,9 @@ private:
     std::optional<ScriptSentence> m_sentence;
 };
 
-WaylandScriptHost::WaylandScriptHost(std::vector<std::string> keystroke)
-    : m_keystroke(std::move(keystroke))
+WaylandScriptHost::WaylandScriptHost(Keystroke paste)
+    : m_paste(std::move(paste))
 {
-}
-
-std::vector<std::string> WaylandScriptHost::wtype_paste_command()
-{
-    return { "wtype", "-M", "ctrl", "v", "-m", "ctrl" };
 }
 
 Result<ScriptProcessExit> WaylandScriptHost::run_process(std::string_view source)
@@ -88,16 +75,11 @@ std::unique_ptr<InProcessScript> WaylandScriptHost::compile(std::string_view sou
 
 InProcessScriptOutcome WaylandScriptHost::send_paste_keystroke()
 {
-    if (m_keystroke.empty())
+    if (!m_paste)
         return failed_script(
             ERROR_NOT_ALLOWED, "This desktop offers no virtual keyboard to send Ctrl+V with.", "No virtual keyboard");
-    auto ran = run_helper(m_keystroke, {}, keystroke_timeout);
-    if (!ran)
-        return failed_script(ERROR_NOT_ALLOWED, ran.error().message(), "Keystroke not sent");
-    if (ran->status != 0)
-        return failed_script(ERROR_NOT_ALLOWED,
-            fmt::format("{} exited with status {}: {}", m_keystroke.front(), ran->status, trimmed(ran->standard_error)),
-            "Keystroke not sent");
+    if (auto sent = m_paste(); !sent)
+        return failed_script(ERROR_NOT_ALLOWED, sent.error().message(), "Keystroke not sent");
     return InProcessScriptOutcome { true, std::nullopt };
 }
 

@@ -83,7 +83,11 @@ namespace {
 
     TEST(WaylandScriptHost, NoFrontApplicationAndNoActivation)
     {
-        WaylandScriptHost host(shell("exit 0"));
+        int presses = 0;
+        WaylandScriptHost host([&presses]() -> Result<void> {
+            ++presses;
+            return {};
+        });
         auto front = host.run_process(FRONTMOST);
         ASSERT_TRUE(front);
         EXPECT_FALSE(front->success);
@@ -92,37 +96,32 @@ namespace {
         ASSERT_TRUE(activate);
         EXPECT_FALSE(activate->success);
         EXPECT_FALSE(activate->standard_error.empty());
+        EXPECT_EQ(presses, 0);
     }
 
-    TEST(WaylandScriptHost, ThePasteKeystrokeIsTheHelpersOutcome)
+    TEST(WaylandScriptHost, ThePasteKeystrokeIsTheVirtualKeyboardsOutcome)
     {
-        auto sent = scratch("keystroke");
-        WaylandScriptHost working(shell("echo sent > '" + sent.string() + "'"));
+        int presses = 0;
+        WaylandScriptHost working([&presses]() -> Result<void> {
+            ++presses;
+            return {};
+        });
         EXPECT_TRUE(working.compile(PASTE)->execute().success);
-        EXPECT_EQ(read_file(sent), "sent\n");
-        fs::remove(sent);
+        EXPECT_EQ(presses, 1);
+        EXPECT_FALSE(working.compile("display dialog \"hi\"")->execute().success) << "only the paste sentence runs";
+        EXPECT_EQ(presses, 1);
 
-        WaylandScriptHost failing(
-            shell("echo 'compositor does not support the virtual keyboard protocol' >&2; exit 1"));
+        WaylandScriptHost failing([]() -> Result<void> { return fail("The keyboard layout has no v key"); });
         auto failed = failing.compile(PASTE)->execute();
         EXPECT_FALSE(failed.success);
         ASSERT_TRUE(failed.error && failed.error->message);
-        EXPECT_EQ(*failed.error->message,
-            "sh exited with status 1: compositor does not support the virtual keyboard protocol");
+        EXPECT_EQ(*failed.error->message, "The keyboard layout has no v key");
 
         WaylandScriptHost none({});
         auto absent = none.compile(PASTE)->execute();
         EXPECT_FALSE(absent.success);
         ASSERT_TRUE(absent.error && absent.error->message);
         EXPECT_EQ(*absent.error->message, "This desktop offers no virtual keyboard to send Ctrl+V with.");
-
-        EXPECT_FALSE(working.compile("display dialog \"hi\"")->execute().success) << "only the paste sentence runs";
-    }
-
-    TEST(WaylandScriptHost, TheProgramsPasteCommandIsWtypeWithCtrlHeldAroundV)
-    {
-        EXPECT_EQ(WaylandScriptHost::wtype_paste_command(),
-            (std::vector<std::string> { "wtype", "-M", "ctrl", "v", "-m", "ctrl" }));
     }
 
 }

@@ -44,7 +44,7 @@ namespace {
     {
         SessionFacts facts;
         facts.session = SessionKind::X11;
-        facts.wtype = facts.wl_copy = true;
+        facts.wl_copy = true;
         auto layers = choose_layers(facts);
         EXPECT_EQ(layers.keys, KeyLayer::X11);
         EXPECT_EQ(layers.keystroke, KeystrokeLayer::XTest);
@@ -59,22 +59,22 @@ namespace {
         struct Case {
             char const* name;
             CompositorOffer offer;
-            bool xwayland, wtype, wl_copy;
+            bool xwayland, wl_copy;
             KeyLayer keys;
             KeystrokeLayer keystroke;
             ClipboardLayer clipboard;
             HudLayer hud;
         };
         Case const cases[] = {
-            { "wlroots with helpers", everything, false, true, true, KeyLayer::None, KeystrokeLayer::VirtualKeyboard,
+            { "wlroots with wl-copy", everything, false, true, KeyLayer::None, KeystrokeLayer::VirtualKeyboard,
                 ClipboardLayer::DataControl, HudLayer::LayerShell },
-            { "wlroots, helpers missing", everything, true, false, false, KeyLayer::XWayland, KeystrokeLayer::None,
-                ClipboardLayer::Gtk, HudLayer::LayerShell },
-            { "a compositor with none of the protocols", {}, true, true, true, KeyLayer::XWayland, KeystrokeLayer::None,
+            { "wlroots without wl-copy, with XWayland", everything, true, false, KeyLayer::XWayland,
+                KeystrokeLayer::VirtualKeyboard, ClipboardLayer::Gtk, HudLayer::LayerShell },
+            { "a compositor with none of the protocols", {}, true, true, KeyLayer::XWayland, KeystrokeLayer::None,
                 ClipboardLayer::Gtk, HudLayer::PlainWindow },
         };
         for (auto const& c : cases) {
-            SessionFacts facts { SessionKind::Wayland, c.offer, c.xwayland, c.wtype, c.wl_copy };
+            SessionFacts facts { SessionKind::Wayland, c.offer, c.xwayland, c.wl_copy };
             auto layers = choose_layers(facts);
             EXPECT_EQ(layers.keys, c.keys) << c.name;
             EXPECT_EQ(layers.keystroke, c.keystroke) << c.name;
@@ -86,9 +86,9 @@ namespace {
 
     TEST(SessionLayers, TheLogLineNamesEveryLayer)
     {
-        SessionFacts facts { SessionKind::Wayland, { true, true, true, false }, false, true, true };
+        SessionFacts facts { SessionKind::Wayland, { true, true, true, false }, false, true };
         EXPECT_EQ(describe_layers(choose_layers(facts)),
-            "Desktop session: wayland; trigger: none, tessaryn --toggle; paste keystroke: virtual keyboard (wtype); "
+            "Desktop session: wayland; trigger: none, tessaryn --toggle; paste keystroke: virtual keyboard; "
             "clipboard: data-control (wl-copy); front app: none; HUD: layer-shell overlay");
     }
 

@@ -1,0 +1,203 @@
+// The program in a Wayland session: sway on its headless backend, a PulseAudio virtual
+// microphone, a GTK text field running natively on Wayland, the loopback speech-API
+// fake, and a sway key binding that runs `tessaryn --toggle`. Run under scripts/test-env
+// with dbus, sway, pulse and paste-target (scripts/test.d/57-wayland-e2e.sh).
+#include "app_process.hpp"
+
+#include "core/settings/config.hpp"
+#include "support/fake_speech_api.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace tessaryn::e2e {
+namespace {
+
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    using nlohmann::json;
+
+    constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
+
+    std::string env(char const* name)
+    {
+        char const* value = std::getenv(name);
+        return value ? value : "";
+    }
+
+    bool contains(std::string const& text, std::string const& part)
+    {
+        return text.find(part) != std::string::npos;
+    }
+
+    std::string read_file(fs::path const& path)
+    {
+        std::ifstream in(path);
+        return { std::istreambuf_iterator<char>(in), {} };
+    }
+
+    void run(std::string const& command)
+    {
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    std::string quoted(std::string const& text)
+    {
+        return "'" + text + "'";
+    }
+
+    std::optional<json> focused_node(json const& node)
+    {
+        if (node.value("focused", false))
+            return node;
+        for (auto const* list : { "nodes", "floating_nodes" }) {
+            for (auto const& child : node.value(list, json::array())) {
+                if (auto found = focused_node(child))
+                    return found;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void collect_app_ids(json const& node, std::vector<std::string>& ids)
+    {
+        if (node.contains("app_id") && node["app_id"].is_string())
+            ids.push_back(node["app_id"]);
+        for (auto const* list : { "nodes", "floating_nodes" }) {
+            for (auto const& child : node.value(list, json::array()))
+                collect_app_ids(child, ids);
+        }
+    }
+
+    json sway_tree()
+    {
+        return json::parse(command_output("swaymsg -t get_tree"), nullptr, false);
+    }
+
+    // The app_id of every window in sway's tree (layer surfaces are not in it).
+    std::vector<std::string> app_ids()
+    {
+        std::vector<std::string> ids;
+        collect_app_ids(sway_tree(), ids);
+        return ids;
+    }
+
+    std::string focused_app_id()
+    {
+        auto node = focused_node(sway_tree());
+        return node && node->contains("app_id") && (*node)["app_id"].is_string() ? (*node)["app_id"].get<std::string>()
+                                                                                 : "";
+    }
+
+    bool wait_for(std::function<bool()> const& test, std::chrono::milliseconds timeout = 15s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (test())
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return test();
+    }
+
+    class WaylandDictation : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            if (env("WAYLAND_DISPLAY").empty() || env("SWAYSOCK").empty() || env("PULSE_SERVER").empty()
+                || env("PASTE_TARGET_TEXT").empty())
+                GTEST_SKIP() << "needs scripts/test-env with dbus, sway, pulse and paste-target";
+            m_home = fs::temp_directory_path() / ("tessaryn-wayland-e2e-" + std::to_string(::getpid()));
+            fs::remove_all(m_home);
+            fs::create_directories(m_home / "config" / "tessaryn");
+            Config config;
+            config.default_mode = "raw";
+            config.has_completed_onboarding = true;
+            std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
+            m_speech = m_home / "speech.wav";
+            run("espeak-ng -s 150 -w " + quoted(m_speech.string())
+                + " 'Hello, this is a dictation test of two seconds.'");
+            m_speech_api.reply_text(std::string(" ") + TRANSCRIPT + " ");
+            // What a physical keyboard is to a desktop: the seat keeps a keyboard while the
+            // key presses' own virtual keyboards come and go.
+            m_keyboard = std::make_unique<AppProcess>(WAYLAND_KEYBOARD, std::vector<std::string> {});
+        }
+
+        void TearDown() override
+        {
+            m_app.reset();
+            m_keyboard.reset();
+            if (!m_home.empty() && !HasFailure())
+                fs::remove_all(m_home);
+        }
+
+        void start_program()
+        {
+            m_app = std::make_unique<AppProcess>(TESSARYN_APP_BINARY,
+                std::vector<std::string> { "HOME=" + m_home.string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
+                    "XDG_DATA_HOME=" + (m_home / "data").string(), "OPENAI_API_KEY=sk-e2e",
+                    "TESSARYN_OPENAI_BASE_URL=" + m_speech_api.origin(), "TESSARYN_LOG=info",
+                    "TESSARYN_LOG_STYLE=never" });
+            ASSERT_TRUE(m_app->wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
+        }
+
+        // The key the test binds to `tessaryn --toggle` in sway, pressed through the
+        // compositor's virtual keyboard.
+        static void press_bound_key() { run("wtype -M alt t -m alt"); }
+
+        std::optional<std::string> wait_for_log(std::string const& part, size_t from)
+        {
+            return m_app->wait_for_error([&](auto const& line) { return contains(line, part); }, 20s, from);
+        }
+
+        fs::path m_home;
+        fs::path m_speech;
+        test_support::FakeSpeechApi m_speech_api;
+        std::unique_ptr<AppProcess> m_app;
+        std::unique_ptr<AppProcess> m_keyboard;
+    };
+
+    TEST_F(WaylandDictation, ABoundKeyDictatesIntoTheFocusedWaylandWindow)
+    {
+        start_program();
+        auto layers = m_app->wait_for_error([](auto const& line) { return contains(line, "Desktop session: "); }, 1s);
+        ASSERT_TRUE(layers);
+        EXPECT_TRUE(contains(*layers,
+            "Desktop session: wayland; trigger: none, tessaryn --toggle; paste keystroke: virtual keyboard; "
+            "clipboard: data-control (wl-copy); front app: none; HUD: layer-shell overlay"))
+            << *layers;
+
+        // The program's main window took the focus at start; the user goes back to the field.
+        ASSERT_TRUE(wait_for([] { return app_ids().size() == 2; })) << "the main window did not map";
+        run("swaymsg -q '[app_id=\"paste-target\"] focus'");
+        ASSERT_TRUE(wait_for([] { return focused_app_id() == "paste-target"; }));
+        run("swaymsg -q " + quoted("bindsym Mod1+t exec \"" + std::string(TESSARYN_APP_BINARY) + "\" --toggle"));
+
+        auto before = m_app->error_count();
+        press_bound_key();
+        ASSERT_TRUE(wait_for_log("▶ Recording STARTED", before));
+        ASSERT_TRUE(wait_for_log("🪟 HUD show() succeeded", before));
+        // The HUD is an overlay surface, not a window of the tree, and takes no focus.
+        auto windows = app_ids();
+        EXPECT_EQ(std::count(windows.begin(), windows.end(), "tessaryn"), 1) << "only the main window is a toplevel";
+        EXPECT_EQ(focused_app_id(), "paste-target");
+        run("grim " + quoted((m_home / "recording.png").string()));
+
+        run("paplay -d " + (env("PULSE_SINK_NAME").empty() ? std::string("dictation") : env("PULSE_SINK_NAME")) + " "
+            + quoted(m_speech.string()));
+        auto stop = m_app->error_count();
+        press_bound_key();
+        ASSERT_TRUE(wait_for_log("■ Recording STOPPED", stop));
+        EXPECT_TRUE(wait_for([] { return read_file(env("PASTE_TARGET_TEXT")) == TRANSCRIPT; }))
+            << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
+        EXPECT_TRUE(wait_for_log("✅ Paste complete", stop));
+        EXPECT_EQ(focused_app_id(), "paste-target");
+        EXPECT_EQ(command_output("wl-paste --no-newline"), TRANSCRIPT) << "the text stays on the clipboard";
+    }
+
+}
+}
