@@ -12,6 +12,7 @@
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/wayland/absent_key_monitor.hpp"
 #include "platform/linux/wayland/layer_shell_hud.hpp"
+#include "platform/linux/wayland/portal_global_shortcuts.hpp"
 #include "platform/linux/wayland/session_layers.hpp"
 #include "platform/linux/wayland/virtual_keyboard.hpp"
 #include "platform/linux/wayland/wayland_script_host.hpp"
@@ -51,6 +52,18 @@ namespace {
             });
     }
 
+    // Wayland: the desktop portal, else the X11 grabs through XWayland, else none.
+    std::shared_ptr<shell::GlobalShortcuts> make_shortcuts(shell::AppHandle& app)
+    {
+        if (session_layers().session == SessionKind::X11)
+            return make_x11_shortcuts(app);
+        bool xwayland = session_layers().keys == KeyLayer::XWayland;
+        return std::make_shared<PortalGlobalShortcuts>(
+            [&app](
+                shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(app, shortcut, state); },
+            [&app, xwayland]() { return xwayland ? make_x11_shortcuts(app) : nullptr; });
+    }
+
     void invoke_on_main_loop(std::function<void()> closure)
     {
         g_main_context_invoke_full(
@@ -80,7 +93,7 @@ void prepare_desktop_session()
 void register_platform_plugins(shell::Builder& builder)
 {
     // Notifications, updater, process control, global shortcuts: in this order.
-    for (auto& plugin : make_shell_plugins(std::make_shared<platform::LibnotifyNotifier>(), make_x11_shortcuts))
+    for (auto& plugin : make_shell_plugins(std::make_shared<platform::LibnotifyNotifier>(), make_shortcuts))
         builder.plugin(std::move(plugin));
 }
 

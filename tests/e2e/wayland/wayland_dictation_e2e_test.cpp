@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,10 +115,7 @@ namespace {
             m_home = fs::temp_directory_path() / ("tessaryn-wayland-e2e-" + std::to_string(::getpid()));
             fs::remove_all(m_home);
             fs::create_directories(m_home / "config" / "tessaryn");
-            Config config;
-            config.default_mode = "raw";
-            config.has_completed_onboarding = true;
-            std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
+            write_config({});
             m_speech = m_home / "speech.wav";
             run("espeak-ng -s 150 -w " + quoted(m_speech.string())
                 + " 'Hello, this is a dictation test of two seconds.'");
@@ -130,9 +128,36 @@ namespace {
         void TearDown() override
         {
             m_app.reset();
+            m_portal.reset();
             m_keyboard.reset();
             if (!m_home.empty() && !HasFailure())
                 fs::remove_all(m_home);
+        }
+
+        void write_config(HotkeyConfig hotkey)
+        {
+            Config config;
+            config.default_mode = "raw";
+            config.has_completed_onboarding = true;
+            config.hotkey = std::move(hotkey);
+            std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
+        }
+
+        void start_portal(std::string const& mode)
+        {
+            m_portal = std::make_unique<AppProcess>(TEST_PORTAL,
+                std::vector<std::string> {
+                    "TEST_PORTAL_RECORD=" + (m_home / "portal.jsonl").string(), "TEST_PORTAL_MODE=" + mode });
+            ASSERT_TRUE(m_portal->wait_for_output([](auto const& line) { return line == "READY"; }));
+        }
+
+        std::vector<json> portal_calls() const
+        {
+            std::vector<json> calls;
+            std::ifstream in(m_home / "portal.jsonl");
+            for (std::string line; std::getline(in, line);)
+                calls.push_back(json::parse(line));
+            return calls;
         }
 
         void start_program()
@@ -159,6 +184,7 @@ namespace {
         test_support::FakeSpeechApi m_speech_api;
         std::unique_ptr<AppProcess> m_app;
         std::unique_ptr<AppProcess> m_keyboard;
+        std::unique_ptr<AppProcess> m_portal;
     };
 
     TEST_F(WaylandDictation, ABoundKeyDictatesIntoTheFocusedWaylandWindow)
@@ -167,7 +193,8 @@ namespace {
         auto layers = m_app->wait_for_error([](auto const& line) { return contains(line, "Desktop session: "); }, 1s);
         ASSERT_TRUE(layers);
         EXPECT_TRUE(contains(*layers,
-            "Desktop session: wayland; trigger: none, tessaryn --toggle; paste keystroke: virtual keyboard; "
+            "Desktop session: wayland; trigger: portal GlobalShortcuts, else none, tessaryn --toggle; paste keystroke: "
+            "virtual keyboard; "
             "clipboard: data-control (wl-copy); front app: none; HUD: layer-shell overlay"))
             << *layers;
 
@@ -197,6 +224,64 @@ namespace {
         EXPECT_TRUE(wait_for_log("✅ Paste complete", stop));
         EXPECT_EQ(focused_app_id(), "paste-target");
         EXPECT_EQ(command_output("wl-paste --no-newline"), TRANSCRIPT) << "the text stays on the clipboard";
+    }
+
+    HotkeyConfig ctrl_shift_r()
+    {
+        return { HotkeyConfig::Combo { { ComboModifier::Ctrl, ComboModifier::Shift }, "r" } };
+    }
+
+    TEST_F(WaylandDictation, TheSavedCombinationIsBoundThroughThePortalAndItsActivationToggles)
+    {
+        write_config(ctrl_shift_r());
+        start_portal("answer");
+        start_program();
+        ASSERT_TRUE(wait_for_log("🎹 Global shortcuts bound through the desktop portal", 0));
+
+        auto calls = portal_calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0]["method"], "CreateSession");
+        EXPECT_EQ(calls[1]["method"], "BindShortcuts");
+        json const expected = json::parse(R"([["CTRL+SHIFT+r",
+            {"description": "Start or stop a dictation", "preferred_trigger": "CTRL+SHIFT+r"}]])");
+        EXPECT_EQ(calls[1]["shortcuts"], expected);
+
+        auto before = m_app->error_count();
+        ASSERT_EQ(::kill(m_portal->pid(), SIGUSR1), 0);
+        ASSERT_TRUE(wait_for_log("▶ Recording STARTED", before));
+        // Activated presses, Deactivated releases: one toggle for the pair.
+        std::this_thread::sleep_for(300ms);
+        for (auto const& line : m_app->error_lines(before + 1))
+            EXPECT_FALSE(contains(line, "Recording STOPPED")) << line;
+    }
+
+    TEST_F(WaylandDictation, APortalThatRefusesOrNeverAnswersGivesOneWarningAndTheNextLayer)
+    {
+        struct Case {
+            char const* mode;
+            char const* reason;
+        };
+        for (auto const& c : { Case { "refuse", "CreateSession was refused (response 2)" },
+                 Case { "silent", "CreateSession got no answer within 2000 ms" } }) {
+            SCOPED_TRACE(c.mode);
+            fs::remove(m_home / "portal.jsonl");
+            write_config(ctrl_shift_r());
+            start_portal(c.mode);
+            start_program();
+            std::string warning = std::string("🎹 Global shortcuts through the desktop portal: ") + c.reason
+                + "; bind tessaryn --toggle to a key instead";
+            ASSERT_TRUE(wait_for_log(warning, 0));
+            // The toggle command still reaches the program.
+            auto before = m_app->error_count();
+            run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
+            ASSERT_TRUE(wait_for_log("▶ Recording STARTED", before));
+            int warnings = 0;
+            for (auto const& line : m_app->error_lines())
+                warnings += contains(line, "Global shortcuts through the desktop portal") ? 1 : 0;
+            EXPECT_EQ(warnings, 1);
+            m_app.reset();
+            m_portal.reset();
+        }
     }
 
 }

@@ -65,9 +65,10 @@ SessionLayers choose_layers(SessionFacts const& facts)
 
 std::string describe_layers(SessionLayers const& layers)
 {
-    return fmt::format("Desktop session: {}; trigger: {}, tessaryn --toggle; paste keystroke: {}; clipboard: {}; "
+    return fmt::format("Desktop session: {}; trigger: {}{}, tessaryn --toggle; paste keystroke: {}; clipboard: {}; "
                        "front app: {}; HUD: {}",
-        session_name(layers.session), keys_text(layers.keys), keystroke_text(layers.keystroke),
+        session_name(layers.session), layers.session == SessionKind::Wayland ? "portal GlobalShortcuts, else " : "",
+        keys_text(layers.keys), keystroke_text(layers.keystroke),
         layers.clipboard == ClipboardLayer::DataControl ? "data-control (wl-copy)" : "GTK",
         layers.front_app == FrontAppLayer::X11 ? "active X11 window" : "none", hud_text(layers.hud));
 }

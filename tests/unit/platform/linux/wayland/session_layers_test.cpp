@@ -88,7 +88,7 @@ namespace {
     {
         SessionFacts facts { SessionKind::Wayland, { true, true, true, false }, false, true };
         EXPECT_EQ(describe_layers(choose_layers(facts)),
-            "Desktop session: wayland; trigger: none, tessaryn --toggle; paste keystroke: virtual keyboard; "
+            "Desktop session: wayland; trigger: portal GlobalShortcuts, else none, tessaryn --toggle; paste keystroke: virtual keyboard; "
             "clipboard: data-control (wl-copy); front app: none; HUD: layer-shell overlay");
     }
 
