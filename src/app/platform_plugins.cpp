@@ -11,6 +11,7 @@
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/wayland/absent_key_monitor.hpp"
+#include "platform/linux/wayland/foreign_toplevels.hpp"
 #include "platform/linux/wayland/layer_shell_hud.hpp"
 #include "platform/linux/wayland/portal_global_shortcuts.hpp"
 #include "platform/linux/wayland/session_layers.hpp"
@@ -109,7 +110,10 @@ void register_platform_services(shell::Builder& builder)
     else
         services->scripts = std::make_shared<WaylandScriptHost>(layers.keystroke == KeystrokeLayer::VirtualKeyboard
                 ? WaylandScriptHost::Keystroke([] { return press_chord("Control_L", "v"); })
-                : WaylandScriptHost::Keystroke {});
+                : WaylandScriptHost::Keystroke {},
+            layers.front_app == FrontAppLayer::ForeignToplevel ? WaylandScriptHost::Windows { activated_app_id,
+                [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } }
+                                                               : WaylandScriptHost::Windows {});
     if (layers.clipboard == ClipboardLayer::DataControl)
         services->pasteboard = std::make_shared<WlCopyPasteboard>();
     else

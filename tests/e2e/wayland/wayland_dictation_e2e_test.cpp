@@ -195,7 +195,7 @@ namespace {
         EXPECT_TRUE(contains(*layers,
             "Desktop session: wayland; trigger: portal GlobalShortcuts, else none, tessaryn --toggle; paste keystroke: "
             "virtual keyboard; "
-            "clipboard: data-control (wl-copy); front app: none; HUD: layer-shell overlay"))
+            "clipboard: data-control (wl-copy); front app: foreign-toplevel; HUD: layer-shell overlay"))
             << *layers;
 
         // The program's main window took the focus at start; the user goes back to the field.
@@ -214,6 +214,11 @@ namespace {
         EXPECT_EQ(focused_app_id(), "paste-target");
         run("grim " + quoted((m_home / "recording.png").string()));
 
+        EXPECT_TRUE(wait_for_log("🎯 Captured target app: paste-target", before));
+        // The user looks at another window meanwhile; the paste brings the field back.
+        run("swaymsg -q '[app_id=\"tessaryn\"] focus'");
+        ASSERT_TRUE(wait_for([] { return focused_app_id() == "tessaryn"; }));
+
         run("paplay -d " + (env("PULSE_SINK_NAME").empty() ? std::string("dictation") : env("PULSE_SINK_NAME")) + " "
             + quoted(m_speech.string()));
         auto stop = m_app->error_count();
@@ -221,6 +226,7 @@ namespace {
         ASSERT_TRUE(wait_for_log("■ Recording STOPPED", stop));
         EXPECT_TRUE(wait_for([] { return read_file(env("PASTE_TARGET_TEXT")) == TRANSCRIPT; }))
             << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
+        EXPECT_TRUE(wait_for_log("🎯 Reactivated target app: paste-target", stop));
         EXPECT_TRUE(wait_for_log("✅ Paste complete", stop));
         EXPECT_EQ(focused_app_id(), "paste-target");
         EXPECT_EQ(command_output("wl-paste --no-newline"), TRANSCRIPT) << "the text stays on the clipboard";

@@ -34,6 +34,19 @@ namespace {
         return "none";
     }
 
+    char const* front_app_text(FrontAppLayer layer)
+    {
+        switch (layer) {
+        case FrontAppLayer::X11:
+            return "active X11 window";
+        case FrontAppLayer::ForeignToplevel:
+            return "foreign-toplevel";
+        case FrontAppLayer::None:
+            return "none";
+        }
+        return "none";
+    }
+
     char const* hud_text(HudLayer layer)
     {
         switch (layer) {
@@ -58,7 +71,7 @@ SessionLayers choose_layers(SessionFacts const& facts)
     layers.keys = facts.xwayland ? KeyLayer::XWayland : KeyLayer::None;
     layers.keystroke = facts.offer.virtual_keyboard ? KeystrokeLayer::VirtualKeyboard : KeystrokeLayer::None;
     layers.clipboard = facts.offer.data_control && facts.wl_copy ? ClipboardLayer::DataControl : ClipboardLayer::Gtk;
-    layers.front_app = FrontAppLayer::None;
+    layers.front_app = facts.offer.foreign_toplevel ? FrontAppLayer::ForeignToplevel : FrontAppLayer::None;
     layers.hud = facts.offer.layer_shell ? HudLayer::LayerShell : HudLayer::PlainWindow;
     return layers;
 }
@@ -70,7 +83,7 @@ std::string describe_layers(SessionLayers const& layers)
         session_name(layers.session), layers.session == SessionKind::Wayland ? "portal GlobalShortcuts, else " : "",
         keys_text(layers.keys), keystroke_text(layers.keystroke),
         layers.clipboard == ClipboardLayer::DataControl ? "data-control (wl-copy)" : "GTK",
-        layers.front_app == FrontAppLayer::X11 ? "active X11 window" : "none", hud_text(layers.hud));
+        front_app_text(layers.front_app), hud_text(layers.hud));
 }
 
 SessionFacts probe_session()

@@ -33,6 +33,7 @@ enum class ClipboardLayer {
 };
 enum class FrontAppLayer {
     X11, // _NET_ACTIVE_WINDOW
+    ForeignToplevel, // the compositor's window list: app_id of the activated window
     None, // capture reports no front application; the paste goes to the focused window
 };
 enum class HudLayer {

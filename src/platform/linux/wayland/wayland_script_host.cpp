@@ -45,8 +45,9 @@ private:
     std::optional<ScriptSentence> m_sentence;
 };
 
-WaylandScriptHost::WaylandScriptHost(Keystroke paste)
+WaylandScriptHost::WaylandScriptHost(Keystroke paste, Windows windows)
     : m_paste(std::move(paste))
+    , m_windows(std::move(windows))
 {
 }
 
@@ -56,12 +57,23 @@ Result<ScriptProcessExit> WaylandScriptHost::run_process(std::string_view source
     if (!sentence)
         return failed_run(
             fmt::format("A syntax error: this script is not one the program can run. ({})", ERROR_SYNTAX));
-    if (std::holds_alternative<AskFrontmostApplication>(*sentence))
-        return failed_run(
-            fmt::format("This desktop tells no program which window is in front. ({})", ERROR_NOT_RUNNING));
-    if (std::holds_alternative<ActivateApplication>(*sentence))
-        return failed_run(
-            fmt::format("This desktop lets no program bring a window to the front. ({})", ERROR_NOT_RUNNING));
+    if (std::holds_alternative<AskFrontmostApplication>(*sentence)) {
+        if (!m_windows.front_app_id)
+            return failed_run(
+                fmt::format("This desktop tells no program which window is in front. ({})", ERROR_NOT_RUNNING));
+        auto app_id = m_windows.front_app_id();
+        if (!app_id)
+            return failed_run(fmt::format("{} ({})", app_id.error().message(), ERROR_NOT_RUNNING));
+        return ScriptProcessExit { true, 0, (*app_id == OWN_APP_ID ? std::string("Tessaryn") : *app_id) + "\n", "" };
+    }
+    if (auto const* activate = std::get_if<ActivateApplication>(&*sentence)) {
+        if (!m_windows.activate)
+            return failed_run(
+                fmt::format("This desktop lets no program bring a window to the front. ({})", ERROR_NOT_RUNNING));
+        if (auto done = m_windows.activate(activate->name); !done)
+            return failed_run(fmt::format("{} ({})", done.error().message(), ERROR_NOT_RUNNING));
+        return ScriptProcessExit { true, 0, "", "" };
+    }
     auto outcome = send_paste_keystroke();
     if (outcome.success)
         return ScriptProcessExit { true, 0, "", "" };

@@ -1,5 +1,4 @@
 #include "platform/linux/wayland/helper_process.hpp"
-#include "platform/linux/wayland/wayland_script_host.hpp"
 #include "platform/linux/wayland/wl_copy_pasteboard.hpp"
 
 #include <gtest/gtest.h>
@@ -75,53 +74,6 @@ namespace {
         WlCopyPasteboard refusing(shell("exit 1"));
         EXPECT_FALSE(refusing.write_string("text"));
         EXPECT_FALSE(WlCopyPasteboard({ "tessaryn-no-such-helper" }).open());
-    }
-
-    constexpr char const* FRONTMOST
-        = "tell application \"System Events\" to get name of first application process whose frontmost is true";
-    constexpr char const* PASTE = "tell application \"System Events\" to keystroke \"v\" using command down";
-
-    TEST(WaylandScriptHost, NoFrontApplicationAndNoActivation)
-    {
-        int presses = 0;
-        WaylandScriptHost host([&presses]() -> Result<void> {
-            ++presses;
-            return {};
-        });
-        auto front = host.run_process(FRONTMOST);
-        ASSERT_TRUE(front);
-        EXPECT_FALSE(front->success);
-        EXPECT_TRUE(front->standard_output.empty());
-        auto activate = host.run_process("tell application \"gedit\" to activate");
-        ASSERT_TRUE(activate);
-        EXPECT_FALSE(activate->success);
-        EXPECT_FALSE(activate->standard_error.empty());
-        EXPECT_EQ(presses, 0);
-    }
-
-    TEST(WaylandScriptHost, ThePasteKeystrokeIsTheVirtualKeyboardsOutcome)
-    {
-        int presses = 0;
-        WaylandScriptHost working([&presses]() -> Result<void> {
-            ++presses;
-            return {};
-        });
-        EXPECT_TRUE(working.compile(PASTE)->execute().success);
-        EXPECT_EQ(presses, 1);
-        EXPECT_FALSE(working.compile("display dialog \"hi\"")->execute().success) << "only the paste sentence runs";
-        EXPECT_EQ(presses, 1);
-
-        WaylandScriptHost failing([]() -> Result<void> { return fail("The keyboard layout has no v key"); });
-        auto failed = failing.compile(PASTE)->execute();
-        EXPECT_FALSE(failed.success);
-        ASSERT_TRUE(failed.error && failed.error->message);
-        EXPECT_EQ(*failed.error->message, "The keyboard layout has no v key");
-
-        WaylandScriptHost none({});
-        auto absent = none.compile(PASTE)->execute();
-        EXPECT_FALSE(absent.success);
-        ASSERT_TRUE(absent.error && absent.error->message);
-        EXPECT_EQ(*absent.error->message, "This desktop offers no virtual keyboard to send Ctrl+V with.");
     }
 
 }

@@ -80,7 +80,8 @@ namespace {
             EXPECT_EQ(layers.keystroke, c.keystroke) << c.name;
             EXPECT_EQ(layers.clipboard, c.clipboard) << c.name;
             EXPECT_EQ(layers.hud, c.hud) << c.name;
-            EXPECT_EQ(layers.front_app, FrontAppLayer::None) << c.name;
+            EXPECT_EQ(layers.front_app, c.offer.foreign_toplevel ? FrontAppLayer::ForeignToplevel : FrontAppLayer::None)
+                << c.name;
         }
     }
 
@@ -88,7 +89,8 @@ namespace {
     {
         SessionFacts facts { SessionKind::Wayland, { true, true, true, false }, false, true };
         EXPECT_EQ(describe_layers(choose_layers(facts)),
-            "Desktop session: wayland; trigger: portal GlobalShortcuts, else none, tessaryn --toggle; paste keystroke: virtual keyboard; "
+            "Desktop session: wayland; trigger: portal GlobalShortcuts, else none, tessaryn --toggle; paste keystroke: "
+            "virtual keyboard; "
             "clipboard: data-control (wl-copy); front app: none; HUD: layer-shell overlay");
     }
 
