@@ -5,6 +5,7 @@
 #include "base/log/log.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/services/platform_services.hpp"
+#include "core/settings/settings_store.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
 #include "platform/linux/dbus/secret_service_store.hpp"
 #include "platform/linux/dbus/xdg_opener.hpp"
@@ -14,6 +15,7 @@
 #include "platform/linux/wayland/foreign_toplevels.hpp"
 #include "platform/linux/wayland/layer_shell_hud.hpp"
 #include "platform/linux/wayland/portal_global_shortcuts.hpp"
+#include "platform/linux/wayland/remote_desktop_keystroke.hpp"
 #include "platform/linux/wayland/session_layers.hpp"
 #include "platform/linux/wayland/virtual_keyboard.hpp"
 #include "platform/linux/wayland/wayland_script_host.hpp"
@@ -65,6 +67,19 @@ namespace {
             [&app, xwayland]() { return xwayland ? make_x11_shortcuts(app) : nullptr; });
     }
 
+    WaylandScriptHost::Keystroke paste_keystroke(KeystrokeLayer layer)
+    {
+        if (layer == KeystrokeLayer::VirtualKeyboard)
+            return [] { return press_chord("Control_L", "v"); };
+        if (layer != KeystrokeLayer::Portal)
+            return {};
+        // Started now: the desktop may ask the user before the first dictation.
+        auto portal = std::make_shared<RemoteDesktopKeystroke>(
+            config_path().parent_path() / "remote-desktop-token", std::chrono::seconds(2));
+        portal->start();
+        return [portal] { return portal->press_ctrl_v(); };
+    }
+
     void invoke_on_main_loop(std::function<void()> closure)
     {
         g_main_context_invoke_full(
@@ -108,9 +123,7 @@ void register_platform_services(shell::Builder& builder)
     if (layers.session == SessionKind::X11)
         services->scripts = std::make_shared<platform::X11ScriptHost>();
     else
-        services->scripts = std::make_shared<WaylandScriptHost>(layers.keystroke == KeystrokeLayer::VirtualKeyboard
-                ? WaylandScriptHost::Keystroke([] { return press_chord("Control_L", "v"); })
-                : WaylandScriptHost::Keystroke {},
+        services->scripts = std::make_shared<WaylandScriptHost>(paste_keystroke(layers.keystroke),
             layers.front_app == FrontAppLayer::ForeignToplevel ? WaylandScriptHost::Windows { activated_app_id,
                 [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } }
                                                                : WaylandScriptHost::Windows {});

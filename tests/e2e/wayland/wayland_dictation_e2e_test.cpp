@@ -105,13 +105,11 @@ namespace {
         return test();
     }
 
-    class WaylandDictation : public ::testing::Test {
+    // The program with its settings folder, the speech fake and the test portal.
+    class DesktopDictation : public ::testing::Test {
     protected:
-        void SetUp() override
+        void prepare()
         {
-            if (env("WAYLAND_DISPLAY").empty() || env("SWAYSOCK").empty() || env("PULSE_SERVER").empty()
-                || env("PASTE_TARGET_TEXT").empty())
-                GTEST_SKIP() << "needs scripts/test-env with dbus, sway, pulse and paste-target";
             m_home = fs::temp_directory_path() / ("tessaryn-wayland-e2e-" + std::to_string(::getpid()));
             fs::remove_all(m_home);
             fs::create_directories(m_home / "config" / "tessaryn");
@@ -120,9 +118,6 @@ namespace {
             run("espeak-ng -s 150 -w " + quoted(m_speech.string())
                 + " 'Hello, this is a dictation test of two seconds.'");
             m_speech_api.reply_text(std::string(" ") + TRANSCRIPT + " ");
-            // What a physical keyboard is to a desktop: the seat keeps a keyboard while the
-            // key presses' own virtual keyboards come and go.
-            m_keyboard = std::make_unique<AppProcess>(WAYLAND_KEYBOARD, std::vector<std::string> {});
         }
 
         void TearDown() override
@@ -160,19 +155,16 @@ namespace {
             return calls;
         }
 
-        void start_program()
+        void start_program(std::vector<std::string> environment = {})
         {
-            m_app = std::make_unique<AppProcess>(TESSARYN_APP_BINARY,
-                std::vector<std::string> { "HOME=" + m_home.string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
-                    "XDG_DATA_HOME=" + (m_home / "data").string(), "OPENAI_API_KEY=sk-e2e",
-                    "TESSARYN_OPENAI_BASE_URL=" + m_speech_api.origin(), "TESSARYN_LOG=info",
-                    "TESSARYN_LOG_STYLE=never" });
+            for (auto variable : { "HOME=" + m_home.string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
+                     "XDG_DATA_HOME=" + (m_home / "data").string(), std::string("OPENAI_API_KEY=sk-e2e"),
+                     "TESSARYN_OPENAI_BASE_URL=" + m_speech_api.origin(), std::string("TESSARYN_LOG=info"),
+                     std::string("TESSARYN_LOG_STYLE=never") })
+                environment.push_back(variable);
+            m_app = std::make_unique<AppProcess>(TESSARYN_APP_BINARY, environment);
             ASSERT_TRUE(m_app->wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
         }
-
-        // The key the test binds to `tessaryn --toggle` in sway, pressed through the
-        // compositor's virtual keyboard.
-        static void press_bound_key() { run("wtype -M alt t -m alt"); }
 
         std::optional<std::string> wait_for_log(std::string const& part, size_t from)
         {
@@ -185,6 +177,24 @@ namespace {
         std::unique_ptr<AppProcess> m_app;
         std::unique_ptr<AppProcess> m_keyboard;
         std::unique_ptr<AppProcess> m_portal;
+    };
+
+    class WaylandDictation : public DesktopDictation {
+    protected:
+        void SetUp() override
+        {
+            if (env("WAYLAND_DISPLAY").empty() || env("SWAYSOCK").empty() || env("PULSE_SERVER").empty()
+                || env("PASTE_TARGET_TEXT").empty())
+                GTEST_SKIP() << "needs scripts/test-env with dbus, sway, pulse and paste-target";
+            prepare();
+            // What a physical keyboard is to a desktop: the seat keeps a keyboard while the
+            // key presses' own virtual keyboards come and go.
+            m_keyboard = std::make_unique<AppProcess>(WAYLAND_KEYBOARD, std::vector<std::string> {});
+        }
+
+        // The key the test binds to `tessaryn --toggle` in sway, pressed through the
+        // compositor's virtual keyboard.
+        static void press_bound_key() { run("wtype -M alt t -m alt"); }
     };
 
     TEST_F(WaylandDictation, ABoundKeyDictatesIntoTheFocusedWaylandWindow)
@@ -288,6 +298,115 @@ namespace {
             m_app.reset();
             m_portal.reset();
         }
+    }
+
+    // A Wayland session on a compositor that offers none of the protocols the program uses
+    // (the session says it is Wayland, no compositor answers, GTK runs on XWayland): the
+    // paste keystroke goes through the portal's remote desktop session.
+    class PortalRemoteDesktop : public DesktopDictation {
+    protected:
+        void SetUp() override
+        {
+            if (env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty() || env("PULSE_SERVER").empty()
+                || env("DBUS_SESSION_BUS_ADDRESS").empty())
+                GTEST_SKIP() << "needs scripts/test-env with dbus, x11 and pulse (and no compositor)";
+            prepare();
+        }
+
+        void start_bare_wayland_session() { start_program({ "XDG_SESSION_TYPE=wayland" }); }
+
+        // One dictation through `tessaryn --toggle`; true once the paste step has logged `outcome`.
+        bool dictate(std::string const& outcome)
+        {
+            auto before = m_app->error_count();
+            run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
+            if (!wait_for_log("▶ Recording STARTED", before))
+                return false;
+            run("paplay -d " + (env("PULSE_SINK_NAME").empty() ? std::string("dictation") : env("PULSE_SINK_NAME"))
+                + " " + quoted(m_speech.string()));
+            std::this_thread::sleep_for(300ms);
+            run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
+            return wait_for_log(outcome, before).has_value();
+        }
+
+        std::vector<json> calls_of(std::string const& method) const
+        {
+            std::vector<json> found;
+            for (auto const& call : portal_calls()) {
+                if (call.value("method", "") == method)
+                    found.push_back(call);
+            }
+            return found;
+        }
+
+        fs::path token_file() const { return m_home / "config" / "tessaryn" / "remote-desktop-token"; }
+    };
+
+    TEST_F(PortalRemoteDesktop, ThePasteIsCtrlVOnTheSessionAndThePermissionIsRestoredNextTime)
+    {
+        start_portal("answer");
+        start_bare_wayland_session();
+        auto layers = m_app->wait_for_error([](auto const& line) { return contains(line, "Desktop session: "); }, 1s);
+        ASSERT_TRUE(layers);
+        EXPECT_TRUE(contains(*layers,
+            "Desktop session: wayland; trigger: portal GlobalShortcuts, else XWayland key grab and monitor (X11 "
+            "windows "
+            "only), tessaryn --toggle; paste keystroke: portal RemoteDesktop, else none (text stays on the clipboard); "
+            "clipboard: GTK; front app: none; HUD: undecorated window"))
+            << *layers;
+        ASSERT_TRUE(wait_for_log("Paste keystroke through the desktop portal's remote desktop session", 0));
+        auto selected = calls_of("RemoteDesktop.SelectDevices");
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(selected[0]["options"]["types"], 1) << "a keyboard";
+        EXPECT_EQ(selected[0]["options"]["persist_mode"], 2);
+        EXPECT_FALSE(selected[0]["options"].contains("restore_token"));
+        EXPECT_EQ(read_file(token_file()), "token-1\n");
+
+        ASSERT_TRUE(dictate("✅ Paste complete"));
+        std::vector<std::pair<int, int>> keys;
+        for (auto const& call : calls_of("RemoteDesktop.NotifyKeyboardKeysym"))
+            keys.emplace_back(call["keysym"], call["state"]);
+        std::vector<std::pair<int, int>> const ctrl_v { { 0xffe3, 1 }, { 'v', 1 }, { 'v', 0 }, { 0xffe3, 0 } };
+        EXPECT_EQ(keys, ctrl_v);
+
+        // The next start restores the permission instead of asking.
+        m_app.reset();
+        start_bare_wayland_session();
+        ASSERT_TRUE(wait_for_log("Paste keystroke through the desktop portal's remote desktop session", 0));
+        selected = calls_of("RemoteDesktop.SelectDevices");
+        ASSERT_EQ(selected.size(), 2u);
+        EXPECT_EQ(selected[1]["options"]["restore_token"], "token-1");
+    }
+
+    TEST_F(PortalRemoteDesktop, ARejectedTokenIsAskedAgainOnce)
+    {
+        fs::create_directories(token_file().parent_path());
+        std::ofstream(token_file()) << "stale\n";
+        start_portal("reject-token");
+        start_bare_wayland_session();
+        ASSERT_TRUE(wait_for_log("Paste keystroke through the desktop portal's remote desktop session", 0));
+        auto selected = calls_of("RemoteDesktop.SelectDevices");
+        ASSERT_EQ(selected.size(), 2u);
+        EXPECT_EQ(selected[0]["options"]["restore_token"], "stale");
+        EXPECT_FALSE(selected[1]["options"].contains("restore_token"));
+        EXPECT_EQ(read_file(token_file()), "token-1\n");
+        for (auto const& line : m_app->error_lines())
+            EXPECT_FALSE(contains(line, "Remote desktop through the desktop portal")) << line;
+    }
+
+    TEST_F(PortalRemoteDesktop, WithoutASessionThePasteFallsBackToTheClipboard)
+    {
+        start_portal("refuse");
+        start_bare_wayland_session();
+        ASSERT_TRUE(wait_for_log("Remote desktop through the desktop portal: CreateSession was refused (response 2); "
+                                 "no paste keystroke in this session",
+            0));
+        ASSERT_TRUE(dictate("Auto-paste failed — text is in clipboard, user can paste manually"));
+        EXPECT_TRUE(calls_of("RemoteDesktop.NotifyKeyboardKeysym").empty());
+        int warnings = 0;
+        for (auto const& line : m_app->error_lines())
+            warnings += contains(line, "Remote desktop through the desktop portal") ? 1 : 0;
+        EXPECT_EQ(warnings, 1);
     }
 
 }

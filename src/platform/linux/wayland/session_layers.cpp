@@ -28,8 +28,8 @@ namespace {
             return "XTest";
         case KeystrokeLayer::VirtualKeyboard:
             return "virtual keyboard";
-        case KeystrokeLayer::None:
-            return "none (text stays on the clipboard)";
+        case KeystrokeLayer::Portal:
+            return "portal RemoteDesktop, else none (text stays on the clipboard)";
         }
         return "none";
     }
@@ -69,7 +69,7 @@ SessionLayers choose_layers(SessionFacts const& facts)
     if (facts.session == SessionKind::X11)
         return layers;
     layers.keys = facts.xwayland ? KeyLayer::XWayland : KeyLayer::None;
-    layers.keystroke = facts.offer.virtual_keyboard ? KeystrokeLayer::VirtualKeyboard : KeystrokeLayer::None;
+    layers.keystroke = facts.offer.virtual_keyboard ? KeystrokeLayer::VirtualKeyboard : KeystrokeLayer::Portal;
     layers.clipboard = facts.offer.data_control && facts.wl_copy ? ClipboardLayer::DataControl : ClipboardLayer::Gtk;
     layers.front_app = facts.offer.foreign_toplevel ? FrontAppLayer::ForeignToplevel : FrontAppLayer::None;
     layers.hud = facts.offer.layer_shell ? HudLayer::LayerShell : HudLayer::PlainWindow;

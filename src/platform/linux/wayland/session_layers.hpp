@@ -25,7 +25,9 @@ enum class KeyLayer {
 enum class KeystrokeLayer {
     XTest,
     VirtualKeyboard,
-    None, // the text stays on the clipboard: "paste-fallback"
+    // The desktop portal's RemoteDesktop session; without one the text stays on the
+    // clipboard ("paste-fallback").
+    Portal,
 };
 enum class ClipboardLayer {
     Gtk,

@@ -70,7 +70,7 @@ namespace {
                 ClipboardLayer::DataControl, HudLayer::LayerShell },
             { "wlroots without wl-copy, with XWayland", everything, true, false, KeyLayer::XWayland,
                 KeystrokeLayer::VirtualKeyboard, ClipboardLayer::Gtk, HudLayer::LayerShell },
-            { "a compositor with none of the protocols", {}, true, true, KeyLayer::XWayland, KeystrokeLayer::None,
+            { "a compositor with none of the protocols", {}, true, true, KeyLayer::XWayland, KeystrokeLayer::Portal,
                 ClipboardLayer::Gtk, HudLayer::PlainWindow },
         };
         for (auto const& c : cases) {
