@@ -39,9 +39,9 @@ namespace {
     // The HUD's gap above the bottom edge of the screen.
     constexpr int HUD_BOTTOM_GAP = 100;
 
-    SessionLayers& session_layers()
+    SessionLayers const& session_layers()
     {
-        static SessionLayers layers = choose_layers(probe_session());
+        static SessionLayers const layers = choose_layers(probe_session());
         return layers;
     }
 
@@ -78,6 +78,15 @@ namespace {
             config_path().parent_path() / "remote-desktop-token", std::chrono::seconds(2));
         portal->start();
         return [portal] { return portal->press_ctrl_v(); };
+    }
+
+    WaylandScriptHost::Windows window_list(FrontAppLayer layer)
+    {
+        if (layer != FrontAppLayer::ForeignToplevel)
+            return {};
+        // As long as the X11 activation waits for the window manager.
+        return { activated_app_id,
+            [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } };
     }
 
     void invoke_on_main_loop(std::function<void()> closure)
@@ -123,10 +132,8 @@ void register_platform_services(shell::Builder& builder)
     if (layers.session == SessionKind::X11)
         services->scripts = std::make_shared<platform::X11ScriptHost>();
     else
-        services->scripts = std::make_shared<WaylandScriptHost>(paste_keystroke(layers.keystroke),
-            layers.front_app == FrontAppLayer::ForeignToplevel ? WaylandScriptHost::Windows { activated_app_id,
-                [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } }
-                                                               : WaylandScriptHost::Windows {});
+        services->scripts
+            = std::make_shared<WaylandScriptHost>(paste_keystroke(layers.keystroke), window_list(layers.front_app));
     if (layers.clipboard == ClipboardLayer::DataControl)
         services->pasteboard = std::make_shared<WlCopyPasteboard>();
     else

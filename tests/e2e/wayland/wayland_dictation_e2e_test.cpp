@@ -355,6 +355,9 @@ namespace {
             "clipboard: GTK; front app: none; HUD: undecorated window"))
             << *layers;
         ASSERT_TRUE(wait_for_log("Paste keystroke through the desktop portal's remote desktop session", 0));
+        EXPECT_TRUE(wait_for_log("🎹 The hotkey is heard only while an X11 window is in front; bind `tessaryn "
+                                 "--toggle` to a key in the desktop's keyboard settings",
+            0));
         auto selected = calls_of("RemoteDesktop.SelectDevices");
         ASSERT_EQ(selected.size(), 1u);
         EXPECT_EQ(selected[0]["options"]["types"], 1) << "a keyboard";
