@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace tessaryn::e2e {
 namespace {
@@ -181,6 +182,30 @@ namespace {
 
     class WaylandDictation : public DesktopDictation {
     protected:
+        // The HUD page draws a cyan outline: on a screenshot, such pixels fill the HUD's
+        // place, 380 × 76 centred 100 above the bottom of the 1280 × 800 output.
+        void expect_hud_drawn_bottom_centre()
+        {
+            auto shot = m_home / "recording.png";
+            run("grim " + quoted(shot.string()));
+            if (std::string(TESSARYN_PAGES).ends_with("placeholder-dist")) {
+                GTEST_LOG_(INFO) << "the pages are not built: the HUD's drawing is not checked";
+                return;
+            }
+            auto cyan_in = [&](std::string const& geometry) {
+                auto pixels = command_output("convert " + quoted(shot.string()) + " -crop " + geometry + " txt:-");
+                std::regex colour("\\((\\d+),(\\d+),(\\d+)");
+                int count = 0;
+                for (std::sregex_iterator it(pixels.begin(), pixels.end(), colour), end; it != end; ++it) {
+                    int r = std::stoi((*it)[1]), g = std::stoi((*it)[2]), b = std::stoi((*it)[3]);
+                    count += r < 100 && g > 150 && b > 200 ? 1 : 0;
+                }
+                return count;
+            };
+            EXPECT_GT(cyan_in("380x76+450+624"), 200) << "no HUD outline where the HUD belongs (" << shot << ")";
+            EXPECT_EQ(cyan_in("380x20+450+705"), 0) << "cyan below the HUD (" << shot << ")";
+        }
+
         void SetUp() override
         {
             if (env("WAYLAND_DISPLAY").empty() || env("SWAYSOCK").empty() || env("PULSE_SERVER").empty()
@@ -222,7 +247,7 @@ namespace {
         auto windows = app_ids();
         EXPECT_EQ(std::count(windows.begin(), windows.end(), "tessaryn"), 1) << "only the main window is a toplevel";
         EXPECT_EQ(focused_app_id(), "paste-target");
-        run("grim " + quoted((m_home / "recording.png").string()));
+        expect_hud_drawn_bottom_centre();
 
         EXPECT_TRUE(wait_for_log("🎯 Captured target app: paste-target", before));
         // The user looks at another window meanwhile; the paste brings the field back.
