@@ -18,6 +18,7 @@ if(TESSARYN_BUILD_APP)
   pkg_check_modules(NOTIFY REQUIRED IMPORTED_TARGET libnotify)
   pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
   pkg_check_modules(DBUSMENU REQUIRED IMPORTED_TARGET dbusmenu-glib-0.4)
+  pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon gtk-layer-shell-0)
 endif()
 
 if(TESSARYN_BUILD_TESTS)

@@ -2,6 +2,8 @@
 # Test environment component: a private D-Bus session bus. Exports
 # DBUS_SESSION_BUS_ADDRESS. Option: TEST_ENV_DBUS_ACTIVATION=0 for a bus that can start
 # no service (no org.freedesktop.secrets, no portals): only what the test runs is on it.
+# Any user that can reach its socket may connect (the sway
+# component runs its compositor, and the commands bound to keys, as a user of its own).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -22,6 +24,7 @@ write_config_without_activation() {
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
+    <allow user="*"/>
   </policy>
 </busconfig>
 XML
@@ -29,12 +32,17 @@ XML
 
 start() {
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
-  local config=(--session)
   if [[ "${TEST_ENV_DBUS_ACTIVATION:-1}" == 0 ]]; then
     write_config_without_activation
-    config=(--config-file="$dir/dbus-session.conf")
+  else
+    cat >"$dir/dbus-session.conf" <<CONF
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="default"><allow user="*"/></policy>
+</busconfig>
+CONF
   fi
-  dbus-daemon "${config[@]}" --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
+  dbus-daemon --config-file="$dir/dbus-session.conf" --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$dir/dbus.log" 2>&1 &
   record_pid $!
   wait_until 10 "the session bus did not answer (see $dir/dbus.log)" bus_answers
   echo "export DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"

@@ -1,11 +1,14 @@
 #include "app/context.hpp"
 #include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
+#include "app/toggle_command.hpp"
+#include "base/log/log.hpp"
 #include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/credential_store_choice.hpp"
+#include "core/settings/settings_store.hpp"
 #include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
 #include "platform/linux/dbus/secret_service_probe.hpp"
@@ -13,16 +16,40 @@
 #include "platform/linux/dbus/xdg_opener.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
+#include "platform/linux/wayland/absent_key_monitor.hpp"
+#include "platform/linux/wayland/foreign_toplevels.hpp"
+#include "platform/linux/wayland/layer_shell_hud.hpp"
+#include "platform/linux/wayland/portal_global_shortcuts.hpp"
+#include "platform/linux/wayland/remote_desktop_keystroke.hpp"
+#include "platform/linux/wayland/session_layers.hpp"
+#include "platform/linux/wayland/virtual_keyboard.hpp"
+#include "platform/linux/wayland/wayland_script_host.hpp"
+#include "platform/linux/wayland/wl_copy_pasteboard.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
 #include "platform/linux/x11/x11_readiness.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
+#include "shell/gtk/gtk_shell.hpp"
+#include "shell/gtk/gtk_window.hpp"
 
+#include <gdk/gdk.h>
 #include <glib.h>
 
 namespace tessaryn::app {
 
 namespace {
+
+    using namespace platform::wayland;
+
+    constexpr char const* TARGET = "tessaryn_lib";
+    // The HUD's gap above the bottom edge of the screen.
+    constexpr int HUD_BOTTOM_GAP = 100;
+
+    SessionLayers const& session_layers()
+    {
+        static SessionLayers const layers = choose_layers(probe_session());
+        return layers;
+    }
 
     // The shortcut registry over XGrabKey; every press and release goes to handle_shortcut.
     std::shared_ptr<shell::GlobalShortcuts> make_x11_shortcuts(shell::AppHandle& app)
@@ -34,30 +61,42 @@ namespace {
             });
     }
 
-}
+    // Wayland: the desktop portal, else the X11 grabs through XWayland, else none.
+    std::shared_ptr<shell::GlobalShortcuts> make_shortcuts(shell::AppHandle& app)
+    {
+        if (session_layers().session == SessionKind::X11)
+            return make_x11_shortcuts(app);
+        bool xwayland = session_layers().keys == KeyLayer::XWayland;
+        return std::make_shared<PortalGlobalShortcuts>(
+            [&app](
+                shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(app, shortcut, state); },
+            [&app, xwayland]() { return xwayland ? make_x11_shortcuts(app) : nullptr; });
+    }
 
-void register_platform_plugins(shell::Builder& builder)
-{
-    // One notifier for the pages' plugin and the core's failure notices.
-    auto notifier = std::make_shared<platform::LibnotifyNotifier>();
-    builder.manage(std::make_shared<FailureNotifier>(FailureNotifier { notifier }));
-    // Notifications, updater, process control, global shortcuts: in this order.
-    for (auto& plugin : make_shell_plugins(notifier, make_x11_shortcuts))
-        builder.plugin(std::move(plugin));
-}
+    WaylandScriptHost::Keystroke paste_keystroke(KeystrokeLayer layer)
+    {
+        if (layer == KeystrokeLayer::VirtualKeyboard)
+            return [] { return press_chord("Control_L", "v"); };
+        if (layer != KeystrokeLayer::Portal)
+            return {};
+        // Started now: the desktop may ask the user before the first dictation.
+        auto portal = std::make_shared<RemoteDesktopKeystroke>(
+            config_path().parent_path() / "remote-desktop-token", std::chrono::seconds(2));
+        portal->start();
+        return [portal] { return portal->press_ctrl_v(); };
+    }
 
-void register_platform_services(shell::Builder& builder)
-{
-    auto services = std::make_shared<PlatformServices>();
-    services->credentials = choose_credential_store(platform::linux_impl::session_has_secret_service()
-            ? std::make_shared<platform::linux_impl::SecretServiceStore>()
-            : nullptr);
-    services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
-    services->audio = std::make_shared<platform::PulseAudioInput>();
-    services->scripts = std::make_shared<platform::X11ScriptHost>();
-    services->pasteboard = std::make_shared<platform::GtkPasteboard>();
-    // Key events come from the monitor's own thread; the main loop runs their handler.
-    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>([](std::function<void()> closure) {
+    WaylandScriptHost::Windows window_list(FrontAppLayer layer)
+    {
+        if (layer != FrontAppLayer::ForeignToplevel)
+            return {};
+        // As long as the X11 activation waits for the window manager.
+        return { activated_app_id,
+            [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } };
+    }
+
+    void invoke_on_main_loop(std::function<void()> closure)
+    {
         g_main_context_invoke_full(
             nullptr, G_PRIORITY_DEFAULT,
             [](gpointer data) {
@@ -66,7 +105,55 @@ void register_platform_services(shell::Builder& builder)
             },
             new std::function<void()>(std::move(closure)),
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    });
+    }
+
+}
+
+void prepare_desktop_session()
+{
+    auto const& layers = session_layers();
+    // GTK follows the session; a GDK_BACKEND the user set still wins.
+    gdk_set_allowed_backends(layers.session == SessionKind::Wayland ? "wayland,x11" : "x11");
+    log::info(TARGET, "{}", describe_layers(layers));
+    if (layers.keys == KeyLayer::XWayland)
+        log::warn(TARGET,
+            "🎹 The hotkey is heard only while an X11 window is in front; bind `tessaryn --toggle` to a key in "
+            "the desktop's keyboard settings");
+}
+
+void register_platform_plugins(shell::Builder& builder)
+{
+    // One notifier for the pages' plugin and the core's failure notices.
+    auto notifier = std::make_shared<platform::LibnotifyNotifier>();
+    builder.manage(std::make_shared<FailureNotifier>(FailureNotifier { notifier }));
+    // Notifications, updater, process control, global shortcuts: in this order.
+    for (auto& plugin : make_shell_plugins(notifier, make_shortcuts))
+        builder.plugin(std::move(plugin));
+}
+
+void register_platform_services(shell::Builder& builder)
+{
+    auto const& layers = session_layers();
+    auto services = std::make_shared<PlatformServices>();
+    services->credentials = choose_credential_store(platform::linux_impl::session_has_secret_service()
+            ? std::make_shared<platform::linux_impl::SecretServiceStore>()
+            : nullptr);
+    services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
+    services->audio = std::make_shared<platform::PulseAudioInput>();
+    if (layers.session == SessionKind::X11)
+        services->scripts = std::make_shared<platform::X11ScriptHost>();
+    else
+        services->scripts
+            = std::make_shared<WaylandScriptHost>(paste_keystroke(layers.keystroke), window_list(layers.front_app));
+    if (layers.clipboard == ClipboardLayer::DataControl)
+        services->pasteboard = std::make_shared<WlCopyPasteboard>();
+    else
+        services->pasteboard = std::make_shared<platform::GtkPasteboard>();
+    // Key events come from the monitor's own thread; the main loop runs their handler.
+    if (layers.keys == KeyLayer::None)
+        services->key_monitor = std::make_shared<AbsentKeyMonitor>();
+    else
+        services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(invoke_on_main_loop);
     // The first-run check of this computer asks the same facilities the program uses.
     builder.manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
         { "microphone", microphone_probe(services->audio) },
@@ -76,6 +163,17 @@ void register_platform_services(shell::Builder& builder)
         { "secrets", platform::bus_secrets_readiness },
     }));
     builder.manage(std::move(services));
+}
+
+void prepare_session_windows(shell::AppHandle& app)
+{
+    install_toggle_action(app);
+    if (session_layers().hud != HudLayer::LayerShell)
+        return;
+    auto* gtk = shell::as_gtk_shell(app);
+    auto hud = gtk ? gtk->gtk_window("hud") : nullptr;
+    if (!hud || !make_bottom_overlay(hud->gtk_window(), HUD_BOTTOM_GAP))
+        log::warn(TARGET, "🪟 The HUD could not become a layer-shell overlay; it shows as an undecorated window");
 }
 
 }

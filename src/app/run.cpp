@@ -74,6 +74,7 @@ void run(RunOptions options)
 {
     exit_without_a_display();
     log::init_from_env();
+    prepare_desktop_session();
 
     shell::Builder builder;
     register_platform_plugins(builder);

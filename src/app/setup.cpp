@@ -47,6 +47,7 @@ Result<void> setup(shell::AppHandle& app)
         return tray;
 
     install_saved_hotkey(app, load_saved_settings(app).hotkey);
+    prepare_session_windows(app);
 
     auto config = load_saved_settings(app);
     if (!config.default_mode.empty()) {

@@ -36,6 +36,13 @@ void exit_app(shell::AppHandle& app, int code);
 // The program's page commands.
 [[nodiscard]] shell::CommandDispatcher program_command_dispatcher();
 
+// Detects the desktop session, picks its platform layers (logged once) and GTK's backend;
+// before the shell is built.
+void prepare_desktop_session();
+// The session's additions to the windows and the single-instance application (the
+// toggle action, the HUD as an overlay surface); in the setup hook, before the HUD shows.
+void prepare_session_windows(shell::AppHandle& app);
+
 // The plugins of the first four registrations (notifications, updater, process, global shortcuts).
 void register_platform_plugins(shell::Builder& builder);
 // The Linux platform services the core finds as managed state.

@@ -61,6 +61,8 @@ void expect_setup_lines(std::vector<std::string> const& lines)
             ours.push_back(message);
     }
     std::vector<std::string> const expected {
+        "Desktop session: x11; trigger: X11 key grab and XInput2 monitor, tessaryn --toggle; paste keystroke: XTest; "
+        "clipboard: GTK; front app: active X11 window; HUD: X11 window",
         "✅ Tray icon registered (id: TrayIconId(\"main\"))",
         "Restored saved mode: clean-text",
         "🪟 HUD webview background set to transparent (CALayer draws fill)",

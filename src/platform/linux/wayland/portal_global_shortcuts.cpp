@@ -1,0 +1,377 @@
+#include "platform/linux/wayland/portal_global_shortcuts.hpp"
+
+#include "base/log/log.hpp"
+#include "platform/linux/x11/x11_global_shortcuts.hpp"
+
+#include <X11/Xlib.h>
+#include <gio/gio.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace tessaryn::platform::wayland {
+
+namespace {
+
+    constexpr char const* TARGET = "tessaryn_lib::hotkey";
+    constexpr char const* PORTAL = "org.freedesktop.portal.Desktop";
+    constexpr char const* PORTAL_PATH = "/org/freedesktop/portal/desktop";
+    constexpr char const* INTERFACE = "org.freedesktop.portal.GlobalShortcuts";
+
+    std::string next_token()
+    {
+        static std::atomic<unsigned> counter { 0 };
+        return "tessaryn" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    }
+
+    // The Request object path a portal uses for a token (the caller's unique name without
+    // ':' and with '.' made '_').
+    std::string request_path(GDBusConnection* bus, std::string const& token)
+    {
+        std::string sender = g_dbus_connection_get_unique_name(bus);
+        if (!sender.empty() && sender.front() == ':')
+            sender.erase(0, 1);
+        std::replace(sender.begin(), sender.end(), '.', '_');
+        return std::string(PORTAL_PATH) + "/request/" + sender + "/" + token;
+    }
+
+}
+
+std::optional<std::string> xdg_trigger(shell::Shortcut const& shortcut)
+{
+    auto keysym = keysym_for_code(shortcut.code);
+    char const* name = keysym ? XKeysymToString(*keysym) : nullptr;
+    if (!name)
+        return std::nullopt;
+    std::string trigger;
+    if (shortcut.modifiers & shell::SHORTCUT_CONTROL)
+        trigger += "CTRL+";
+    if (shortcut.modifiers & shell::SHORTCUT_ALT)
+        trigger += "ALT+";
+    if (shortcut.modifiers & shell::SHORTCUT_SHIFT)
+        trigger += "SHIFT+";
+    if (shortcut.modifiers & shell::SHORTCUT_SUPER)
+        trigger += "LOGO+";
+    return trigger + name;
+}
+
+// One pending request at a time: its Response subscription and its time-out.
+struct PortalGlobalShortcuts::Portal {
+    GDBusConnection* bus { nullptr };
+    std::string session;
+    std::vector<std::pair<std::string, shell::Shortcut>> bound;
+    guint activated { 0 };
+    guint deactivated { 0 };
+    guint response { 0 };
+    guint timer { 0 };
+    std::function<void(uint32_t, GVariant*)> on_response;
+
+    void cancel_request()
+    {
+        if (response)
+            g_dbus_connection_signal_unsubscribe(bus, response);
+        if (timer)
+            g_source_remove(timer);
+        response = timer = 0;
+        on_response = nullptr;
+    }
+
+    void close_session()
+    {
+        if (session.empty())
+            return;
+        g_dbus_connection_call(bus, PORTAL, session.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
+            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+        session.clear();
+        bound.clear();
+    }
+
+    ~Portal()
+    {
+        cancel_request();
+        close_session();
+        if (activated)
+            g_dbus_connection_signal_unsubscribe(bus, activated);
+        if (deactivated)
+            g_dbus_connection_signal_unsubscribe(bus, deactivated);
+        if (bus)
+            g_object_unref(bus);
+    }
+};
+
+namespace {
+
+    struct CallContext {
+        std::weak_ptr<bool> alive;
+        std::function<void(GVariant*, GError*)> done;
+    };
+
+    void on_call_done(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        std::unique_ptr<CallContext> context(static_cast<CallContext*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (context->alive.lock())
+            context->done(reply, error);
+        if (reply)
+            g_variant_unref(reply);
+        if (error)
+            g_error_free(error);
+    }
+
+}
+
+PortalGlobalShortcuts::PortalGlobalShortcuts(
+    shell::ShortcutHandler handler, FallbackFactory fallback, std::chrono::milliseconds timeout)
+    : m_handler(std::move(handler))
+    , m_make_fallback(std::move(fallback))
+    , m_timeout(timeout)
+{
+}
+
+PortalGlobalShortcuts::~PortalGlobalShortcuts()
+{
+    *m_alive = false;
+}
+
+bool PortalGlobalShortcuts::fell_back() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_gave_up;
+}
+
+Result<void> PortalGlobalShortcuts::register_shortcut(shell::Shortcut const& shortcut)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (std::find(m_registered.begin(), m_registered.end(), shortcut) != m_registered.end())
+            return fail("HotKey already registered: " + shortcut.code);
+        if (!m_gave_up && !xdg_trigger(shortcut))
+            return fail("Failed to register hotkey: no key symbol for " + shortcut.code);
+    }
+    if (m_gave_up) {
+        if (!m_fallback)
+            return fail("Failed to register hotkey: this desktop offers no global shortcuts; bind tessaryn --toggle "
+                        "to a key in its keyboard settings");
+        if (auto done = m_fallback->register_shortcut(shortcut); !done)
+            return done;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_registered.push_back(shortcut);
+    }
+    if (!m_gave_up)
+        rebind();
+    return {};
+}
+
+Result<void> PortalGlobalShortcuts::unregister(shell::Shortcut const& shortcut)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = std::find(m_registered.begin(), m_registered.end(), shortcut);
+        if (found == m_registered.end())
+            return {};
+        m_registered.erase(found);
+    }
+    if (m_gave_up)
+        return m_fallback ? m_fallback->unregister(shortcut) : Result<void> {};
+    rebind();
+    return {};
+}
+
+Result<void> PortalGlobalShortcuts::unregister_all()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_registered.clear();
+    }
+    if (m_gave_up)
+        return m_fallback ? m_fallback->unregister_all() : Result<void> {};
+    rebind();
+    return {};
+}
+
+bool PortalGlobalShortcuts::is_registered(shell::Shortcut const& shortcut) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::find(m_registered.begin(), m_registered.end(), shortcut) != m_registered.end();
+}
+
+std::vector<shell::Shortcut> PortalGlobalShortcuts::registered() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_registered;
+}
+
+void PortalGlobalShortcuts::give_up(std::string const& reason)
+{
+    if (m_gave_up)
+        return;
+    m_gave_up = true;
+    m_portal.reset();
+    m_fallback = m_make_fallback ? m_make_fallback() : nullptr;
+    log::warn(TARGET, "🎹 Global shortcuts through the desktop portal: {}; {}", reason,
+        m_fallback ? "the hotkey goes to the next layer" : "bind tessaryn --toggle to a key instead");
+    if (!m_fallback)
+        return;
+    for (auto const& shortcut : registered()) {
+        if (auto done = m_fallback->register_shortcut(shortcut); !done)
+            log::error(TARGET, "🎹 Failed to register hotkey {}: {}", shortcut.code, done.error().message());
+    }
+}
+
+void PortalGlobalShortcuts::activated(std::string const& session, std::string const& id, bool pressed)
+{
+    if (!m_portal || session != m_portal->session)
+        return;
+    for (auto const& [bound_id, shortcut] : m_portal->bound) {
+        if (bound_id == id) {
+            m_handler(shortcut, pressed ? shell::ShortcutState::Pressed : shell::ShortcutState::Released);
+            return;
+        }
+    }
+}
+
+// A registration change closes the session and binds the whole set in a new one: a
+// session binds once.
+void PortalGlobalShortcuts::rebind()
+{
+    if (!m_portal) {
+        m_portal = std::make_unique<Portal>();
+        GError* error = nullptr;
+        m_portal->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!m_portal->bus) {
+            std::string reason = std::string("no session bus (") + error->message + ")";
+            g_error_free(error);
+            give_up(reason);
+            return;
+        }
+        auto subscribe = [this](char const* signal, bool pressed) {
+            struct Subscription {
+                PortalGlobalShortcuts* self;
+                std::weak_ptr<bool> alive;
+                bool pressed;
+            };
+            return g_dbus_connection_signal_subscribe(
+                m_portal->bus, PORTAL, INTERFACE, signal, PORTAL_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
+                    gpointer data) {
+                    auto* subscription = static_cast<Subscription*>(data);
+                    if (!subscription->alive.lock() || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})")))
+                        return;
+                    char const* session = nullptr;
+                    char const* id = nullptr;
+                    g_variant_get(parameters, "(&o&st@a{sv})", &session, &id, nullptr, nullptr);
+                    subscription->self->activated(session, id, subscription->pressed);
+                },
+                new Subscription { this, m_alive, pressed },
+                [](gpointer data) { delete static_cast<Subscription*>(data); });
+        };
+        m_portal->activated = subscribe("Activated", true);
+        m_portal->deactivated = subscribe("Deactivated", false);
+    }
+    auto& portal = *m_portal;
+    portal.cancel_request();
+    portal.close_session();
+    auto shortcuts = registered();
+    if (shortcuts.empty())
+        return;
+
+    // Sends a request whose answer comes as Response on its Request object, within the time-out.
+    auto request = [this](char const* method, GVariant* parameters, std::string const& token,
+                       std::function<void(uint32_t, GVariant*)> on_response) {
+        auto& portal = *m_portal;
+        portal.on_response = std::move(on_response);
+        portal.response = g_dbus_connection_signal_subscribe(
+            portal.bus, PORTAL, "org.freedesktop.portal.Request", "Response", request_path(portal.bus, token).c_str(),
+            nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
+                gpointer data) {
+                auto* self = static_cast<PortalGlobalShortcuts*>(data);
+                if (!self->m_portal || !self->m_portal->on_response
+                    || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
+                    return;
+                uint32_t code = 0;
+                GVariant* results = nullptr;
+                g_variant_get(parameters, "(u@a{sv})", &code, &results);
+                auto handler = std::move(self->m_portal->on_response);
+                self->m_portal->cancel_request();
+                handler(code, results);
+                g_variant_unref(results);
+            },
+            this, nullptr);
+        struct Timer {
+            PortalGlobalShortcuts* self;
+            std::weak_ptr<bool> alive;
+            std::string method;
+        };
+        portal.timer = g_timeout_add_full(
+            G_PRIORITY_DEFAULT, static_cast<guint>(m_timeout.count()),
+            [](gpointer data) {
+                auto* timer = static_cast<Timer*>(data);
+                if (timer->alive.lock()) {
+                    timer->self->m_portal->timer = 0;
+                    timer->self->give_up(timer->method + " got no answer within "
+                        + std::to_string(timer->self->m_timeout.count()) + " ms");
+                }
+                return G_SOURCE_REMOVE;
+            },
+            new Timer { this, m_alive, method }, [](gpointer data) { delete static_cast<Timer*>(data); });
+        g_dbus_connection_call(portal.bus, PORTAL, PORTAL_PATH, INTERFACE, method, parameters, G_VARIANT_TYPE("(o)"),
+            G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(m_timeout.count()), nullptr, on_call_done,
+            new CallContext { m_alive, [this, method = std::string(method)](GVariant*, GError* error) {
+                                 if (error)
+                                     give_up(method + " failed: " + error->message);
+                             } });
+    };
+
+    auto session_token = next_token();
+    auto create_token = next_token();
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(create_token.c_str()));
+    g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(session_token.c_str()));
+    request("CreateSession", g_variant_new("(a{sv})", &options), create_token,
+        [this, request, shortcuts](uint32_t code, GVariant* results) {
+            if (code != 0) {
+                give_up("CreateSession was refused (response " + std::to_string(code) + ")");
+                return;
+            }
+            char const* session = nullptr;
+            if (!g_variant_lookup(results, "session_handle", "&o", &session)
+                && !g_variant_lookup(results, "session_handle", "&s", &session)) {
+                give_up("CreateSession gave no session");
+                return;
+            }
+            m_portal->session = session;
+            GVariantBuilder list;
+            g_variant_builder_init(&list, G_VARIANT_TYPE("a(sa{sv})"));
+            for (auto const& shortcut : shortcuts) {
+                auto trigger = *xdg_trigger(shortcut);
+                m_portal->bound.emplace_back(trigger, shortcut);
+                GVariantBuilder entry;
+                g_variant_builder_init(&entry, G_VARIANT_TYPE("a{sv}"));
+                g_variant_builder_add(&entry, "{sv}", "description", g_variant_new_string("Start or stop a dictation"));
+                g_variant_builder_add(&entry, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
+                g_variant_builder_add(&list, "(s@a{sv})", trigger.c_str(), g_variant_builder_end(&entry));
+            }
+            auto bind_token = next_token();
+            GVariantBuilder bind_options;
+            g_variant_builder_init(&bind_options, G_VARIANT_TYPE("a{sv}"));
+            g_variant_builder_add(&bind_options, "{sv}", "handle_token", g_variant_new_string(bind_token.c_str()));
+            request("BindShortcuts",
+                g_variant_new("(o@a(sa{sv})sa{sv})", session, g_variant_builder_end(&list), "", &bind_options),
+                bind_token, [this](uint32_t code, GVariant*) {
+                    if (code != 0) {
+                        give_up("BindShortcuts was refused (response " + std::to_string(code) + ")");
+                        return;
+                    }
+                    log::info(TARGET, "🎹 Global shortcuts bound through the desktop portal");
+                });
+        });
+}
+
+}

@@ -1,0 +1,36 @@
+#include "platform/linux/wayland/wl_copy_pasteboard.hpp"
+
+#include "base/log/log.hpp"
+#include "platform/linux/wayland/helper_process.hpp"
+
+namespace tessaryn::platform::wayland {
+
+namespace {
+    constexpr char const* TARGET = "tessaryn_lib::paste";
+}
+
+WlCopyPasteboard::WlCopyPasteboard(std::vector<std::string> copy_command)
+    : m_copy(std::move(copy_command))
+{
+}
+
+bool WlCopyPasteboard::open()
+{
+    return !m_copy.empty() && helper_available(m_copy.front());
+}
+
+bool WlCopyPasteboard::write_string(std::string_view text)
+{
+    auto ran = run_helper(m_copy, text, timeout);
+    if (!ran) {
+        log::warn(TARGET, "{}", ran.error().message());
+        return false;
+    }
+    if (ran->status != 0) {
+        log::warn(TARGET, "{} exited with status {}: {}", m_copy.front(), ran->status, ran->standard_error);
+        return false;
+    }
+    return true;
+}
+
+}
