@@ -38,7 +38,6 @@ tessaryn::engine::RunOptions run_options(whisper_context const& ctx, whisper_ful
     o.n_max_text_ctx = p.n_max_text_ctx;
     o.offset_ms = std::max(0, p.offset_ms);
     o.duration_ms = std::max(0, p.duration_ms);
-    o.no_context = p.no_context;
     o.no_timestamps = p.no_timestamps;
     o.single_segment = p.single_segment;
     o.max_tokens = p.max_tokens;

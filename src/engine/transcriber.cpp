@@ -28,6 +28,7 @@ double elapsed_ms(Clock::time_point since)
 
 struct Attempt {
     std::vector<Token> tokens; // without the end of text
+    Token first_timestamp = 0; // the most probable timestamp at the first step
     double sum_logprob = 0.0;
     int n_sampled = 0;
     float no_speech_prob = 0.0f;
@@ -63,18 +64,17 @@ Token pick(std::vector<float> const& logprobs, std::mt19937* rng)
 {
     if (!rng)
         return static_cast<Token>(std::max_element(logprobs.begin(), logprobs.end()) - logprobs.begin());
-    double r = std::uniform_real_distribution<double>(0.0, 1.0)(*rng);
-    double cumulative = 0.0;
-    Token last = 0;
-    for (size_t id = 0; id < logprobs.size(); ++id) {
-        if (!std::isfinite(logprobs[id]))
-            continue;
-        cumulative += std::exp(static_cast<double>(logprobs[id]));
-        last = static_cast<Token>(id);
-        if (cumulative >= r)
-            return last;
-    }
-    return last;
+    thread_local std::vector<double> weights;
+    weights.resize(logprobs.size());
+    for (size_t id = 0; id < logprobs.size(); ++id)
+        weights[id] = std::exp(static_cast<double>(logprobs[id])); // a suppressed token weighs 0
+    std::discrete_distribution<Token> distribution(weights.begin(), weights.end());
+    return distribution(*rng);
+}
+
+Token most_probable_timestamp(std::vector<float> const& logprobs, Token begin)
+{
+    return static_cast<Token>(std::max_element(logprobs.begin() + begin, logprobs.end()) - logprobs.begin());
 }
 
 // Entropy (nats) of the token counts among the last tokens: a loop repeats few tokens.
@@ -154,6 +154,8 @@ Attempt run_attempt(Context const& c, Window const& w, std::vector<Token> const&
     for (; step < max_steps; ++step) {
         auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool);
         Token token = pick(logprobs, rng);
+        if (step == 0)
+            attempt.first_timestamp = most_probable_timestamp(logprobs, c.model.vocab.special().timestamp_begin);
         attempt.sum_logprob += logprobs[static_cast<size_t>(token)];
         ++attempt.n_sampled;
         outcome = take_token(c, w, token, attempt, outcome);
@@ -172,7 +174,8 @@ Attempt run_attempt(Context const& c, Window const& w, std::vector<Token> const&
     return attempt;
 }
 
-// Sampling runs best_of decoders with generators seeded by their index; greedy runs one.
+// Sampling runs best_of decoders one after another, all drawing from the state's
+// generator; greedy runs one.
 Attempt best_attempt(Context const& c, Window const& w, std::vector<Token> const& prompt, float temperature)
 {
     if (temperature <= 0.0f)
@@ -180,8 +183,7 @@ Attempt best_attempt(Context const& c, Window const& w, std::vector<Token> const
     Attempt best;
     double best_score = -INFINITY;
     for (int i = 0; i < std::max(1, c.options.best_of); ++i) {
-        std::mt19937 rng(static_cast<unsigned>(i));
-        Attempt attempt = run_attempt(c, w, prompt, temperature, &rng);
+        Attempt attempt = run_attempt(c, w, prompt, temperature, &c.state.rng);
         double score = attempt.avg_logprob(); // length penalty -1: plain length normalisation
         if (i == 0 || (!attempt.failed && (best.failed || score > best_score))) {
             best_score = score;
@@ -208,11 +210,12 @@ std::string token_text(Vocab const& vocab, Token token)
 }
 
 // Each timestamp closes the segment before it; text after the last one runs to `end`.
-void split_segments(Context const& c, Window const& w, std::vector<Token> const& tokens, int end)
+// A window that opens with text starts at the timestamp its first step found likeliest.
+void split_segments(Context const& c, Window const& w, std::vector<Token> const& tokens, Token first_timestamp, int end)
 {
     Vocab const& vocab = c.model.vocab;
     Token begin = vocab.special().timestamp_begin;
-    int64_t t0 = w.seek;
+    int64_t t0 = w.seek + 2 * static_cast<int64_t>(first_timestamp - begin);
     std::string text;
     for (Token token : tokens) {
         if (token >= begin && !c.no_timestamps && !c.options.single_segment) {
@@ -229,20 +232,27 @@ void split_segments(Context const& c, Window const& w, std::vector<Token> const&
         c.state.segments.push_back({ t0, end, std::move(text) });
 }
 
-// How far the window moves: to its last timestamp, or all of it when it ends in a lone
-// timestamp, has none, or the last one is at its start.
-int window_advance(Context const& c, Window const& w, std::vector<Token> const& tokens)
+struct Kept {
+    size_t n_tokens = 0;
+    int advance = 0;
+};
+
+// What a window keeps and how far it moves. Tokens after the last timestamp are dropped
+// and the window moves to that timestamp, so the next window decodes them again with
+// the audio that follows. The window moves all the way when it ends in a lone timestamp,
+// has none, or its last one is at its start (dropping would lose the text for good).
+Kept keep_to_last_timestamp(Context const& c, Window const& w, std::vector<Token> const& tokens)
 {
     int whole = std::min(CHUNK_FRAMES, w.seek_end - w.seek);
+    Kept all { tokens.size(), whole };
     Token begin = c.model.vocab.special().timestamp_begin;
-    if (c.no_timestamps || tokens.empty())
-        return whole;
+    if (c.no_timestamps || c.options.single_segment || tokens.empty())
+        return all;
     bool lone_end = tokens.back() >= begin && (tokens.size() < 2 || tokens[tokens.size() - 2] < begin);
     auto last = std::find_if(tokens.rbegin(), tokens.rend(), [&](Token t) { return t >= begin; });
-    if (lone_end || last == tokens.rend())
-        return whole;
-    int advance = 2 * (*last - begin);
-    return advance > 0 ? std::min(advance, whole) : whole;
+    if (lone_end || last == tokens.rend() || *last == begin)
+        return all;
+    return { static_cast<size_t>(tokens.rend() - last), std::min(2 * (*last - begin), whole) };
 }
 
 
@@ -274,6 +284,9 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
     Window w { options.offset_ms / 10, audio_frames };
     if (options.duration_ms > 0)
         w.seek_end = std::min(w.seek_end, w.seek + options.duration_ms / 10);
+    // Each window's tokens follow the initial prompt and those of the windows before, and
+    // prompt the next window. A run starts afresh: what a run leaves is dropped anyway
+    // once fewer than 5 s remain.
     std::vector<Token> past = options.initial_prompt;
     while (w.seek + MIN_WINDOW_FRAMES <= w.seek_end) {
         started = Clock::now();
@@ -283,17 +296,17 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
         ++state.timings.n_windows;
 
         started = Clock::now();
-        std::vector<Token> context = past;
-        Attempt attempt = decode_window(c, w, context);
+        Attempt attempt = decode_window(c, w, past);
         state.timings.decode_ms += elapsed_ms(started);
 
-        int advance = window_advance(c, w, attempt.tokens);
+        Kept kept = keep_to_last_timestamp(c, w, attempt.tokens);
+        attempt.tokens.resize(kept.n_tokens);
         bool silence = attempt.no_speech_prob > options.no_speech_thold && attempt.avg_logprob() < options.logprob_thold;
-        if (!silence)
-            split_segments(c, w, attempt.tokens, w.seek + advance);
-        if (!options.no_context)
+        if (!silence) {
+            split_segments(c, w, attempt.tokens, attempt.first_timestamp, w.seek + kept.advance);
             past.insert(past.end(), attempt.tokens.begin(), attempt.tokens.end());
-        w.seek += advance;
+        }
+        w.seek += kept.advance;
         if (w.seek_end - w.seek < CONTEXT_FRAMES_FLOOR)
             past = options.initial_prompt;
     }

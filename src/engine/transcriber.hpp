@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,7 +34,6 @@ struct RunOptions {
     int n_max_text_ctx = 16384;
     int offset_ms = 0;
     int duration_ms = 0;
-    bool no_context = true;
     bool no_timestamps = false;
     bool single_segment = false;
     int max_tokens = 0;
@@ -53,6 +53,9 @@ struct RunState {
     std::unique_ptr<Arena> arena; // the buffers of fixed size; declared first, freed last
     EncoderScratch encoder;
     DecoderState decoder;
+    // Every sampled token of every run on this state draws from this one generator, so
+    // a fallback attempt does not repeat the draws of the attempt before it.
+    std::mt19937 rng { 0 };
     std::vector<Segment> segments;
     Timings timings;
 };

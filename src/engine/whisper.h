@@ -59,7 +59,7 @@ struct whisper_full_params {
     int offset_ms;
     int duration_ms;
     bool translate;
-    bool no_context;
+    bool no_context; // accepted: a run never inherits an earlier one's tokens; its own windows prompt each other
     bool no_timestamps;
     bool single_segment;
     bool print_special;

@@ -12,6 +12,8 @@ namespace tessaryn::synth {
 namespace {
 
 constexpr int32_t EOT = 50256;
+constexpr int32_t SOT = 50257;
+constexpr int RESUMING_PART_WORDS = 4;
 constexpr int32_t TIMESTAMP_BEGIN = 50363;
 constexpr int32_t FIRST_WORD = 256;
 
@@ -209,14 +211,34 @@ public:
     }
 
     void scripted_decoder();
+    void resuming_decoder();
 
 private:
+    // One hidden unit of block 0's MLP: fires on `token` while exactly the markers in
+    // `seen` (bit i: markers[i]) are in the sequence, and steers to `next`.
+    struct Step {
+        int32_t token;
+        unsigned seen;
+        int32_t next;
+    };
+    struct Steering {
+        std::vector<int32_t> markers; // at most n_head - 1
+        std::vector<Step> steps;
+        double threshold;
+        double sharpness;
+    };
+
     std::vector<float> scripted_embeddings(std::vector<int32_t> const& special);
+    std::vector<std::vector<double>> marker_directions(size_t count);
+    void steered_decoder(std::vector<int32_t> const& chosen, Steering const& steering);
+    void marker_attention(std::string const& prefix, std::vector<float> const& e, Steering const& steering,
+        std::vector<std::vector<double>> const& directions);
 
     Options const& m_o;
     Writer& m_w;
     Random m_rng;
     Dims m_d;
+    std::vector<std::vector<double>> m_basis; // unit rows of the chosen tokens
 };
 
 // Zero-mean rows of norm 4; the scripted tokens' rows are made orthogonal to each other.
@@ -255,51 +277,181 @@ std::vector<float> Builder::scripted_embeddings(std::vector<int32_t> const& chos
         normalise(static_cast<size_t>(row), false);
     for (int32_t token : chosen)
         normalise(static_cast<size_t>(token), true);
+    m_basis = std::move(basis);
     return e;
 }
 
-// Block 0's MLP holds one hidden unit per step of the script: it fires only on the
-// current token's embedding and writes the next token's direction into the residual.
-// Every attention output and every other MLP is zero, so audio and prompt cannot matter.
-void Builder::scripted_decoder()
+// Zero-mean unit directions orthogonal to every chosen token and to each other.
+std::vector<std::vector<double>> Builder::marker_directions(size_t count)
 {
-    std::vector<int32_t> chain { 50257 }; // start of transcript
-    for (int32_t t : scripted_tokens(m_o))
-        chain.push_back(t);
-    chain.push_back(EOT);
-    std::vector<float> e = scripted_embeddings(chain);
+    size_t s = static_cast<size_t>(m_d.s);
+    std::vector<std::vector<double>> basis = m_basis, out;
+    for (size_t n = 0; n < count; ++n) {
+        std::vector<double> v(s);
+        for (double& x : v)
+            x = m_rng.uniform();
+        double mean = 0;
+        for (double x : v)
+            mean += x / static_cast<double>(s);
+        for (double& x : v)
+            x -= mean;
+        for (auto const& b : basis) {
+            double dot = 0;
+            for (size_t i = 0; i < s; ++i)
+                dot += v[i] * b[i];
+            for (size_t i = 0; i < s; ++i)
+                v[i] -= dot * b[i];
+        }
+        double norm = 0;
+        for (double x : v)
+            norm += x * x;
+        for (double& x : v)
+            x /= std::sqrt(norm);
+        basis.push_back(v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Head i of block 0's self-attention looks for markers[i]: its constant query meets a key
+// only on that token's row, so when the token is anywhere in the sequence the head reads
+// its value alone and writes marker direction i (norm 4, like an embedding) into the
+// residual; when it is absent every value is zero. The last head stays silent.
+void Builder::marker_attention(std::string const& prefix, std::vector<float> const& e, Steering const& steering,
+    std::vector<std::vector<double>> const& directions)
+{
+    size_t s = static_cast<size_t>(m_d.s), head_dim = s / static_cast<size_t>(m_o.n_head);
+    constexpr double QUERY = 10.0, KEY = 12.0; // score QUERY * KEY / sqrt(head_dim) on the marker
+    std::vector<float> query_w(s * s), query_b(s), key_w(s * s), value_w(s * s), out_w(s * s);
+    for (size_t m = 0; m < steering.markers.size(); ++m) {
+        size_t row = m * head_dim; // first dimension of head m
+        float const* marker = e.data() + static_cast<size_t>(steering.markers[m]) * s;
+        query_b[row] = static_cast<float>(QUERY);
+        // Normalised, the marker's row is sqrt(s) times its unit vector (norm 4 before).
+        for (size_t i = 0; i < s; ++i) {
+            double unit = marker[i] / 4.0;
+            key_w[row * s + i] = static_cast<float>(KEY * unit / std::sqrt(static_cast<double>(s)));
+            value_w[row * s + i] = static_cast<float>(unit / std::sqrt(static_cast<double>(s)));
+        }
+        for (size_t o = 0; o < s; ++o)
+            out_w[o * s + row] = static_cast<float>(4.0 * directions[m][o]);
+    }
+    auto zeros = std::vector<float>(s);
+    m_w.tensor(prefix + ".query.weight", { m_d.s, m_d.s }, query_w, true);
+    m_w.tensor(prefix + ".query.bias", { m_d.s }, query_b, false);
+    m_w.tensor(prefix + ".key.weight", { m_d.s, m_d.s }, key_w, true);
+    m_w.tensor(prefix + ".value.weight", { m_d.s, m_d.s }, value_w, true);
+    m_w.tensor(prefix + ".value.bias", { m_d.s }, zeros, false);
+    m_w.tensor(prefix + ".out.weight", { m_d.s, m_d.s }, out_w, true);
+    m_w.tensor(prefix + ".out.bias", { m_d.s }, zeros, false);
+}
+
+// Block 0's MLP holds one hidden unit per step: it fires only on the current token's
+// embedding plus the directions of the markers seen, and writes the next token's
+// direction into the residual. Every other attention output and MLP is zero, so audio
+// cannot matter, and the prompt matters only through the markers.
+void Builder::steered_decoder(std::vector<int32_t> const& chosen, Steering const& steering)
+{
+    std::vector<float> e = scripted_embeddings(chosen);
+    auto directions = marker_directions(steering.markers.size());
     size_t s = static_cast<size_t>(m_d.s), s4 = static_cast<size_t>(m_d.s4);
     m_w.tensor("decoder.positional_embedding", { m_d.s, m_o.n_text_ctx },
         std::vector<float>(static_cast<size_t>(m_o.n_text_ctx) * s), false);
     m_w.tensor("decoder.token_embedding.weight", { m_d.s, m_o.n_vocab }, e, true);
-    constexpr double SHARPNESS = 40.0, THRESHOLD = 0.75, GAIN = 3.0;
+    constexpr double GAIN = 3.0;
     std::vector<float> up(s4 * s), up_bias(s4, -20.0f), down(s * s4);
-    for (size_t h = 0; h + 1 < chain.size(); ++h) {
-        float const* current = e.data() + static_cast<size_t>(chain[h]) * s;
-        float const* next = e.data() + static_cast<size_t>(chain[h + 1]) * s;
-        // LN turns the current row (norm 4) into sqrt(s) times its unit vector.
+    for (size_t h = 0; h < steering.steps.size(); ++h) {
+        Step const& step = steering.steps[h];
+        // The unit vector of the residual the step sees: its token and the markers seen.
+        std::vector<double> key(s);
+        double norm = 1.0;
         for (size_t i = 0; i < s; ++i)
-            up[h * s + i] = static_cast<float>(SHARPNESS * (current[i] / 4.0) / std::sqrt(static_cast<double>(s)));
-        up_bias[h] = static_cast<float>(-SHARPNESS * THRESHOLD);
+            key[i] = e[static_cast<size_t>(step.token) * s + i] / 4.0;
+        for (size_t m = 0; m < directions.size(); ++m)
+            if (step.seen & (1u << m)) {
+                for (size_t i = 0; i < s; ++i)
+                    key[i] += directions[m][i];
+                norm += 1.0;
+            }
+        float const* next = e.data() + static_cast<size_t>(step.next) * s;
+        // LN turns that residual into sqrt(s) times its unit vector.
+        for (size_t i = 0; i < s; ++i)
+            up[h * s + i]
+                = static_cast<float>(steering.sharpness * key[i] / std::sqrt(norm) / std::sqrt(static_cast<double>(s)));
+        up_bias[h] = static_cast<float>(-steering.sharpness * steering.threshold);
         for (size_t o = 0; o < s; ++o)
             down[o * s4 + h] = static_cast<float>(GAIN * next[o] / 4.0);
     }
     for (int i = 0; i < m_o.n_text_layer; ++i) {
         std::string p = "decoder.blocks." + std::to_string(i);
-        attention(p + ".attn", true);
+        bool steering_block = i == 0;
+        if (steering_block && !steering.markers.empty())
+            marker_attention(p + ".attn", e, steering, directions);
+        else
+            attention(p + ".attn", true);
         norm(p + ".attn_ln", true);
         attention(p + ".cross_attn", true);
         norm(p + ".cross_attn_ln", true);
         norm(p + ".mlp_ln", true);
-        bool steering = i == 0;
-        m_w.tensor(p + ".mlp.0.weight", { m_d.s, m_d.s4 }, steering ? up : std::vector<float>(s4 * s), true);
-        m_w.tensor(p + ".mlp.0.bias", { m_d.s4 }, steering ? up_bias : std::vector<float>(s4), false);
-        m_w.tensor(p + ".mlp.2.weight", { m_d.s4, m_d.s }, steering ? down : std::vector<float>(s * s4), true);
+        m_w.tensor(p + ".mlp.0.weight", { m_d.s, m_d.s4 }, steering_block ? up : std::vector<float>(s4 * s), true);
+        m_w.tensor(p + ".mlp.0.bias", { m_d.s4 }, steering_block ? up_bias : std::vector<float>(s4), false);
+        m_w.tensor(p + ".mlp.2.weight", { m_d.s4, m_d.s }, steering_block ? down : std::vector<float>(s * s4), true);
         m_w.tensor(p + ".mlp.2.bias", { m_d.s }, std::vector<float>(s), false);
     }
     norm("decoder.ln", true);
 }
 
+void Builder::scripted_decoder()
+{
+    std::vector<int32_t> chain { SOT };
+    for (int32_t t : scripted_tokens(m_o))
+        chain.push_back(t);
+    chain.push_back(EOT);
+    Steering steering { {}, {}, 0.75, 40.0 };
+    for (size_t h = 0; h + 1 < chain.size(); ++h)
+        steering.steps.push_back({ chain[h], 0, chain[h + 1] });
+    steered_decoder(chain, steering);
+}
+
+// Markers: prev (a prompt with earlier windows' tokens), the first word of part 1, the
+// first word of part 2. Three markers leave neighbouring states at a cosine of at most
+// 3/sqrt(12) = 0.87, so a unit fires only above 0.93.
+void Builder::resuming_decoder()
+{
+    constexpr int32_t PREV = 50360;
+    constexpr unsigned P = 1, A = 2, B = 4;
+    auto ts = [](int32_t centiseconds) { return TIMESTAMP_BEGIN + centiseconds / 2; };
+    auto part = [](int n) {
+        std::vector<int32_t> words;
+        for (int i = 0; i < RESUMING_PART_WORDS; ++i)
+            words.push_back(FIRST_WORD + n * RESUMING_PART_WORDS + i);
+        return words;
+    };
+    auto a = part(0), b = part(1), c = part(2);
+    Steering steering { { PREV, a[0], b[0] }, {}, 0.93, 10.0 / (1.0 - 0.93) };
+    // Each path is followed while its markers stay the same; the first word of a part
+    // adds its marker for the words after it.
+    auto path = [&](std::vector<int32_t> const& tokens, unsigned seen) {
+        for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+            if (tokens[i] == a[0])
+                seen |= A;
+            if (tokens[i] == b[0])
+                seen |= B;
+            steering.steps.push_back({ tokens[i], seen, tokens[i + 1] });
+        }
+    };
+    auto join = [](std::initializer_list<std::vector<int32_t>> pieces) {
+        std::vector<int32_t> out;
+        for (auto const& piece : pieces)
+            out.insert(out.end(), piece.begin(), piece.end());
+        return out;
+    };
+    path(join({ { SOT, ts(0) }, a, { ts(980), ts(1000) }, b, { EOT } }), 0);
+    path(join({ { SOT, ts(0) }, b, { ts(3000), EOT } }), P | A);
+    path(join({ { SOT, ts(0) }, c, { ts(2000), EOT } }), P | A | B);
+    std::vector<int32_t> chosen = join({ { SOT, PREV, EOT, ts(0), ts(980), ts(1000), ts(2000), ts(3000) }, a, b, c });
+    steered_decoder(chosen, steering);
+}
 }
 
 Options tiny(Kind kind)
@@ -345,6 +497,14 @@ std::vector<int32_t> scripted_tokens(Options const&)
     return tokens;
 }
 
+std::array<std::string, 3> resuming_parts()
+{
+    std::array<std::string, 3> parts;
+    for (size_t i = 0; i < 3 * RESUMING_PART_WORDS; ++i)
+        parts[i / RESUMING_PART_WORDS] += WORDS[i];
+    return parts;
+}
+
 std::string scripted_text()
 {
     std::string text;
@@ -374,6 +534,8 @@ void write_model(Options const& o, Sink const& sink)
     builder.encoder();
     if (o.kind == Kind::Scripted)
         builder.scripted_decoder();
+    else if (o.kind == Kind::Resuming)
+        builder.resuming_decoder();
     else
         builder.random_decoder();
 }

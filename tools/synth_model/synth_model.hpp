@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,9 @@ enum class Kind {
     // Random encoder; a decoder whose embeddings and first MLP lead greedy decoding,
     // by a wide margin, through scripted_tokens() whatever the audio and prompt.
     Scripted,
+    // Like Scripted, but it reads its prompt as a model resumes after the text of earlier
+    // windows; see resuming_parts().
+    Resuming,
 };
 
 struct Options {
@@ -53,5 +57,14 @@ void write_model(Options const& options, Sink const& sink);
 // What a scripted model decodes: the 0.00 s timestamp, 48 words, the 30.00 s timestamp.
 [[nodiscard]] std::vector<int32_t> scripted_tokens(Options const& options);
 [[nodiscard]] std::string scripted_text();
+
+// The three texts of a Resuming model (no initial prompt), each decoded from 0 s of the
+// window and closed at a timestamp, by what the prompt holds:
+//     nothing:                  part 0, 9.80 s, 10.00 s, part 1, end of text
+//     earlier tokens with part 0: part 1, 30.00 s, end of text
+//     earlier tokens with 0 and 1: part 2, 20.00 s, end of text
+// A decoder that keeps a window only to its last timestamp and prompts each window with
+// the ones before reads a 60 s clip as the three parts once each, in order.
+[[nodiscard]] std::array<std::string, 3> resuming_parts();
 
 }

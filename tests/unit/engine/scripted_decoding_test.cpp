@@ -16,16 +16,26 @@ namespace {
 
 // Written once per test program and removed when it ends.
 struct ScriptedModelFile {
-    std::string path = (std::filesystem::temp_directory_path()
-        / ("tessaryn-scripted-" + std::to_string(getpid()) + ".bin"))
-                           .string();
-    ScriptedModelFile() { EXPECT_TRUE(synth::write_model_file(synth::tiny(synth::Kind::Scripted), path)); }
+    std::string path;
+    ScriptedModelFile(synth::Kind kind, char const* name)
+        : path((std::filesystem::temp_directory_path()
+            / ("tessaryn-" + std::string(name) + "-" + std::to_string(getpid()) + ".bin"))
+                   .string())
+    {
+        EXPECT_TRUE(synth::write_model_file(synth::tiny(kind), path));
+    }
     ~ScriptedModelFile() { std::remove(path.c_str()); }
 };
 
 std::string const& scripted_model_path()
 {
-    static ScriptedModelFile const file;
+    static ScriptedModelFile const file(synth::Kind::Scripted, "scripted");
+    return file.path;
+}
+
+std::string const& resuming_model_path()
+{
+    static ScriptedModelFile const file(synth::Kind::Resuming, "resuming");
     return file.path;
 }
 
@@ -51,10 +61,11 @@ struct Outcome {
     std::vector<std::pair<int64_t, int64_t>> times;
 };
 
-Outcome transcribe(std::vector<float> const& samples, int threads, char const* prompt = nullptr)
+Outcome transcribe(std::vector<float> const& samples, int threads, char const* prompt = nullptr,
+    std::string const& model_path = scripted_model_path())
 {
     std::unique_ptr<whisper_context, ModelDeleter> ctx(
-        whisper_init_from_file_with_params_no_state(scripted_model_path().c_str(), whisper_context_default_params()));
+        whisper_init_from_file_with_params_no_state(model_path.c_str(), whisper_context_default_params()));
     EXPECT_NE(ctx, nullptr);
     std::unique_ptr<whisper_state, ModelDeleter> state(whisper_init_state(ctx.get()));
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
@@ -97,6 +108,24 @@ TEST(ScriptedDecoding, LongClipsAreDecodedWindowByWindow)
     ASSERT_EQ(run.segments.size(), 2u);
     EXPECT_EQ(run.segments[1], synth::scripted_text());
     EXPECT_EQ(run.times[1].first, 3000);
+}
+
+TEST(ScriptedDecoding, TextAfterAWindowsLastTimestampComesOutOnce)
+{
+    // The first window reads part 0, the timestamps 9.8 s and 10 s, then part 1; it keeps
+    // only what comes before 10 s. The window from 10 s, prompted with part 0, reads
+    // part 1 and closes at 30 s; the window from 40 s, prompted with both, reads part 2.
+    auto parts = synth::resuming_parts();
+    Outcome run = transcribe(noise(16000 * 60), 4, nullptr, resuming_model_path());
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.segments, (std::vector<std::string> { parts[0], parts[1], parts[2] }));
+    EXPECT_EQ(run.times, (std::vector<std::pair<int64_t, int64_t>> { { 0, 980 }, { 1000, 4000 }, { 4000, 6000 } }));
+    std::string transcript;
+    for (auto const& segment : run.segments)
+        transcript += segment;
+    size_t at = transcript.find(parts[1]);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(transcript.find(parts[1], at + 1), std::string::npos);
 }
 
 TEST(ScriptedDecoding, ClipsUnderATenthOfASecondGiveNoSegments)
