@@ -23,6 +23,7 @@
 #include "platform/linux/wayland/remote_desktop_keystroke.hpp"
 #include "platform/linux/wayland/session_layers.hpp"
 #include "platform/linux/wayland/virtual_keyboard.hpp"
+#include "platform/linux/wayland/wayland_readiness.hpp"
 #include "platform/linux/wayland/wayland_script_host.hpp"
 #include "platform/linux/wayland/wl_copy_pasteboard.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
@@ -95,6 +96,20 @@ namespace {
             [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } };
     }
 
+    platform::FacilityProbe hotkey_readiness(SessionLayers const& layers)
+    {
+        if (layers.session == SessionKind::X11)
+            return platform::x11_hotkey_readiness;
+        return [layers] { return wayland_hotkey_readiness(layers); };
+    }
+
+    platform::FacilityProbe paste_readiness(SessionLayers const& layers)
+    {
+        if (layers.session == SessionKind::X11)
+            return platform::x11_paste_readiness;
+        return [layers] { return wayland_paste_readiness(layers); };
+    }
+
     void invoke_on_main_loop(std::function<void()> closure)
     {
         g_main_context_invoke_full(
@@ -157,8 +172,8 @@ void register_platform_services(shell::Builder& builder)
     // The first-run check of this computer asks the same facilities the program uses.
     builder.manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
         { "microphone", microphone_probe(services->audio) },
-        { "hotkey", platform::x11_hotkey_readiness },
-        { "paste", platform::x11_paste_readiness },
+        { "hotkey", hotkey_readiness(layers) },
+        { "paste", paste_readiness(layers) },
         { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
         { "secrets", platform::bus_secrets_readiness },
     }));

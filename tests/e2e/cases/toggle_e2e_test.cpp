@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 using namespace tessaryn::e2e;
 using namespace std::chrono_literals;
@@ -46,12 +47,16 @@ bool bus_name_has_owner()
     return contains(reply, "boolean true");
 }
 
+// Windows of class Tessaryn other than the HUD, which a failed start may show on its own.
 int tessaryn_windows()
 {
-    auto tree = command_output("xwininfo -root -tree");
+    std::istringstream tree(command_output("xwininfo -root -tree"));
     int count = 0;
-    for (size_t at = 0; (at = tree.find("(\"tessaryn\" \"Tessaryn\")", at)) != std::string::npos; ++at)
-        ++count;
+    for (std::string line; std::getline(tree, line);) {
+        if (line.find("(\"tessaryn\" \"Tessaryn\")") != std::string::npos
+            && line.find("\"Tessaryn HUD\"") == std::string::npos)
+            ++count;
+    }
     return count;
 }
 

@@ -122,7 +122,7 @@ TEST_F(TrayTest, StatusNotifierItemRegistersAndItsHostDrivesTheMenu)
     ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["ok"], true) << answer->dump();
     EXPECT_TRUE(wait_until([&] { return host.signal_count("NewToolTip") > tooltip_signals; }));
-    EXPECT_EQ(host.tooltip_title(*item), "Tessaryn · ⌃+⇧+K to dictate");
+    EXPECT_EQ(host.tooltip_title(*item), "Tessaryn · Ctrl+Shift+K to dictate");
 
     // With a tray, closing main hides it; Activate (a left click) shows and focuses it.
     auto main = wait_for_window("Tessaryn", [](auto const& window) { return is_mapped(window); });

@@ -307,7 +307,7 @@ namespace {
             { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (m_home / "no-such-bus").string() } });
         std::tie(states, dump) = readiness();
         EXPECT_EQ(states["microphone"], "missing") << dump;
-        EXPECT_EQ(states["secrets"], "missing") << dump;
+        EXPECT_EQ(states["secrets"], "limited") << dump;
         EXPECT_EQ(states["hotkey"], "ready") << dump;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/dbus/bus_readiness.hpp"
 
+#include "platform/linux/dbus/secret_service_probe.hpp"
+
 #include <gio/gio.h>
 
 #include <optional>
@@ -48,12 +50,14 @@ FacilityReport bus_tray_readiness(std::function<bool()> const& xembed_available)
 
 FacilityReport bus_secrets_readiness()
 {
-    auto owned = name_has_owner("org.freedesktop.secrets");
-    if (owned.value_or(false))
+    // The same test that chooses the store at start, so the row says where keys really go.
+    if (linux_impl::session_has_secret_service())
         return { Readiness::Ready, "API keys are kept in the desktop's keyring (Secret Service).", "" };
-    return { Readiness::Missing,
-        owned ? "No keyring answers on the session bus (no Secret Service)." : "No session bus to reach a keyring.",
-        "Start the desktop's keyring (for example gnome-keyring-daemon) so API keys can be stored." };
+    return { Readiness::Limited,
+        "No keyring on the session bus: API keys are kept in secrets.json in the settings folder, readable only by "
+        "you.",
+        "To keep them in a keyring, start the desktop's keyring (for example gnome-keyring-daemon) and restart "
+        "Tessaryn." };
 }
 
 }
