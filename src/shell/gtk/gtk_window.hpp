@@ -59,6 +59,9 @@ private:
     static gboolean on_draw(GtkWidget*, cairo_t*, gpointer self);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     static gboolean on_focus(GtkWidget*, GdkEventFocus*, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+    static gboolean on_first_frame_drawn(gpointer self);
+    void end_first_frame();
 
     GtkShell& m_shell;
     WindowConfig m_config;
@@ -69,6 +72,9 @@ private:
     std::optional<Color> m_background;
     bool m_has_shadow { true };
     bool m_destroyed { false };
+    // A window hidden at start is mapped once, invisibly, when its page has loaded, so that
+    // its first real show has a drawn frame instead of an empty one.
+    guint m_first_frame_timer { 0 };
     std::unique_ptr<GtkNativeView> m_content_view;
 };
 
