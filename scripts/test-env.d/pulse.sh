@@ -8,10 +8,10 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-# Whether a new recording on the monitor gets its first samples within 200 ms.
-monitor_answers_at_once() {
+# Whether a new recording on the monitor gets samples within a second.
+monitor_answers() {
   local bytes
-  bytes=$(timeout 0.2 parec --raw --format=float32le --latency-msec=20 --device=dictation.monitor \
+  bytes=$(timeout 1 parec --raw --format=float32le --latency-msec=20 --device=dictation.monitor \
     --client-name=probe 2>/dev/null | head -c 64 | wc -c)
   ((bytes == 64))
 }
@@ -40,8 +40,8 @@ PA
   # A freshly loaded null sink renders its first block at its maximum latency, two
   # seconds ahead, and its monitor hands out nothing until that time has passed: a
   # recording started in those seconds gets its first samples up to two seconds late.
-  # Ready once a new recording gets samples at once.
-  wait_until 10 "the microphone gave no samples (see $dir/pulseaudio.log)" monitor_answers_at_once
+  # Samples reaching any recording show that time has passed.
+  wait_until 10 "the microphone gave no samples (see $dir/pulseaudio.log)" monitor_answers
   echo "export PULSE_SERVER=$PULSE_SERVER"
   echo "export PULSE_SINK_NAME=dictation"
   echo "export PULSE_SOURCE_RATE=$rate"
