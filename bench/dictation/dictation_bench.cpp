@@ -165,6 +165,8 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
             std::cerr << "no samples arrived\n";
             return 1;
         }
+        // A start is broadcast through both windows, after the stream runs: perhaps after its first samples.
+        driver.wait_for_count(e2e::is_event("recording-state-changed"), size_t(4 * i + 2));
         started.push_back(nth_event_ms(driver, "recording-state-changed", 4 * i) - pressed);
         e2e::play_into_microphone(speech.string());
 
