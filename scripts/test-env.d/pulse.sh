@@ -8,6 +8,14 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+# Whether a new recording on the monitor gets samples within a second.
+monitor_answers() {
+  local bytes
+  bytes=$(timeout 1 parec --raw --format=float32le --latency-msec=20 --device=dictation.monitor \
+    --client-name=probe 2>/dev/null | head -c 64 | wc -c)
+  ((bytes == 64))
+}
+
 start() {
   local runtime="$dir/pulse"
   local rate="${TEST_ENV_PULSE_RATE:-48000}" channels="${TEST_ENV_PULSE_CHANNELS:-2}"
@@ -29,6 +37,11 @@ PA
   pacat --playback --raw --format=s16le --rate="$rate" --channels="$channels" --latency-msec=20 \
     --device=dictation --client-name=silence </dev/zero >"$dir/silence.log" 2>&1 &
   record_pid $!
+  # A freshly loaded null sink renders its first block at its maximum latency, two
+  # seconds ahead, and its monitor hands out nothing until that time has passed: a
+  # recording started in those seconds gets its first samples up to two seconds late.
+  # Samples reaching any recording show that time has passed.
+  wait_until 10 "the microphone gave no samples (see $dir/pulseaudio.log)" monitor_answers
   echo "export PULSE_SERVER=$PULSE_SERVER"
   echo "export PULSE_SINK_NAME=dictation"
   echo "export PULSE_SOURCE_RATE=$rate"

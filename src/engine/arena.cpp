@@ -38,6 +38,8 @@ Arena::Arena(Arena&& other) noexcept
     , m_end(std::exchange(other.m_end, nullptr))
     , m_populated(std::exchange(other.m_populated, nullptr))
     , m_used(std::exchange(other.m_used, 0))
+    , m_shared(std::exchange(other.m_shared, 0))
+    , m_defer(std::exchange(other.m_defer, false))
 {
 }
 
@@ -52,6 +54,8 @@ Arena& Arena::operator=(Arena&& other) noexcept
         m_end = std::exchange(other.m_end, nullptr);
         m_populated = std::exchange(other.m_populated, nullptr);
         m_used = std::exchange(other.m_used, 0);
+        m_shared = std::exchange(other.m_shared, 0);
+        m_defer = std::exchange(other.m_defer, false);
     }
     return *this;
 }
@@ -74,7 +78,7 @@ uint8_t* Arena::map_chunk(size_t size)
     void* p = HEAP_BLOCKS ? std::aligned_alloc(ALIGNMENT, size) : pages::map(size);
     if (!p)
         throw std::bad_alloc();
-    m_chunks.push_back({ static_cast<uint8_t*>(p), size });
+    m_chunks.push_back({ static_cast<uint8_t*>(p), size, 0, 0 });
     return static_cast<uint8_t*>(p);
 }
 
@@ -84,9 +88,12 @@ std::span<uint8_t> Arena::allocate(size_t bytes, Fault fault)
     m_used += size;
     if (HEAP_BLOCKS)
         return { map_chunk(size), bytes };
+    if (m_defer)
+        fault = Fault::ByCaller;
     if (size > m_chunk_size / 4) {
         // Large blocks get a chunk of their own; the shared chunk keeps its free space.
         uint8_t* block = map_chunk(round_up(size, pages::HUGE_PAGE));
+        m_chunks.back().used = bytes;
         if (fault == Fault::Now)
             pages::populate(block, bytes);
         return { block, bytes };
@@ -95,9 +102,11 @@ std::span<uint8_t> Arena::allocate(size_t bytes, Fault fault)
         trim();
         m_base = m_next = m_populated = map_chunk(m_chunk_size);
         m_end = m_next + m_chunk_size;
+        m_shared = m_chunks.size() - 1;
     }
     uint8_t* block = m_next;
     m_next += size;
+    m_chunks[m_shared].used = static_cast<size_t>(m_next - m_base);
     if (fault == Fault::Now && m_next > m_populated) {
         // Faulting in a window at a time keeps the populate calls few and large.
         size_t ahead = std::max(static_cast<size_t>(m_next - m_populated), POPULATE_AHEAD);
@@ -106,6 +115,19 @@ std::span<uint8_t> Arena::allocate(size_t bytes, Fault fault)
         m_populated += span;
     }
     return { block, bytes };
+}
+
+void Arena::fault_in() noexcept
+{
+    if (HEAP_BLOCKS)
+        return;
+    for (auto& chunk : m_chunks) {
+        if (chunk.used > chunk.faulted)
+            pages::populate(chunk.base + chunk.faulted, chunk.used - chunk.faulted);
+        chunk.faulted = chunk.used;
+    }
+    m_populated = std::max(m_populated, m_next);
+    m_defer = false;
 }
 
 void Arena::trim() noexcept

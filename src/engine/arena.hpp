@@ -38,6 +38,12 @@ public:
     // Gives back the memory faulted in ahead that no block uses yet.
     void trim() noexcept;
 
+    // For a set of buffers all sized up front: blocks handed out from now on are not
+    // faulted in until fault_in(), which faults in every block handed out so far in one
+    // go, and nothing ahead, so the memory resident never exceeds what the blocks use.
+    void defer_faults() noexcept { m_defer = true; }
+    void fault_in() noexcept;
+
     // Bytes handed out, alignment included.
     [[nodiscard]] size_t used() const { return m_used; }
 
@@ -45,6 +51,8 @@ private:
     struct Chunk {
         uint8_t* base = nullptr;
         size_t size = 0;
+        size_t used = 0; // blocks end here
+        size_t faulted = 0; // faulted in up to here, when faults are deferred
     };
 
     uint8_t* map_chunk(size_t size);
@@ -57,6 +65,8 @@ private:
     uint8_t* m_end = nullptr;
     uint8_t* m_populated = nullptr; // faulted in up to here
     size_t m_used = 0;
+    size_t m_shared = 0; // index of the current shared chunk in m_chunks
+    bool m_defer = false;
 };
 
 }

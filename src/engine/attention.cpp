@@ -5,6 +5,7 @@
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -108,15 +109,13 @@ Layout layout_of(size_t n, size_t state, size_t n_head)
 
 }
 
-AttentionScratch make_attention_scratch(size_t n, size_t state, size_t n_head, Arena* arena)
+size_t attention_scratch_size(size_t n, size_t state, size_t n_head)
 {
     Layout l = layout_of(n, state, n_head);
-    LargeAllocator<float> from(arena);
-    return { LargeVector<float>(n_head * l.key_panels * GEMM_NR * l.head_dim, from),
-        LargeVector<float>(n_head * l.value_panels * GEMM_NR * n, from) };
+    return n_head * (l.key_panels * GEMM_NR * l.head_dim + l.value_panels * GEMM_NR * n);
 }
 
-void fused_attention(ThreadPool& pool, AttentionScratch& scratch, float* q, float const* k, float const* v, size_t n,
+void fused_attention(ThreadPool& pool, std::span<float> scratch, float* q, float const* k, float const* v, size_t n,
     size_t state, size_t n_head, float* out)
 {
     Layout l = layout_of(n, state, n_head);
@@ -127,17 +126,18 @@ void fused_attention(ThreadPool& pool, AttentionScratch& scratch, float* q, floa
     });
     size_t key_stride = l.key_panels * GEMM_NR * l.head_dim;
     size_t value_stride = l.value_panels * GEMM_NR * n;
-    scratch.keys.resize(n_head * key_stride);
-    scratch.values.resize(n_head * value_stride);
+    float* keys = scratch.data();
+    float* values = keys + n_head * key_stride;
+    assert(scratch.size() >= attention_scratch_size(n, state, n_head));
     for (size_t head = 0; head < n_head; ++head)
-        pack_rows(pool, k + head * l.head_dim, state, n, l.head_dim, scratch.keys.data() + head * key_stride);
-    pack_values(pool, l, v, n_head, scratch.values.data());
+        pack_rows(pool, k + head * l.head_dim, state, n, l.head_dim, keys + head * key_stride);
+    pack_values(pool, l, v, n_head, values);
     size_t blocks = ceil_div(n, QUERY_BLOCK);
     pool.run(n_head * blocks, [&](size_t task) {
         size_t head = task / blocks;
         size_t q0 = (task % blocks) * QUERY_BLOCK;
-        attend_block(l, q, scratch.keys.data() + head * key_stride, scratch.values.data() + head * value_stride, q0,
-            std::min(QUERY_BLOCK, n - q0), out, head);
+        attend_block(
+            l, q, keys + head * key_stride, values + head * value_stride, q0, std::min(QUERY_BLOCK, n - q0), out, head);
     });
 }
 

@@ -2,9 +2,12 @@
 #include "engine/whisper.h"
 
 #include "engine/model_loader.hpp"
+#include "engine/timings.hpp"
 #include "engine/transcriber.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -14,13 +17,24 @@
 
 struct whisper_context {
     tessaryn::engine::Model model;
+    double load_ms = 0;
 };
 
 struct whisper_state {
     tessaryn::engine::RunState run;
+    double init_ms = 0;
 };
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::atomic<tessaryn::engine::RunObserver> run_observer { nullptr };
 
 void report(whisper_error* error, std::string_view message)
 {
@@ -93,12 +107,13 @@ whisper_context* whisper_init_from_file_with_params_no_state(char const* path, w
         return nullptr;
     }
     try {
+        auto started = Clock::now();
         auto model = tessaryn::engine::load_model_file(path);
         if (!model) {
             report(params.error, model.error());
             return nullptr;
         }
-        return new whisper_context { std::move(*model) };
+        return new whisper_context { std::move(*model), ms_since(started) };
     } catch (std::bad_alloc const&) {
         report(params.error, "out of memory while loading the model");
     } catch (std::exception const& e) {
@@ -112,7 +127,10 @@ whisper_state* whisper_init_state(whisper_context* ctx)
     if (!ctx)
         return nullptr;
     try {
-        return new whisper_state { tessaryn::engine::make_run_state(ctx->model) };
+        auto started = Clock::now();
+        auto* state = new whisper_state { tessaryn::engine::make_run_state(ctx->model) };
+        state->init_ms = ms_since(started);
+        return state;
     } catch (std::exception const&) {
         return nullptr;
     }
@@ -131,6 +149,8 @@ int whisper_full_with_state(whisper_context* ctx, whisper_state* state, whisper_
         auto options = run_options(*ctx, params);
         tessaryn::engine::transcribe(ctx->model, state->run, options,
             { samples, static_cast<size_t>(n_samples) });
+        if (auto observer = run_observer.load())
+            observer({ ctx->load_ms, state->init_ms, state->run.timings });
         return WHISPER_OK;
     } catch (std::exception const&) {
         state->run.segments.clear();
@@ -174,10 +194,13 @@ void whisper_free(whisper_context* ctx) { delete ctx; }
 
 }
 
-#include "engine/timings.hpp"
-
 namespace tessaryn::engine {
 
 Timings const& timings_of(whisper_state const* state) { return state->run.timings; }
+
+void set_run_observer(RunObserver observer) noexcept
+{
+    run_observer.store(observer);
+}
 
 }

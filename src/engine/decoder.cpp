@@ -5,6 +5,7 @@
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace tessaryn::engine {
@@ -153,18 +154,17 @@ DecoderState make_decoder_state(Model const& model, Arena* arena)
         layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }
     // The workspace is left to grow on the heap: only prompts of more than a few tokens use it.
-    state.cross_projection = LargeVector<float>(cross, floats);
     state.logits = LargeVector<float>(static_cast<size_t>(model.hparams.n_vocab), floats);
     return state;
 }
 
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
-    DecoderState& state)
+    std::span<float> scratch, DecoderState& state)
 {
     Dims d = dims_of(model);
     auto const& kern = kernels::active();
-    auto& buffer = state.cross_projection;
-    buffer.resize(d.audio_ctx * d.state);
+    assert(scratch.size() >= d.audio_ctx * d.state);
+    auto buffer = scratch.first(d.audio_ctx * d.state);
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];

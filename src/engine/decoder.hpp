@@ -27,7 +27,6 @@ struct DecoderState {
     std::vector<DecoderLayerCache> layers;
     int n_past = 0;
     Workspace workspace;
-    LargeVector<float> cross_projection; // n_audio_ctx x n_state, while filling the caches
     LargeVector<float> x, normed, q, k, v, attended, projected, hidden, scores;
     LargeVector<float> logits;
 };
@@ -35,9 +34,10 @@ struct DecoderState {
 // The caches and the buffers of fixed size come from `arena` (the heap when null).
 [[nodiscard]] DecoderState make_decoder_state(Model const& model, Arena* arena = nullptr);
 
-// Fills every layer's cross-attention cache from the encoder output of this window.
+// Fills every layer's cross-attention cache from the encoder output of this window;
+// `scratch` (n_audio_ctx x n_state floats, the encoder's MLP buffer say) holds each projection.
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
-    DecoderState& state);
+    std::span<float> scratch, DecoderState& state);
 
 // Runs `tokens` at positions n_past.. and leaves the last token's logits in state.logits.
 void decode(ThreadPool& pool, Model const& model, std::span<Token const> tokens, DecoderState& state);

@@ -3,7 +3,7 @@
 #include "engine/attention.hpp"
 #include "engine/ops.hpp"
 
-#include <vector>
+#include <span>
 
 namespace tessaryn::engine {
 
@@ -11,17 +11,27 @@ struct Model;
 struct MelSpectrogram;
 class ThreadPool;
 
-// Buffers of the encoder, kept across windows.
+// Buffers of the encoder, kept across windows: views into one block, where buffers
+// whose uses never overlap share memory. conv1 spans q and k (free during the
+// convolutions); the attention's scratch and, after the encoder, the decoder's
+// cross-attention projection use hidden (free meanwhile).
 struct EncoderScratch {
+    EncoderScratch() = default;
+    // A move keeps the views valid (the block moves with `memory`); a copy would not.
+    EncoderScratch(EncoderScratch&&) = default;
+    EncoderScratch& operator=(EncoderScratch&&) = default;
+    EncoderScratch(EncoderScratch const&) = delete;
+    EncoderScratch& operator=(EncoderScratch const&) = delete;
+
     Workspace workspace;
-    AttentionScratch attention;
-    LargeVector<float> conv1;
-    LargeVector<float> x;
-    LargeVector<float> normed;
-    LargeVector<float> q, k, v;
-    LargeVector<float> attended;
-    LargeVector<float> hidden;
-    LargeVector<float> output; // n_audio_ctx x n_state, after ln_post
+    LargeVector<float> memory;
+    std::span<float> conv1;
+    std::span<float> x;
+    std::span<float> normed;
+    std::span<float> q, k, v;
+    std::span<float> attended;
+    std::span<float> output; // n_audio_ctx x n_state, after ln_post
+    std::span<float> hidden;
 };
 
 // The encoder's buffers at their full sizes, from `arena` (the heap when null).

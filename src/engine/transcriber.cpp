@@ -262,9 +262,10 @@ RunState make_run_state(Model const& model)
 {
     RunState state;
     state.arena = std::make_unique<Arena>();
+    state.arena->defer_faults();
     state.encoder = make_encoder_scratch(model, state.arena.get());
     state.decoder = make_decoder_state(model, state.arena.get());
-    state.arena->trim();
+    state.arena->fault_in();
     return state;
 }
 
@@ -291,7 +292,7 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
     while (w.seek + MIN_WINDOW_FRAMES <= w.seek_end) {
         started = Clock::now();
         encode(pool, model, mel, w.seek, state.encoder);
-        compute_cross_cache(pool, model, state.encoder.output, state.decoder);
+        compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
         state.timings.encode_ms += elapsed_ms(started);
         ++state.timings.n_windows;
 

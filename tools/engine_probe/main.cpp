@@ -50,12 +50,12 @@ int main(int argc, char** argv)
             window.push_back(mel.at(band, frame));
     write_floats("probe_mel.f32", window);
 
-    EncoderScratch encoder;
+    EncoderScratch encoder = make_encoder_scratch(*model, nullptr);
     encode(pool, *model, mel, 0, encoder);
     write_floats("probe_encoder.f32", encoder.output);
 
     DecoderState decoder = make_decoder_state(*model);
-    compute_cross_cache(pool, *model, encoder.output, decoder);
+    compute_cross_cache(pool, *model, encoder.output, encoder.hidden, decoder);
     std::vector<float> logits;
     for (int i = 3; i < argc; ++i) {
         Token token[] = { static_cast<Token>(std::atoi(argv[i])) };

@@ -14,6 +14,7 @@
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/app_state.hpp"
+#include "engine/timings.hpp"
 #include "headless/in_memory_credential_store.hpp"
 #include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
@@ -127,6 +128,15 @@ public:
     }
 };
 
+// Reports where each local recognition spent its time (for the benchmark).
+void report_engine_run(engine::RunReport const& report)
+{
+    e2e::print_line({ { "engine_run",
+        { { "load_ms", report.load_ms }, { "state_ms", report.state_ms }, { "mel_ms", report.run.mel_ms },
+            { "encode_ms", report.run.encode_ms }, { "decode_ms", report.run.decode_ms },
+            { "tokens", report.run.n_decoded } } } });
+}
+
 std::string broken()
 {
     char const* value = std::getenv("TESSARYN_E2E_BREAK");
@@ -166,6 +176,7 @@ int main(int argc, char** argv)
     gdk_set_program_class("Tessaryn");
     gtk_init(&argc, &argv);
 
+    engine::set_run_observer(report_engine_run);
     e2e::DriverAppHandle app;
     auto post = [&app](std::function<void()> closure) { app.run_on_main_thread(std::move(closure)); };
     app.shortcuts = std::make_shared<platform::X11GlobalShortcuts>(post,

@@ -133,7 +133,7 @@ ReferenceRun reference_transcribe(Model const& model, std::span<float const> sam
     int const end = static_cast<int>(samples.size() / 160);
     while (seek + 10 <= end) {
         encode(pool, model, mel, seek, encoder);
-        compute_cross_cache(pool, model, encoder.output, decoder);
+        compute_cross_cache(pool, model, encoder.output, encoder.hidden, decoder);
 
         Decoded d;
         for (float t = 0.0f;; t += settings.temperature_inc) {
