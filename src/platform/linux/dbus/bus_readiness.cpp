@@ -1,8 +1,7 @@
 #include "platform/linux/dbus/bus_readiness.hpp"
 
+#include "platform/linux/dbus/bus_names.hpp"
 #include "platform/linux/dbus/secret_service_probe.hpp"
-
-#include <gio/gio.h>
 
 #include <optional>
 #include <string>
@@ -13,27 +12,9 @@ namespace {
 
     constexpr int CALL_TIMEOUT_MS = 1500;
 
-    // Whether a name has an owner on the session bus; none when there is no bus at all.
     std::optional<bool> name_has_owner(char const* name)
     {
-        GError* error = nullptr;
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (!bus) {
-            g_clear_error(&error);
-            return std::nullopt;
-        }
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
-            G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, &error);
-        g_object_unref(bus);
-        if (!reply) {
-            g_clear_error(&error);
-            return std::nullopt;
-        }
-        gboolean owned = FALSE;
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-        return owned == TRUE;
+        return linux_impl::session_name_has_owner(name, CALL_TIMEOUT_MS);
     }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/portal_global_shortcuts.hpp"
 
 #include "base/log/log.hpp"
+#include "platform/linux/wayland/portal_request.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
 
 #include <X11/Xlib.h>
@@ -16,26 +17,7 @@ namespace tessaryn::platform::wayland {
 namespace {
 
     constexpr char const* TARGET = "tessaryn_lib::hotkey";
-    constexpr char const* PORTAL = "org.freedesktop.portal.Desktop";
-    constexpr char const* PORTAL_PATH = "/org/freedesktop/portal/desktop";
     constexpr char const* INTERFACE = "org.freedesktop.portal.GlobalShortcuts";
-
-    std::string next_token()
-    {
-        static std::atomic<unsigned> counter { 0 };
-        return "tessaryn" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    }
-
-    // The Request object path a portal uses for a token (the caller's unique name without
-    // ':' and with '.' made '_').
-    std::string request_path(GDBusConnection* bus, std::string const& token)
-    {
-        std::string sender = g_dbus_connection_get_unique_name(bus);
-        if (!sender.empty() && sender.front() == ':')
-            sender.erase(0, 1);
-        std::replace(sender.begin(), sender.end(), '.', '_');
-        return std::string(PORTAL_PATH) + "/request/" + sender + "/" + token;
-    }
 
 }
 
@@ -286,8 +268,8 @@ void PortalGlobalShortcuts::rebind()
         auto& portal = *m_portal;
         portal.on_response = std::move(on_response);
         portal.response = g_dbus_connection_signal_subscribe(
-            portal.bus, PORTAL, "org.freedesktop.portal.Request", "Response", request_path(portal.bus, token).c_str(),
-            nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            portal.bus, PORTAL, "org.freedesktop.portal.Request", "Response",
+            portal_request_path(portal.bus, token).c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
             [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
                 gpointer data) {
                 auto* self = static_cast<PortalGlobalShortcuts*>(data);
@@ -328,8 +310,8 @@ void PortalGlobalShortcuts::rebind()
                              } });
     };
 
-    auto session_token = next_token();
-    auto create_token = next_token();
+    auto session_token = next_portal_token();
+    auto create_token = next_portal_token();
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(create_token.c_str()));
@@ -358,7 +340,7 @@ void PortalGlobalShortcuts::rebind()
                 g_variant_builder_add(&entry, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
                 g_variant_builder_add(&list, "(s@a{sv})", trigger.c_str(), g_variant_builder_end(&entry));
             }
-            auto bind_token = next_token();
+            auto bind_token = next_portal_token();
             GVariantBuilder bind_options;
             g_variant_builder_init(&bind_options, G_VARIANT_TYPE("a{sv}"));
             g_variant_builder_add(&bind_options, "{sv}", "handle_token", g_variant_new_string(bind_token.c_str()));

@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/remote_desktop_keystroke.hpp"
 
 #include "base/log/log.hpp"
+#include "platform/linux/wayland/portal_request.hpp"
 
 #include <X11/keysym.h>
 #include <gio/gio.h>
@@ -19,8 +20,6 @@ namespace tessaryn::platform::wayland {
 namespace {
 
     constexpr char const* TARGET = "tessaryn_lib::paste";
-    constexpr char const* PORTAL = "org.freedesktop.portal.Desktop";
-    constexpr char const* PORTAL_PATH = "/org/freedesktop/portal/desktop";
     constexpr char const* INTERFACE = "org.freedesktop.portal.RemoteDesktop";
     constexpr uint32_t DEVICE_KEYBOARD = 1;
     // Kept until the user revokes it.
@@ -58,21 +57,6 @@ namespace {
         std::filesystem::permissions(
             temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
         std::filesystem::rename(temporary, file, error);
-    }
-
-    std::string request_path(GDBusConnection* bus, std::string const& token)
-    {
-        std::string sender = g_dbus_connection_get_unique_name(bus);
-        if (!sender.empty() && sender.front() == ':')
-            sender.erase(0, 1);
-        std::replace(sender.begin(), sender.end(), '.', '_');
-        return std::string(PORTAL_PATH) + "/request/" + sender + "/" + token;
-    }
-
-    std::string next_token()
-    {
-        static unsigned counter = 0;
-        return "tessaryn" + std::to_string(::getpid()) + "_rd" + std::to_string(++counter);
     }
 
 }
@@ -170,7 +154,7 @@ struct RemoteDesktopKeystroke::Worker {
         cancel_request();
         on_response = std::move(handler);
         response = g_dbus_connection_signal_subscribe(
-            bus, PORTAL, "org.freedesktop.portal.Request", "Response", request_path(bus, token).c_str(), nullptr,
+            bus, PORTAL, "org.freedesktop.portal.Request", "Response", portal_request_path(bus, token).c_str(), nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE,
             [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
                 gpointer data) {
@@ -245,11 +229,12 @@ struct RemoteDesktopKeystroke::Worker {
             }
         }
         set_phase(Phase::Starting);
-        auto create = next_token();
+        auto create = next_portal_token("rd");
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(create.c_str()));
-        g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(next_token().c_str()));
+        g_variant_builder_add(
+            &options, "{sv}", "session_handle_token", g_variant_new_string(next_portal_token("rd").c_str()));
         request("CreateSession", g_variant_new("(a{sv})", &options), create, false,
             [this](uint32_t code, GVariant* results) {
                 char const* handle = nullptr;
@@ -269,7 +254,7 @@ struct RemoteDesktopKeystroke::Worker {
     void select_devices(std::string const& handle)
     {
         auto saved = read_token(token_file);
-        auto select = next_token();
+        auto select = next_portal_token("rd");
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(select.c_str()));
@@ -290,7 +275,7 @@ struct RemoteDesktopKeystroke::Worker {
 
     void start_session(std::string const& handle, bool restored)
     {
-        auto start = next_token();
+        auto start = next_portal_token("rd");
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(start.c_str()));

@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/wayland_script_host.hpp"
 
+#include "platform/linux/script_outcomes.hpp"
 #include "platform/linux/x11/script_sentences.hpp"
 
 #include <fmt/format.h>
@@ -8,42 +9,9 @@ namespace tessaryn::platform::wayland {
 
 namespace {
 
-    // AppleScript's own numbers for the same kinds of failure.
-    constexpr int64_t ERROR_SYNTAX = -2741;
-    constexpr int64_t ERROR_NOT_RUNNING = -600;
-    constexpr int64_t ERROR_NOT_ALLOWED = 1002;
-
-    ScriptProcessExit failed_run(std::string const& message)
-    {
-        return ScriptProcessExit { false, 1, "", fmt::format("execution error: {}\n", message) };
-    }
-
-    InProcessScriptOutcome failed_script(int64_t number, std::string message, std::string brief)
-    {
-        return InProcessScriptOutcome { false, ScriptErrorInfo { number, std::move(message), std::move(brief) } };
-    }
+    using namespace script_outcomes;
 
 }
-
-class WaylandInProcessScript final : public InProcessScript {
-public:
-    WaylandInProcessScript(WaylandScriptHost& host, std::optional<ScriptSentence> sentence)
-        : m_host(host)
-        , m_sentence(std::move(sentence))
-    {
-    }
-
-    InProcessScriptOutcome execute() override
-    {
-        if (!m_sentence || !std::holds_alternative<PasteKeystroke>(*m_sentence))
-            return failed_script(ERROR_SYNTAX, "This script is not one the program can run.", "Unsupported script");
-        return m_host.send_paste_keystroke();
-    }
-
-private:
-    WaylandScriptHost& m_host;
-    std::optional<ScriptSentence> m_sentence;
-};
 
 WaylandScriptHost::WaylandScriptHost(Keystroke paste, Windows windows)
     : m_paste(std::move(paste))
@@ -82,7 +50,8 @@ Result<ScriptProcessExit> WaylandScriptHost::run_process(std::string_view source
 
 std::unique_ptr<InProcessScript> WaylandScriptHost::compile(std::string_view source)
 {
-    return std::make_unique<WaylandInProcessScript>(*this, parse_script_sentence(source));
+    return std::make_unique<script_outcomes::PasteKeystrokeScript>(
+        parse_script_sentence(source), [this] { return send_paste_keystroke(); });
 }
 
 InProcessScriptOutcome WaylandScriptHost::send_paste_keystroke()

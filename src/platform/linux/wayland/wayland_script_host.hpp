@@ -30,7 +30,6 @@ public:
     [[nodiscard]] std::unique_ptr<InProcessScript> compile(std::string_view source) override;
 
 private:
-    friend class WaylandInProcessScript;
     InProcessScriptOutcome send_paste_keystroke();
 
     Keystroke m_paste;

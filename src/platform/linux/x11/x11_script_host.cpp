@@ -1,5 +1,6 @@
 #include "platform/linux/x11/x11_script_host.hpp"
 
+#include "platform/linux/script_outcomes.hpp"
 #include "platform/linux/x11/script_sentences.hpp"
 #include "platform/linux/x11/x11_display.hpp"
 
@@ -15,44 +16,11 @@ namespace tessaryn::platform {
 
 namespace {
 
-    // AppleScript's own numbers for the same kinds of failure.
-    constexpr int64_t ERROR_SYNTAX = -2741;
-    constexpr int64_t ERROR_NOT_RUNNING = -600;
-    constexpr int64_t ERROR_NOT_ALLOWED = 1002;
-
-    ScriptProcessExit failed_run(std::string message)
-    {
-        return ScriptProcessExit { false, 1, "", fmt::format("execution error: {}\n", message) };
-    }
-
-    InProcessScriptOutcome failed_script(int64_t number, std::string message, std::string brief)
-    {
-        return InProcessScriptOutcome { false, ScriptErrorInfo { number, std::move(message), std::move(brief) } };
-    }
+    using namespace script_outcomes;
 
     constexpr char const* NO_DISPLAY = "No connection to the X server (is DISPLAY set?)";
 
 }
-
-class X11InProcessScript final : public InProcessScript {
-public:
-    X11InProcessScript(X11ScriptHost& host, std::optional<ScriptSentence> sentence)
-        : m_host(host)
-        , m_sentence(std::move(sentence))
-    {
-    }
-
-    InProcessScriptOutcome execute() override
-    {
-        if (!m_sentence || !std::holds_alternative<PasteKeystroke>(*m_sentence))
-            return failed_script(ERROR_SYNTAX, "This script is not one the program can run.", "Unsupported script");
-        return m_host.send_paste_keystroke();
-    }
-
-private:
-    X11ScriptHost& m_host;
-    std::optional<ScriptSentence> m_sentence;
-};
 
 X11ScriptHost::X11ScriptHost() = default;
 X11ScriptHost::~X11ScriptHost() = default;
@@ -79,7 +47,8 @@ Result<ScriptProcessExit> X11ScriptHost::run_process(std::string_view source)
 
 std::unique_ptr<InProcessScript> X11ScriptHost::compile(std::string_view source)
 {
-    return std::make_unique<X11InProcessScript>(*this, parse_script_sentence(source));
+    return std::make_unique<script_outcomes::PasteKeystrokeScript>(
+        parse_script_sentence(source), [this] { return send_paste_keystroke(); });
 }
 
 ScriptProcessExit X11ScriptHost::frontmost_application()

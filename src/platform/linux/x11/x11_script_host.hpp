@@ -29,7 +29,6 @@ public:
     std::chrono::milliseconds activation_timeout { 500 };
 
 private:
-    friend class X11InProcessScript;
     // The connection, reopened when there is none or it died; null without a display.
     X11Display* display();
     InProcessScriptOutcome send_paste_keystroke();
