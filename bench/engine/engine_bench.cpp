@@ -37,8 +37,9 @@ bool run_once(char const* model, std::vector<float> const& samples, int threads)
     params.n_threads = threads;
     int code = whisper_full_with_state(ctx, state, params, samples.data(), static_cast<int>(samples.size()));
     auto const& t = tessaryn::engine::timings_of(state);
-    std::printf("threads %d  wall %.3f s  load %.0f ms  mel %.1f ms  encoder %.1f ms  decode %.2f ms/token (%d tokens)  "
-                "segments %d%s\n",
+    std::printf(
+        "threads %d  wall %.3f s  load %.0f ms  mel %.1f ms  encoder %.1f ms  decode %.2f ms/token (%d tokens)  "
+        "segments %d%s\n",
         threads, ms_since(started) / 1000.0, load_ms, t.mel_ms, t.encode_ms,
         t.n_decoded ? t.decode_ms / t.n_decoded : 0.0, t.n_decoded, whisper_full_n_segments_from_state(state),
         code == 0 ? "" : "  FAILED");

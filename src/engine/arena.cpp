@@ -11,14 +11,17 @@ namespace tessaryn::engine {
 
 namespace {
 
-size_t round_up(size_t value, size_t to) { return (value + to - 1) / to * to; }
+    size_t round_up(size_t value, size_t to)
+    {
+        return (value + to - 1) / to * to;
+    }
 
 // Under AddressSanitizer every block comes from the heap, so an overrun of one
 // tensor into the next is still reported.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool HEAP_BLOCKS = true;
+    constexpr bool HEAP_BLOCKS = true;
 #else
-constexpr bool HEAP_BLOCKS = false;
+    constexpr bool HEAP_BLOCKS = false;
 #endif
 
 }
@@ -28,7 +31,10 @@ Arena::Arena(size_t chunk_size)
 {
 }
 
-Arena::~Arena() { release(); }
+Arena::~Arena()
+{
+    release();
+}
 
 Arena::Arena(Arena&& other) noexcept
     : m_chunk_size(other.m_chunk_size)

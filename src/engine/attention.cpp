@@ -13,99 +13,102 @@ namespace tessaryn::engine {
 
 namespace {
 
-using kernels::GEMM_NR;
+    using kernels::GEMM_NR;
 
-constexpr size_t QUERY_BLOCK = 48;
-constexpr size_t KEY_BLOCK = 128;
-constexpr size_t MAX_HEAD_DIM = 256;
+    constexpr size_t QUERY_BLOCK = 48;
+    constexpr size_t KEY_BLOCK = 128;
+    constexpr size_t MAX_HEAD_DIM = 256;
 
-size_t ceil_div(size_t a, size_t b) { return (a + b - 1) / b; }
-
-struct Layout {
-    size_t n;
-    size_t state;
-    size_t head_dim;
-    size_t key_panels;   // per head: ceil(n / 16) panels of head_dim x 16
-    size_t value_panels; // per head: ceil(head_dim / 16) panels of n x 16
-};
-
-// Values as panels over the head's output columns: panel[key * 16 + j].
-void pack_values(ThreadPool& pool, Layout const& l, float const* v, size_t n_head, float* dst)
-{
-    pool.run(n_head * l.value_panels, [&](size_t task) {
-        size_t head = task / l.value_panels;
-        size_t panel = task % l.value_panels;
-        size_t col0 = head * l.head_dim + panel * GEMM_NR;
-        size_t cols = std::min<size_t>(GEMM_NR, l.head_dim - panel * GEMM_NR);
-        float* out = dst + task * l.n * GEMM_NR;
-        for (size_t key = 0; key < l.n; ++key)
-            for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
-                out[key * GEMM_NR + j] = j < cols ? v[key * l.state + col0 + j] : 0.0f;
-    });
-}
-
-struct BlockState {
-    float scores[QUERY_BLOCK][KEY_BLOCK];
-    float acc[QUERY_BLOCK][MAX_HEAD_DIM];
-    float max[QUERY_BLOCK];
-    float sum[QUERY_BLOCK];
-};
-
-// Online softmax over one key block: rescales the accumulators, turns scores into weights.
-void update_softmax(BlockState& s, size_t rows, size_t keys, size_t width)
-{
-    auto const& kern = kernels::active();
-    for (size_t r = 0; r < rows; ++r) {
-        float block_max = *std::max_element(s.scores[r], s.scores[r] + keys);
-        float new_max = std::max(s.max[r], block_max);
-        float factor = std::exp(s.max[r] - new_max);
-        s.sum[r] = s.sum[r] * factor + kern.exp_sum(s.scores[r], keys, new_max);
-        s.max[r] = new_max;
-        if (factor != 1.0f)
-            for (size_t d = 0; d < width; ++d)
-                s.acc[r][d] *= factor;
+    size_t ceil_div(size_t a, size_t b)
+    {
+        return (a + b - 1) / b;
     }
-}
 
-void attend_block(Layout const& l, float const* q, float const* key_panels, float const* value_panels, size_t q0,
-    size_t rows, float* out, size_t head)
-{
-    auto const& kern = kernels::active();
-    thread_local BlockState s;
-    size_t width = l.value_panels * GEMM_NR;
-    for (size_t r = 0; r < rows; ++r) {
-        s.max[r] = -std::numeric_limits<float>::infinity();
-        s.sum[r] = 0.0f;
-        std::fill(s.acc[r], s.acc[r] + width, 0.0f);
+    struct Layout {
+        size_t n;
+        size_t state;
+        size_t head_dim;
+        size_t key_panels; // per head: ceil(n / 16) panels of head_dim x 16
+        size_t value_panels; // per head: ceil(head_dim / 16) panels of n x 16
+    };
+
+    // Values as panels over the head's output columns: panel[key * 16 + j].
+    void pack_values(ThreadPool& pool, Layout const& l, float const* v, size_t n_head, float* dst)
+    {
+        pool.run(n_head * l.value_panels, [&](size_t task) {
+            size_t head = task / l.value_panels;
+            size_t panel = task % l.value_panels;
+            size_t col0 = head * l.head_dim + panel * GEMM_NR;
+            size_t cols = std::min<size_t>(GEMM_NR, l.head_dim - panel * GEMM_NR);
+            float* out = dst + task * l.n * GEMM_NR;
+            for (size_t key = 0; key < l.n; ++key)
+                for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
+                    out[key * GEMM_NR + j] = j < cols ? v[key * l.state + col0 + j] : 0.0f;
+        });
     }
-    float const* q_rows = q + q0 * l.state + head * l.head_dim;
-    auto mr = static_cast<size_t>(kern.gemm_rows);
-    for (size_t k0 = 0; k0 < l.n; k0 += KEY_BLOCK) {
-        size_t keys = std::min(KEY_BLOCK, l.n - k0);
-        for (size_t p = 0; p < ceil_div(keys, GEMM_NR); ++p) {
-            float const* panel = key_panels + (k0 / GEMM_NR + p) * GEMM_NR * l.head_dim;
-            int cols = static_cast<int>(std::min<size_t>(GEMM_NR, keys - p * GEMM_NR));
-            for (size_t r = 0; r < rows; r += mr)
-                kern.gemm_micro(q_rows + r * l.state, l.state, panel, l.head_dim, &s.scores[r][p * GEMM_NR],
-                    KEY_BLOCK, static_cast<int>(std::min(mr, rows - r)), cols, false);
-        }
-        update_softmax(s, rows, keys, width);
-        for (size_t p = 0; p < l.value_panels; ++p) {
-            float const* panel = value_panels + p * l.n * GEMM_NR + k0 * GEMM_NR;
-            for (size_t r = 0; r < rows; r += mr)
-                kern.gemm_micro(&s.scores[r][0], KEY_BLOCK, panel, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
-                    static_cast<int>(std::min(mr, rows - r)), GEMM_NR, true);
+
+    struct BlockState {
+        float scores[QUERY_BLOCK][KEY_BLOCK];
+        float acc[QUERY_BLOCK][MAX_HEAD_DIM];
+        float max[QUERY_BLOCK];
+        float sum[QUERY_BLOCK];
+    };
+
+    // Online softmax over one key block: rescales the accumulators, turns scores into weights.
+    void update_softmax(BlockState& s, size_t rows, size_t keys, size_t width)
+    {
+        auto const& kern = kernels::active();
+        for (size_t r = 0; r < rows; ++r) {
+            float block_max = *std::max_element(s.scores[r], s.scores[r] + keys);
+            float new_max = std::max(s.max[r], block_max);
+            float factor = std::exp(s.max[r] - new_max);
+            s.sum[r] = s.sum[r] * factor + kern.exp_sum(s.scores[r], keys, new_max);
+            s.max[r] = new_max;
+            if (factor != 1.0f)
+                for (size_t d = 0; d < width; ++d)
+                    s.acc[r][d] *= factor;
         }
     }
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t d = 0; d < l.head_dim; ++d)
-            out[(q0 + r) * l.state + head * l.head_dim + d] = s.acc[r][d] / s.sum[r];
-}
 
-Layout layout_of(size_t n, size_t state, size_t n_head)
-{
-    return { n, state, state / n_head, ceil_div(n, GEMM_NR), ceil_div(state / n_head, GEMM_NR) };
-}
+    void attend_block(Layout const& l, float const* q, float const* key_panels, float const* value_panels, size_t q0,
+        size_t rows, float* out, size_t head)
+    {
+        auto const& kern = kernels::active();
+        thread_local BlockState s;
+        size_t width = l.value_panels * GEMM_NR;
+        for (size_t r = 0; r < rows; ++r) {
+            s.max[r] = -std::numeric_limits<float>::infinity();
+            s.sum[r] = 0.0f;
+            std::fill(s.acc[r], s.acc[r] + width, 0.0f);
+        }
+        float const* q_rows = q + q0 * l.state + head * l.head_dim;
+        auto mr = static_cast<size_t>(kern.gemm_rows);
+        for (size_t k0 = 0; k0 < l.n; k0 += KEY_BLOCK) {
+            size_t keys = std::min(KEY_BLOCK, l.n - k0);
+            for (size_t p = 0; p < ceil_div(keys, GEMM_NR); ++p) {
+                float const* panel = key_panels + (k0 / GEMM_NR + p) * GEMM_NR * l.head_dim;
+                int cols = static_cast<int>(std::min<size_t>(GEMM_NR, keys - p * GEMM_NR));
+                for (size_t r = 0; r < rows; r += mr)
+                    kern.gemm_micro(q_rows + r * l.state, l.state, panel, l.head_dim, &s.scores[r][p * GEMM_NR],
+                        KEY_BLOCK, static_cast<int>(std::min(mr, rows - r)), cols, false);
+            }
+            update_softmax(s, rows, keys, width);
+            for (size_t p = 0; p < l.value_panels; ++p) {
+                float const* panel = value_panels + p * l.n * GEMM_NR + k0 * GEMM_NR;
+                for (size_t r = 0; r < rows; r += mr)
+                    kern.gemm_micro(&s.scores[r][0], KEY_BLOCK, panel, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
+                        static_cast<int>(std::min(mr, rows - r)), GEMM_NR, true);
+            }
+        }
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t d = 0; d < l.head_dim; ++d)
+                out[(q0 + r) * l.state + head * l.head_dim + d] = s.acc[r][d] / s.sum[r];
+    }
+
+    Layout layout_of(size_t n, size_t state, size_t n_head)
+    {
+        return { n, state, state / n_head, ceil_div(n, GEMM_NR), ceil_div(state / n_head, GEMM_NR) };
+    }
 
 }
 

@@ -18,8 +18,7 @@ namespace tessaryn::engine {
 // AddressSanitizer those come from the heap, so overruns are still caught.
 //
 //     LargeVector<float> keys(n, LargeAllocator<float>(&arena));
-template<typename T>
-struct LargeAllocator {
+template<typename T> struct LargeAllocator {
     using value_type = T;
     using propagate_on_container_move_assignment = std::true_type;
     using propagate_on_container_swap = std::true_type;
@@ -72,8 +71,7 @@ struct LargeAllocator {
             std::free(p);
     }
 
-    template<typename U, typename... Args>
-    void construct(U* p, Args&&... args)
+    template<typename U, typename... Args> void construct(U* p, Args&&... args)
     {
         if constexpr (sizeof...(Args) == 0)
             ::new (static_cast<void*>(p)) U;
@@ -81,20 +79,17 @@ struct LargeAllocator {
             ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
-    template<typename U>
-    bool operator==(LargeAllocator<U> const& other) const noexcept
+    template<typename U> bool operator==(LargeAllocator<U> const& other) const noexcept
     {
         return m_arena == other.m_arena;
     }
 
 private:
-    template<typename U>
-    friend struct LargeAllocator;
+    template<typename U> friend struct LargeAllocator;
 
     Arena* m_arena = nullptr;
 };
 
-template<typename T>
-using LargeVector = std::vector<T, LargeAllocator<T>>;
+template<typename T> using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 }

@@ -136,8 +136,8 @@ whisper_state* whisper_init_state(whisper_context* ctx)
     }
 }
 
-int whisper_full_with_state(whisper_context* ctx, whisper_state* state, whisper_full_params params,
-    float const* samples, int n_samples)
+int whisper_full_with_state(
+    whisper_context* ctx, whisper_state* state, whisper_full_params params, float const* samples, int n_samples)
 {
     if (!ctx || !state || (!samples && n_samples > 0) || n_samples < 0)
         return WHISPER_ERROR_INVALID_ARGUMENT;
@@ -147,8 +147,7 @@ int whisper_full_with_state(whisper_context* ctx, whisper_state* state, whisper_
         return WHISPER_ERROR_UNSUPPORTED;
     try {
         auto options = run_options(*ctx, params);
-        tessaryn::engine::transcribe(ctx->model, state->run, options,
-            { samples, static_cast<size_t>(n_samples) });
+        tessaryn::engine::transcribe(ctx->model, state->run, options, { samples, static_cast<size_t>(n_samples) });
         if (auto observer = run_observer.load())
             observer({ ctx->load_ms, state->init_ms, state->run.timings });
         return WHISPER_OK;
@@ -188,15 +187,23 @@ int64_t whisper_full_get_segment_t1_from_state(whisper_state* state, int i_segme
     return segment ? segment->t1 : -1;
 }
 
-void whisper_free_state(whisper_state* state) { delete state; }
+void whisper_free_state(whisper_state* state)
+{
+    delete state;
+}
 
-void whisper_free(whisper_context* ctx) { delete ctx; }
-
+void whisper_free(whisper_context* ctx)
+{
+    delete ctx;
+}
 }
 
 namespace tessaryn::engine {
 
-Timings const& timings_of(whisper_state const* state) { return state->run.timings; }
+Timings const& timings_of(whisper_state const* state)
+{
+    return state->run.timings;
+}
 
 void set_run_observer(RunObserver observer) noexcept
 {

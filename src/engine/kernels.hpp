@@ -22,11 +22,11 @@ struct Table {
     void (*float_to_half_row)(float const* src, uint16_t* dst, size_t n);
     // C[rows x cols] (+)= A[rows x kc] (row stride lda) * panel[kc x GEMM_NR];
     // rows <= gemm_rows, cols <= GEMM_NR.
-    void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
-        int rows, int cols, bool accumulate);
+    void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
+        int cols, bool accumulate);
     // The same with A packed by the caller as a[k * gemm_rows + r].
-    void (*gemm_micro_packed)(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
-        bool accumulate);
+    void (*gemm_micro_packed)(
+        float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
     // x[i] = exp(x[i] - max); returns the sum of the new values.
     float (*exp_sum)(float* x, size_t n, float max);
     // y[i] += a * x[i].

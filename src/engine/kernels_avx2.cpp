@@ -13,264 +13,267 @@ namespace tessaryn::engine::kernels {
 
 namespace {
 
-TESSARYN_AVX2 float horizontal_sum(__m256 v)
-{
-    __m128 low = _mm256_castps256_ps128(v);
-    __m128 high = _mm256_extractf128_ps(v, 1);
-    low = _mm_add_ps(low, high);
-    low = _mm_add_ps(low, _mm_movehl_ps(low, low));
-    low = _mm_add_ss(low, _mm_movehdup_ps(low));
-    return _mm_cvtss_f32(low);
-}
-
-TESSARYN_AVX2 float dot_f32(float const* a, float const* b, size_t n)
-{
-    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i), s0);
-        s1 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 8), _mm256_loadu_ps(b + i + 8), s1);
-        s2 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 16), _mm256_loadu_ps(b + i + 16), s2);
-        s3 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 24), _mm256_loadu_ps(b + i + 24), s3);
+    TESSARYN_AVX2 float horizontal_sum(__m256 v)
+    {
+        __m128 low = _mm256_castps256_ps128(v);
+        __m128 high = _mm256_extractf128_ps(v, 1);
+        low = _mm_add_ps(low, high);
+        low = _mm_add_ps(low, _mm_movehl_ps(low, low));
+        low = _mm_add_ss(low, _mm_movehdup_ps(low));
+        return _mm_cvtss_f32(low);
     }
-    for (; i + 8 <= n; i += 8)
-        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i), s0);
-    float sum = horizontal_sum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
-    for (; i < n; ++i)
-        sum += a[i] * b[i];
-    return sum;
-}
 
-TESSARYN_AVX2 __m256 load_half8(uint16_t const* p)
-{
-    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
-}
-
-TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
-{
-    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
-        s1 = _mm256_fmadd_ps(load_half8(a + i + 8), _mm256_loadu_ps(b + i + 8), s1);
-        s2 = _mm256_fmadd_ps(load_half8(a + i + 16), _mm256_loadu_ps(b + i + 16), s2);
-        s3 = _mm256_fmadd_ps(load_half8(a + i + 24), _mm256_loadu_ps(b + i + 24), s3);
+    TESSARYN_AVX2 float dot_f32(float const* a, float const* b, size_t n)
+    {
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i), s0);
+            s1 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 8), _mm256_loadu_ps(b + i + 8), s1);
+            s2 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 16), _mm256_loadu_ps(b + i + 16), s2);
+            s3 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 24), _mm256_loadu_ps(b + i + 24), s3);
+        }
+        for (; i + 8 <= n; i += 8)
+            s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i), s0);
+        float sum = horizontal_sum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
+        for (; i < n; ++i)
+            sum += a[i] * b[i];
+        return sum;
     }
-    for (; i + 8 <= n; i += 8)
-        s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
-    float sum = horizontal_sum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
-    for (; i < n; ++i)
-        sum += _cvtsh_ss(a[i]) * b[i];
-    return sum;
-}
 
-TESSARYN_AVX2 void dot_f16_rows(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
-{
-    for (size_t r = 0; r < rows; ++r)
-        out[r] = dot_f16(a + r * stride, b, n);
-}
-
-TESSARYN_AVX2 void half_to_float_row(uint16_t const* src, float* dst, size_t n)
-{
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(dst + i, load_half8(src + i));
-    for (; i < n; ++i)
-        dst[i] = _cvtsh_ss(src[i]);
-}
-
-TESSARYN_AVX2 void float_to_half_row(float const* src, uint16_t* dst, size_t n)
-{
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-            _mm256_cvtps_ph(_mm256_loadu_ps(src + i), _MM_FROUND_TO_NEAREST_INT));
-    for (; i < n; ++i)
-        dst[i] = _cvtss_sh(src[i], _MM_FROUND_TO_NEAREST_INT);
-}
-
-// The 6 x 16 register tile: twelve accumulators, two panel vectors, one broadcast.
-TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
-    int rows, int cols, bool accumulate)
-{
-    float const* a0 = a;
-    float const* a1 = a + std::min(1, rows - 1) * lda;
-    float const* a2 = a + std::min(2, rows - 1) * lda;
-    float const* a3 = a + std::min(3, rows - 1) * lda;
-    float const* a4 = a + std::min(4, rows - 1) * lda;
-    float const* a5 = a + std::min(5, rows - 1) * lda;
-    __m256 c00 = _mm256_setzero_ps(), c01 = _mm256_setzero_ps(), c10 = _mm256_setzero_ps(), c11 = _mm256_setzero_ps();
-    __m256 c20 = _mm256_setzero_ps(), c21 = _mm256_setzero_ps(), c30 = _mm256_setzero_ps(), c31 = _mm256_setzero_ps();
-    __m256 c40 = _mm256_setzero_ps(), c41 = _mm256_setzero_ps(), c50 = _mm256_setzero_ps(), c51 = _mm256_setzero_ps();
-    for (size_t k = 0; k < kc; ++k) {
-        __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
-        __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
-        __m256 v = _mm256_broadcast_ss(a0 + k);
-        c00 = _mm256_fmadd_ps(v, b0, c00);
-        c01 = _mm256_fmadd_ps(v, b1, c01);
-        v = _mm256_broadcast_ss(a1 + k);
-        c10 = _mm256_fmadd_ps(v, b0, c10);
-        c11 = _mm256_fmadd_ps(v, b1, c11);
-        v = _mm256_broadcast_ss(a2 + k);
-        c20 = _mm256_fmadd_ps(v, b0, c20);
-        c21 = _mm256_fmadd_ps(v, b1, c21);
-        v = _mm256_broadcast_ss(a3 + k);
-        c30 = _mm256_fmadd_ps(v, b0, c30);
-        c31 = _mm256_fmadd_ps(v, b1, c31);
-        v = _mm256_broadcast_ss(a4 + k);
-        c40 = _mm256_fmadd_ps(v, b0, c40);
-        c41 = _mm256_fmadd_ps(v, b1, c41);
-        v = _mm256_broadcast_ss(a5 + k);
-        c50 = _mm256_fmadd_ps(v, b0, c50);
-        c51 = _mm256_fmadd_ps(v, b1, c51);
+    TESSARYN_AVX2 __m256 load_half8(uint16_t const* p)
+    {
+        return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
     }
-    alignas(32) float tile[6][GEMM_NR];
-    _mm256_store_ps(tile[0], c00);
-    _mm256_store_ps(tile[0] + 8, c01);
-    _mm256_store_ps(tile[1], c10);
-    _mm256_store_ps(tile[1] + 8, c11);
-    _mm256_store_ps(tile[2], c20);
-    _mm256_store_ps(tile[2] + 8, c21);
-    _mm256_store_ps(tile[3], c30);
-    _mm256_store_ps(tile[3] + 8, c31);
-    _mm256_store_ps(tile[4], c40);
-    _mm256_store_ps(tile[4] + 8, c41);
-    _mm256_store_ps(tile[5], c50);
-    _mm256_store_ps(tile[5] + 8, c51);
-    for (int r = 0; r < rows; ++r) {
-        float* out = c + r * ldc;
-        if (cols == GEMM_NR) {
-            __m256 t0 = _mm256_load_ps(tile[r]);
-            __m256 t1 = _mm256_load_ps(tile[r] + 8);
-            if (accumulate) {
-                t0 = _mm256_add_ps(t0, _mm256_loadu_ps(out));
-                t1 = _mm256_add_ps(t1, _mm256_loadu_ps(out + 8));
+
+    TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
+    {
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
+            s1 = _mm256_fmadd_ps(load_half8(a + i + 8), _mm256_loadu_ps(b + i + 8), s1);
+            s2 = _mm256_fmadd_ps(load_half8(a + i + 16), _mm256_loadu_ps(b + i + 16), s2);
+            s3 = _mm256_fmadd_ps(load_half8(a + i + 24), _mm256_loadu_ps(b + i + 24), s3);
+        }
+        for (; i + 8 <= n; i += 8)
+            s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
+        float sum = horizontal_sum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
+        for (; i < n; ++i)
+            sum += _cvtsh_ss(a[i]) * b[i];
+        return sum;
+    }
+
+    TESSARYN_AVX2 void dot_f16_rows(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
+    {
+        for (size_t r = 0; r < rows; ++r)
+            out[r] = dot_f16(a + r * stride, b, n);
+    }
+
+    TESSARYN_AVX2 void half_to_float_row(uint16_t const* src, float* dst, size_t n)
+    {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_ps(dst + i, load_half8(src + i));
+        for (; i < n; ++i)
+            dst[i] = _cvtsh_ss(src[i]);
+    }
+
+    TESSARYN_AVX2 void float_to_half_row(float const* src, uint16_t* dst, size_t n)
+    {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                _mm256_cvtps_ph(_mm256_loadu_ps(src + i), _MM_FROUND_TO_NEAREST_INT));
+        for (; i < n; ++i)
+            dst[i] = _cvtss_sh(src[i], _MM_FROUND_TO_NEAREST_INT);
+    }
+
+    // The 6 x 16 register tile: twelve accumulators, two panel vectors, one broadcast.
+    TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
+        int rows, int cols, bool accumulate)
+    {
+        float const* a0 = a;
+        float const* a1 = a + std::min(1, rows - 1) * lda;
+        float const* a2 = a + std::min(2, rows - 1) * lda;
+        float const* a3 = a + std::min(3, rows - 1) * lda;
+        float const* a4 = a + std::min(4, rows - 1) * lda;
+        float const* a5 = a + std::min(5, rows - 1) * lda;
+        __m256 c00 = _mm256_setzero_ps(), c01 = _mm256_setzero_ps(), c10 = _mm256_setzero_ps(),
+               c11 = _mm256_setzero_ps();
+        __m256 c20 = _mm256_setzero_ps(), c21 = _mm256_setzero_ps(), c30 = _mm256_setzero_ps(),
+               c31 = _mm256_setzero_ps();
+        __m256 c40 = _mm256_setzero_ps(), c41 = _mm256_setzero_ps(), c50 = _mm256_setzero_ps(),
+               c51 = _mm256_setzero_ps();
+        for (size_t k = 0; k < kc; ++k) {
+            __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
+            __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
+            __m256 v = _mm256_broadcast_ss(a0 + k);
+            c00 = _mm256_fmadd_ps(v, b0, c00);
+            c01 = _mm256_fmadd_ps(v, b1, c01);
+            v = _mm256_broadcast_ss(a1 + k);
+            c10 = _mm256_fmadd_ps(v, b0, c10);
+            c11 = _mm256_fmadd_ps(v, b1, c11);
+            v = _mm256_broadcast_ss(a2 + k);
+            c20 = _mm256_fmadd_ps(v, b0, c20);
+            c21 = _mm256_fmadd_ps(v, b1, c21);
+            v = _mm256_broadcast_ss(a3 + k);
+            c30 = _mm256_fmadd_ps(v, b0, c30);
+            c31 = _mm256_fmadd_ps(v, b1, c31);
+            v = _mm256_broadcast_ss(a4 + k);
+            c40 = _mm256_fmadd_ps(v, b0, c40);
+            c41 = _mm256_fmadd_ps(v, b1, c41);
+            v = _mm256_broadcast_ss(a5 + k);
+            c50 = _mm256_fmadd_ps(v, b0, c50);
+            c51 = _mm256_fmadd_ps(v, b1, c51);
+        }
+        alignas(32) float tile[6][GEMM_NR];
+        _mm256_store_ps(tile[0], c00);
+        _mm256_store_ps(tile[0] + 8, c01);
+        _mm256_store_ps(tile[1], c10);
+        _mm256_store_ps(tile[1] + 8, c11);
+        _mm256_store_ps(tile[2], c20);
+        _mm256_store_ps(tile[2] + 8, c21);
+        _mm256_store_ps(tile[3], c30);
+        _mm256_store_ps(tile[3] + 8, c31);
+        _mm256_store_ps(tile[4], c40);
+        _mm256_store_ps(tile[4] + 8, c41);
+        _mm256_store_ps(tile[5], c50);
+        _mm256_store_ps(tile[5] + 8, c51);
+        for (int r = 0; r < rows; ++r) {
+            float* out = c + r * ldc;
+            if (cols == GEMM_NR) {
+                __m256 t0 = _mm256_load_ps(tile[r]);
+                __m256 t1 = _mm256_load_ps(tile[r] + 8);
+                if (accumulate) {
+                    t0 = _mm256_add_ps(t0, _mm256_loadu_ps(out));
+                    t1 = _mm256_add_ps(t1, _mm256_loadu_ps(out + 8));
+                }
+                _mm256_storeu_ps(out, t0);
+                _mm256_storeu_ps(out + 8, t1);
+            } else {
+                for (int j = 0; j < cols; ++j)
+                    out[j] = accumulate ? out[j] + tile[r][j] : tile[r][j];
             }
-            _mm256_storeu_ps(out, t0);
-            _mm256_storeu_ps(out + 8, t1);
-        } else {
-            for (int j = 0; j < cols; ++j)
-                out[j] = accumulate ? out[j] + tile[r][j] : tile[r][j];
         }
     }
-}
 
-TESSARYN_AVX2 void gemm_micro_packed(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows,
-    int cols, bool accumulate)
-{
-    __m256 acc[6][2];
-    for (auto& row : acc)
-        row[0] = row[1] = _mm256_setzero_ps();
-    for (size_t k = 0; k < kc; ++k) {
-        __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
-        __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
+    TESSARYN_AVX2 void gemm_micro_packed(
+        float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate)
+    {
+        __m256 acc[6][2];
+        for (auto& row : acc)
+            row[0] = row[1] = _mm256_setzero_ps();
+        for (size_t k = 0; k < kc; ++k) {
+            __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
+            __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
 #pragma GCC unroll 6
-        for (int r = 0; r < 6; ++r) {
-            __m256 v = _mm256_broadcast_ss(a + k * 6 + r);
-            acc[r][0] = _mm256_fmadd_ps(v, b0, acc[r][0]);
-            acc[r][1] = _mm256_fmadd_ps(v, b1, acc[r][1]);
+            for (int r = 0; r < 6; ++r) {
+                __m256 v = _mm256_broadcast_ss(a + k * 6 + r);
+                acc[r][0] = _mm256_fmadd_ps(v, b0, acc[r][0]);
+                acc[r][1] = _mm256_fmadd_ps(v, b1, acc[r][1]);
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            float* out = c + static_cast<size_t>(r) * ldc;
+            alignas(32) float tile[GEMM_NR];
+            _mm256_store_ps(tile, acc[r][0]);
+            _mm256_store_ps(tile + 8, acc[r][1]);
+            for (int j = 0; j < cols; ++j)
+                out[j] = accumulate ? out[j] + tile[j] : tile[j];
         }
     }
-    for (int r = 0; r < rows; ++r) {
-        float* out = c + static_cast<size_t>(r) * ldc;
-        alignas(32) float tile[GEMM_NR];
-        _mm256_store_ps(tile, acc[r][0]);
-        _mm256_store_ps(tile + 8, acc[r][1]);
-        for (int j = 0; j < cols; ++j)
-            out[j] = accumulate ? out[j] + tile[j] : tile[j];
-    }
-}
 
-// exp() to about 2 ulp over the float range (Cephes polynomial).
-TESSARYN_AVX2 __m256 exp8(__m256 x)
-{
-    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.3f)), _mm256_set1_ps(88.3f));
-    __m256 fx = _mm256_floor_ps(_mm256_fmadd_ps(x, _mm256_set1_ps(1.44269504088896341f), _mm256_set1_ps(0.5f)));
-    x = _mm256_fnmadd_ps(fx, _mm256_set1_ps(0.693359375f), x);
-    x = _mm256_fnmadd_ps(fx, _mm256_set1_ps(-2.12194440e-4f), x);
-    __m256 y = _mm256_set1_ps(1.9875691500e-4f);
-    y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(1.3981999507e-3f));
-    y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(8.3334519073e-3f));
-    y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(4.1665795894e-2f));
-    y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(1.6666665459e-1f));
-    y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(5.0000001201e-1f));
-    y = _mm256_fmadd_ps(y, _mm256_mul_ps(x, x), _mm256_add_ps(x, _mm256_set1_ps(1.0f)));
-    __m256i exponent = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(fx), _mm256_set1_epi32(127)), 23);
-    return _mm256_mul_ps(y, _mm256_castsi256_ps(exponent));
-}
-
-TESSARYN_AVX2 float exp_sum(float* x, size_t n, float max)
-{
-    __m256 m = _mm256_set1_ps(max);
-    __m256 sum = _mm256_setzero_ps();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256 e = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i), m));
-        _mm256_storeu_ps(x + i, e);
-        sum = _mm256_add_ps(sum, e);
+    // exp() to about 2 ulp over the float range (Cephes polynomial).
+    TESSARYN_AVX2 __m256 exp8(__m256 x)
+    {
+        x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.3f)), _mm256_set1_ps(88.3f));
+        __m256 fx = _mm256_floor_ps(_mm256_fmadd_ps(x, _mm256_set1_ps(1.44269504088896341f), _mm256_set1_ps(0.5f)));
+        x = _mm256_fnmadd_ps(fx, _mm256_set1_ps(0.693359375f), x);
+        x = _mm256_fnmadd_ps(fx, _mm256_set1_ps(-2.12194440e-4f), x);
+        __m256 y = _mm256_set1_ps(1.9875691500e-4f);
+        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(1.3981999507e-3f));
+        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(8.3334519073e-3f));
+        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(4.1665795894e-2f));
+        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(1.6666665459e-1f));
+        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(5.0000001201e-1f));
+        y = _mm256_fmadd_ps(y, _mm256_mul_ps(x, x), _mm256_add_ps(x, _mm256_set1_ps(1.0f)));
+        __m256i exponent = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(fx), _mm256_set1_epi32(127)), 23);
+        return _mm256_mul_ps(y, _mm256_castsi256_ps(exponent));
     }
-    float total = horizontal_sum(sum);
-    if (i < n) {
-        alignas(32) float rest[8];
-        for (size_t j = 0; j < 8; ++j)
-            rest[j] = i + j < n ? x[i + j] - max : -100.0f;
-        __m256 e = exp8(_mm256_load_ps(rest));
-        _mm256_store_ps(rest, e);
-        for (size_t j = 0; i + j < n; ++j) {
-            x[i + j] = rest[j];
-            total += rest[j];
+
+    TESSARYN_AVX2 float exp_sum(float* x, size_t n, float max)
+    {
+        __m256 m = _mm256_set1_ps(max);
+        __m256 sum = _mm256_setzero_ps();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256 e = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i), m));
+            _mm256_storeu_ps(x + i, e);
+            sum = _mm256_add_ps(sum, e);
+        }
+        float total = horizontal_sum(sum);
+        if (i < n) {
+            alignas(32) float rest[8];
+            for (size_t j = 0; j < 8; ++j)
+                rest[j] = i + j < n ? x[i + j] - max : -100.0f;
+            __m256 e = exp8(_mm256_load_ps(rest));
+            _mm256_store_ps(rest, e);
+            for (size_t j = 0; i + j < n; ++j) {
+                x[i + j] = rest[j];
+                total += rest[j];
+            }
+        }
+        return total;
+    }
+
+    TESSARYN_AVX2 void axpy(float a, float const* x, float* y, size_t n)
+    {
+        __m256 va = _mm256_set1_ps(a);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_ps(y + i, _mm256_fmadd_ps(va, _mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i)));
+        for (; i < n; ++i)
+            y[i] += a * x[i];
+    }
+
+    // The f16 rounding by F16C and a gather from the table, eight at a time.
+    TESSARYN_AVX2 void gelu_lookup(float* x, size_t n, float const* table)
+    {
+        __m256 low = _mm256_set1_ps(-10.0f);
+        __m256 high = _mm256_set1_ps(10.0f);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256 v = _mm256_loadu_ps(x + i);
+            __m256i index = _mm256_cvtepu16_epi32(_mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+            __m256 looked_up = _mm256_i32gather_ps(table, index, 4);
+            __m256 result = _mm256_blendv_ps(looked_up, v, _mm256_cmp_ps(v, high, _CMP_GE_OQ));
+            result = _mm256_andnot_ps(_mm256_cmp_ps(v, low, _CMP_LE_OQ), result);
+            _mm256_storeu_ps(x + i, result);
+        }
+        for (; i < n; ++i) {
+            if (x[i] <= -10.0f)
+                x[i] = 0.0f;
+            else if (x[i] < 10.0f)
+                x[i] = table[_cvtss_sh(x[i], _MM_FROUND_TO_NEAREST_INT)];
         }
     }
-    return total;
-}
-
-TESSARYN_AVX2 void axpy(float a, float const* x, float* y, size_t n)
-{
-    __m256 va = _mm256_set1_ps(a);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(y + i, _mm256_fmadd_ps(va, _mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i)));
-    for (; i < n; ++i)
-        y[i] += a * x[i];
-}
-
-// The f16 rounding by F16C and a gather from the table, eight at a time.
-TESSARYN_AVX2 void gelu_lookup(float* x, size_t n, float const* table)
-{
-    __m256 low = _mm256_set1_ps(-10.0f);
-    __m256 high = _mm256_set1_ps(10.0f);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256 v = _mm256_loadu_ps(x + i);
-        __m256i index = _mm256_cvtepu16_epi32(_mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
-        __m256 looked_up = _mm256_i32gather_ps(table, index, 4);
-        __m256 result = _mm256_blendv_ps(looked_up, v, _mm256_cmp_ps(v, high, _CMP_GE_OQ));
-        result = _mm256_andnot_ps(_mm256_cmp_ps(v, low, _CMP_LE_OQ), result);
-        _mm256_storeu_ps(x + i, result);
-    }
-    for (; i < n; ++i) {
-        if (x[i] <= -10.0f)
-            x[i] = 0.0f;
-        else if (x[i] < 10.0f)
-            x[i] = table[_cvtss_sh(x[i], _MM_FROUND_TO_NEAREST_INT)];
-    }
-}
 
 }
 
 Table const* avx2()
 {
-    static bool const supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-        && __builtin_cpu_supports("f16c");
-    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro, gemm_micro_packed,
-        exp_sum, axpy, gelu_lookup, "avx2", 6 };
+    static bool const supported
+        = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
+        gemm_micro_packed, exp_sum, axpy, gelu_lookup, "avx2", 6 };
     return supported ? &table : nullptr;
 }
 
 void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
     int cols, bool accumulate);
-void gemm_micro_packed_avx512(float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
-    bool accumulate);
+void gemm_micro_packed_avx512(
+    float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
 
 Table const* avx512()
 {

@@ -34,8 +34,8 @@ __attribute__((target("avx512f"))) void gemm_micro_avx512(float const* a, size_t
     }
 }
 
-__attribute__((target("avx512f"))) void gemm_micro_packed_avx512(float const* a, float const* panel, size_t kc,
-    float* c, size_t ldc, int rows, int cols, bool accumulate)
+__attribute__((target("avx512f"))) void gemm_micro_packed_avx512(
+    float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate)
 {
     constexpr int MR = 12;
     __m512 acc[MR];

@@ -11,106 +11,106 @@ namespace tessaryn::engine {
 
 namespace {
 
-using Complex = std::complex<double>;
-constexpr int N_BINS = N_FFT / 2 + 1;
-constexpr int FRAMES_PER_TASK = 32;
+    using Complex = std::complex<double>;
+    constexpr int N_BINS = N_FFT / 2 + 1;
+    constexpr int FRAMES_PER_TASK = 32;
 
-// Mixed-radix decimation in time: 400 = 2^4 * 5^2, so each level costs N * radix.
-void fft(Complex const* in, size_t stride, size_t n, Complex* out, std::vector<Complex> const& twiddle)
-{
-    if (n == 1) {
-        out[0] = in[0];
-        return;
-    }
-    size_t radix = n % 2 == 0 ? 2 : n % 5 == 0 ? 5 : n;
-    size_t m = n / radix;
-    if (radix == n) { // plain DFT of a prime length
-        for (size_t k = 0; k < n; ++k) {
-            Complex sum = 0;
-            for (size_t j = 0; j < n; ++j)
-                sum += in[j * stride] * twiddle[(j * k % n) * (N_FFT / n)];
-            out[k] = sum;
+    // Mixed-radix decimation in time: 400 = 2^4 * 5^2, so each level costs N * radix.
+    void fft(Complex const* in, size_t stride, size_t n, Complex* out, std::vector<Complex> const& twiddle)
+    {
+        if (n == 1) {
+            out[0] = in[0];
+            return;
         }
-        return;
-    }
-    for (size_t r = 0; r < radix; ++r)
-        fft(in + r * stride, stride * radix, m, out + r * m, twiddle);
-    Complex scratch[5];
-    for (size_t k = 0; k < m; ++k) {
+        size_t radix = n % 2 == 0 ? 2 : n % 5 == 0 ? 5 : n;
+        size_t m = n / radix;
+        if (radix == n) { // plain DFT of a prime length
+            for (size_t k = 0; k < n; ++k) {
+                Complex sum = 0;
+                for (size_t j = 0; j < n; ++j)
+                    sum += in[j * stride] * twiddle[(j * k % n) * (N_FFT / n)];
+                out[k] = sum;
+            }
+            return;
+        }
         for (size_t r = 0; r < radix; ++r)
-            scratch[r] = out[r * m + k];
-        for (size_t q = 0; q < radix; ++q) {
-            Complex sum = 0;
-            size_t index = k + q * m;
+            fft(in + r * stride, stride * radix, m, out + r * m, twiddle);
+        Complex scratch[5];
+        for (size_t k = 0; k < m; ++k) {
             for (size_t r = 0; r < radix; ++r)
-                sum += scratch[r] * twiddle[(r * index % n) * (N_FFT / n)];
-            out[index] = sum;
+                scratch[r] = out[r * m + k];
+            for (size_t q = 0; q < radix; ++q) {
+                Complex sum = 0;
+                size_t index = k + q * m;
+                for (size_t r = 0; r < radix; ++r)
+                    sum += scratch[r] * twiddle[(r * index % n) * (N_FFT / n)];
+                out[index] = sum;
+            }
         }
     }
-}
 
-struct Tables {
-    std::vector<double> window;
-    std::vector<Complex> twiddle;
-};
+    struct Tables {
+        std::vector<double> window;
+        std::vector<Complex> twiddle;
+    };
 
-Tables const& tables()
-{
-    static Tables const t = [] {
-        Tables built;
-        for (int i = 0; i < N_FFT; ++i) {
-            double angle = 2.0 * std::numbers::pi * i / N_FFT;
-            built.window.push_back(0.5 * (1.0 - std::cos(angle)));
-            built.twiddle.emplace_back(std::cos(angle), -std::sin(angle));
-        }
-        return built;
-    }();
-    return t;
-}
+    Tables const& tables()
+    {
+        static Tables const t = [] {
+            Tables built;
+            for (int i = 0; i < N_FFT; ++i) {
+                double angle = 2.0 * std::numbers::pi * i / N_FFT;
+                built.window.push_back(0.5 * (1.0 - std::cos(angle)));
+                built.twiddle.emplace_back(std::cos(angle), -std::sin(angle));
+            }
+            return built;
+        }();
+        return t;
+    }
 
-// log10 of the mel energies of one frame of N_FFT samples.
-void compute_frame(double const* padded, std::span<float const> filters, int n_mel, double* out)
-{
-    Tables const& t = tables();
-    Complex windowed[N_FFT];
-    Complex spectrum[N_FFT];
-    for (int i = 0; i < N_FFT; ++i)
-        windowed[i] = padded[i] * t.window[i];
-    fft(windowed, 1, N_FFT, spectrum, t.twiddle);
-    double power[N_BINS];
-    for (int k = 0; k < N_BINS; ++k)
-        power[k] = std::norm(spectrum[k]);
-    for (int m = 0; m < n_mel; ++m) {
-        double sum = 0.0;
-        float const* row = filters.data() + static_cast<size_t>(m) * N_BINS;
+    // log10 of the mel energies of one frame of N_FFT samples.
+    void compute_frame(double const* padded, std::span<float const> filters, int n_mel, double* out)
+    {
+        Tables const& t = tables();
+        Complex windowed[N_FFT];
+        Complex spectrum[N_FFT];
+        for (int i = 0; i < N_FFT; ++i)
+            windowed[i] = padded[i] * t.window[i];
+        fft(windowed, 1, N_FFT, spectrum, t.twiddle);
+        double power[N_BINS];
         for (int k = 0; k < N_BINS; ++k)
-            sum += static_cast<double>(row[k]) * power[k];
-        out[m] = std::log10(std::max(sum, 1e-10));
+            power[k] = std::norm(spectrum[k]);
+        for (int m = 0; m < n_mel; ++m) {
+            double sum = 0.0;
+            float const* row = filters.data() + static_cast<size_t>(m) * N_BINS;
+            for (int k = 0; k < N_BINS; ++k)
+                sum += static_cast<double>(row[k]) * power[k];
+            out[m] = std::log10(std::max(sum, 1e-10));
+        }
     }
+
+    // Samples [start, start + N_FFT) of the padded signal: 200 samples of reflection
+    // (samples 200 down to 1), the clip, then zeros.
+    void padded_frame(std::span<float const> samples, size_t start, double* out)
+    {
+        size_t n = samples.size();
+        if (start >= 200 && start - 200 + N_FFT <= n) {
+            std::copy_n(samples.begin() + static_cast<long>(start - 200), N_FFT, out);
+            return;
+        }
+        for (size_t i = 0; i < static_cast<size_t>(N_FFT); ++i) {
+            size_t at = start + i;
+            if (at < 200)
+                out[i] = 200 - at < n ? samples[200 - at] : 0.0;
+            else
+                out[i] = at - 200 < n ? samples[at - 200] : 0.0;
+        }
+    }
+
 }
 
-// Samples [start, start + N_FFT) of the padded signal: 200 samples of reflection
-// (samples 200 down to 1), the clip, then zeros.
-void padded_frame(std::span<float const> samples, size_t start, double* out)
-{
-    size_t n = samples.size();
-    if (start >= 200 && start - 200 + N_FFT <= n) {
-        std::copy_n(samples.begin() + static_cast<long>(start - 200), N_FFT, out);
-        return;
-    }
-    for (size_t i = 0; i < static_cast<size_t>(N_FFT); ++i) {
-        size_t at = start + i;
-        if (at < 200)
-            out[i] = 200 - at < n ? samples[200 - at] : 0.0;
-        else
-            out[i] = at - 200 < n ? samples[at - 200] : 0.0;
-    }
-}
-
-}
-
-MelSpectrogram compute_log_mel(std::span<float const> samples, std::span<float const> filters, int n_mel,
-    ThreadPool& pool)
+MelSpectrogram compute_log_mel(
+    std::span<float const> samples, std::span<float const> filters, int n_mel, ThreadPool& pool)
 {
     MelSpectrogram mel;
     mel.n_mel = n_mel;

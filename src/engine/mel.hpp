@@ -32,7 +32,7 @@ struct MelSpectrogram {
 // Whisper's front end: reflect-pad 200 samples, zero-pad 30 s plus 200, periodic Hann
 // window of 400, hop 160, power spectrum through the file's mel filters (n_mel x 201),
 // log10, clamp to 8 below the maximum, then (x + 4) / 4.
-[[nodiscard]] MelSpectrogram compute_log_mel(std::span<float const> samples, std::span<float const> filters, int n_mel,
-    ThreadPool& pool);
+[[nodiscard]] MelSpectrogram compute_log_mel(
+    std::span<float const> samples, std::span<float const> filters, int n_mel, ThreadPool& pool);
 
 }

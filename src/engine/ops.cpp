@@ -12,76 +12,88 @@ namespace tessaryn::engine {
 
 namespace {
 
-using kernels::GEMM_NR;
+    using kernels::GEMM_NR;
 
-constexpr size_t ROW_BLOCK = 48; // a multiple of every tile height
-constexpr size_t PANEL_BLOCK = 32; // 512 columns: packing A once serves many panels
-constexpr size_t K_BLOCK = 256;
-constexpr size_t SMALL_M = 4;
-constexpr size_t ELEMENTS_PER_TASK = 16384;
+    constexpr size_t ROW_BLOCK = 48; // a multiple of every tile height
+    constexpr size_t PANEL_BLOCK = 32; // 512 columns: packing A once serves many panels
+    constexpr size_t K_BLOCK = 256;
+    constexpr size_t SMALL_M = 4;
+    constexpr size_t ELEMENTS_PER_TASK = 16384;
 
-size_t ceil_div(size_t a, size_t b) { return (a + b - 1) / b; }
-
-void pack_panel(float const* rows, size_t ld, size_t n_rows, size_t k, float* dst)
-{
-    for (size_t kk = 0; kk < k; ++kk)
-        for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
-            dst[kk * GEMM_NR + j] = j < n_rows ? rows[j * ld + kk] : 0.0f;
-}
-
-float const* f32_data(MatrixView const& w) { return static_cast<float const*>(w.data); }
-uint16_t const* f16_data(MatrixView const& w) { return static_cast<uint16_t const*>(w.data); }
-
-void pack_weight(ThreadPool& pool, MatrixView const& w, size_t n, size_t k, float* dst)
-{
-    if (w.type == TensorType::F32) {
-        pack_rows(pool, f32_data(w), k, n, k, dst);
-        return;
+    size_t ceil_div(size_t a, size_t b)
+    {
+        return (a + b - 1) / b;
     }
-    auto const& kern = kernels::active();
-    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
-        size_t first = panel * GEMM_NR;
-        size_t count = std::min<size_t>(GEMM_NR, n - first);
-        thread_local std::vector<float> rows;
-        rows.resize(GEMM_NR * k);
-        for (size_t j = 0; j < count; ++j)
-            kern.half_to_float_row(f16_data(w) + (first + j) * k, rows.data() + j * k, k);
-        pack_panel(rows.data(), k, count, k, dst + panel * GEMM_NR * k);
-    });
-}
 
-// Rows [row0, row1) x columns [k0, k0 + kc) of A as groups of mr rows, k-major inside a
-// group, so the tile kernel reads one contiguous stream.
-void pack_a(float const* a, size_t lda, size_t row0, size_t row1, size_t k0, size_t kc, size_t mr, float* dst)
-{
-    for (size_t g = row0; g < row1; g += mr) {
-        float* group = dst + (g - row0) * kc;
-        for (size_t r = 0; r < mr; ++r) {
-            float const* src = a + std::min(g + r, row1 - 1) * lda + k0;
-            for (size_t kk = 0; kk < kc; ++kk)
-                group[kk * mr + r] = src[kk];
+    void pack_panel(float const* rows, size_t ld, size_t n_rows, size_t k, float* dst)
+    {
+        for (size_t kk = 0; kk < k; ++kk)
+            for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
+                dst[kk * GEMM_NR + j] = j < n_rows ? rows[j * ld + kk] : 0.0f;
+    }
+
+    float const* f32_data(MatrixView const& w)
+    {
+        return static_cast<float const*>(w.data);
+    }
+    uint16_t const* f16_data(MatrixView const& w)
+    {
+        return static_cast<uint16_t const*>(w.data);
+    }
+
+    void pack_weight(ThreadPool& pool, MatrixView const& w, size_t n, size_t k, float* dst)
+    {
+        if (w.type == TensorType::F32) {
+            pack_rows(pool, f32_data(w), k, n, k, dst);
+            return;
         }
+        auto const& kern = kernels::active();
+        pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
+            size_t first = panel * GEMM_NR;
+            size_t count = std::min<size_t>(GEMM_NR, n - first);
+            thread_local std::vector<float> rows;
+            rows.resize(GEMM_NR * k);
+            for (size_t j = 0; j < count; ++j)
+                kern.half_to_float_row(f16_data(w) + (first + j) * k, rows.data() + j * k, k);
+            pack_panel(rows.data(), k, count, k, dst + panel * GEMM_NR * k);
+        });
     }
-}
 
-void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
-{
-    auto const& kern = kernels::active();
-    pool.run_ranges(n, [&](size_t first, size_t end) {
-        for (size_t i = 0; i < m; ++i) {
-            if (w.type == TensorType::F16) {
-                kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
-                continue;
+    // Rows [row0, row1) x columns [k0, k0 + kc) of A as groups of mr rows, k-major inside a
+    // group, so the tile kernel reads one contiguous stream.
+    void pack_a(float const* a, size_t lda, size_t row0, size_t row1, size_t k0, size_t kc, size_t mr, float* dst)
+    {
+        for (size_t g = row0; g < row1; g += mr) {
+            float* group = dst + (g - row0) * kc;
+            for (size_t r = 0; r < mr; ++r) {
+                float const* src = a + std::min(g + r, row1 - 1) * lda + k0;
+                for (size_t kk = 0; kk < kc; ++kk)
+                    group[kk * mr + r] = src[kk];
             }
-            for (size_t row = first; row < end; ++row)
-                y[i * n + row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
         }
-    });
-}
+    }
+
+    void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
+    {
+        auto const& kern = kernels::active();
+        pool.run_ranges(n, [&](size_t first, size_t end) {
+            for (size_t i = 0; i < m; ++i) {
+                if (w.type == TensorType::F16) {
+                    kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
+                    continue;
+                }
+                for (size_t row = first; row < end; ++row)
+                    y[i * n + row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+            }
+        });
+    }
 
 }
 
-size_t packed_size(MatrixView const& w) { return ceil_div(w.rows, GEMM_NR) * GEMM_NR * w.cols; }
+size_t packed_size(MatrixView const& w)
+{
+    return ceil_div(w.rows, GEMM_NR) * GEMM_NR * w.cols;
+}
 
 void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst)
 {
@@ -114,16 +126,16 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
                 int cols = static_cast<int>(std::min<size_t>(GEMM_NR, n - p * GEMM_NR));
                 for (size_t r = row0; r < row1; r += mr) {
                     int rows = static_cast<int>(std::min<size_t>(mr, row1 - r));
-                    kern.gemm_micro_packed(packed_a.data() + (r - row0) * kc, panel, kc, c + r * ldc + p * GEMM_NR,
-                        ldc, rows, cols, k0 > 0);
+                    kern.gemm_micro_packed(packed_a.data() + (r - row0) * kc, panel, kc, c + r * ldc + p * GEMM_NR, ldc,
+                        rows, cols, k0 > 0);
                 }
             }
         }
     });
 }
 
-void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias,
-    float* y)
+void linear(
+    ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias, float* y)
 {
     size_t n = w.rows;
     size_t k = w.cols;
@@ -148,8 +160,8 @@ void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, Ma
     });
 }
 
-void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias,
-    float* out)
+void layer_norm(
+    ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias, float* out)
 {
     float const* w = weight.f32();
     float const* b = bias.f32();
@@ -180,8 +192,8 @@ std::vector<float> const& gelu_table()
         std::vector<float> values(65536);
         for (uint32_t h = 0; h < 65536; ++h) {
             double v = half_to_float(static_cast<uint16_t>(h));
-            values[h] = static_cast<float>(
-                0.5 * v * (1.0 + std::tanh(0.7978845608028654 * (v + 0.044715 * v * v * v))));
+            values[h]
+                = static_cast<float>(0.5 * v * (1.0 + std::tanh(0.7978845608028654 * (v + 0.044715 * v * v * v))));
         }
         return values;
     }();

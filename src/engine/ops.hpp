@@ -49,8 +49,8 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
     float* c, size_t ldc);
 
 // x[m x n] row by row: (x - mean) / sqrt(var + eps) * weight + bias, into out.
-void layer_norm(ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias,
-    float* out);
+void layer_norm(
+    ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias, float* out);
 
 // GELU (tanh form) through a table indexed by the f16 rounding of the input.
 void gelu_in_place(ThreadPool& pool, float* x, size_t count);

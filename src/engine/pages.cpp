@@ -8,19 +8,22 @@
 #include <vector>
 
 #if defined(__linux__)
-#    include <sys/mman.h>
-#    include <unistd.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace tessaryn::engine::pages {
 
 namespace {
 
-constexpr size_t SMALL_PAGE = 4096;
-constexpr size_t POPULATE_PART = size_t { 4 } << 20;
-constexpr size_t MAX_POPULATE_THREADS = 4;
+    constexpr size_t SMALL_PAGE = 4096;
+    constexpr size_t POPULATE_PART = size_t { 4 } << 20;
+    constexpr size_t MAX_POPULATE_THREADS = 4;
 
-size_t round_up(size_t value, size_t to) { return (value + to - 1) / to * to; }
+    size_t round_up(size_t value, size_t to)
+    {
+        return (value + to - 1) / to * to;
+    }
 
 }
 
@@ -40,11 +43,11 @@ void* map(size_t bytes)
         munmap(raw, aligned - start);
     if (size_t tail = start + size + slack - (aligned + size))
         munmap(reinterpret_cast<void*>(aligned + size), tail);
-#    if defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE)
     // Only the whole huge pages: a partly used one would cost up to 2 MiB of memory.
     if (size_t whole = size / HUGE_PAGE * HUGE_PAGE)
         madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
-#    endif
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -56,17 +59,17 @@ void unmap(void* p, size_t bytes) noexcept
 
 namespace {
 
-void populate_range(uintptr_t first, uintptr_t end) noexcept
-{
-#    if defined(MADV_POPULATE_WRITE)
-    // Older kernels answer EINVAL; the pages then fault in as they are touched.
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#    else
-    (void)first;
-    (void)end;
-#    endif
-}
+    void populate_range(uintptr_t first, uintptr_t end) noexcept
+    {
+#if defined(MADV_POPULATE_WRITE)
+        // Older kernels answer EINVAL; the pages then fault in as they are touched.
+        if (end > first)
+            madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+        (void)first;
+        (void)end;
+#endif
+    }
 
 }
 
@@ -114,7 +117,10 @@ void* map(size_t bytes)
     return p;
 }
 
-void unmap(void* p, size_t) noexcept { std::free(p); }
+void unmap(void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 void populate(void*, size_t) noexcept { }
 

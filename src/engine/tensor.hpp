@@ -26,6 +26,9 @@ struct Tensor {
     [[nodiscard]] uint16_t const* f16() const { return reinterpret_cast<uint16_t const*>(data.data()); }
 };
 
-[[nodiscard]] inline size_t element_size(TensorType type) { return type == TensorType::F16 ? 2 : 4; }
+[[nodiscard]] inline size_t element_size(TensorType type)
+{
+    return type == TensorType::F16 ? 2 : 4;
+}
 
 }

@@ -16,42 +16,43 @@ namespace tessaryn::engine {
 
 namespace {
 
-constexpr size_t PIECE = size_t { 4 } << 20;
-constexpr unsigned MAX_THREADS = 4;
+    constexpr size_t PIECE = size_t { 4 } << 20;
+    constexpr unsigned MAX_THREADS = 4;
 
-struct Piece {
-    uint8_t* dst;
-    size_t size;
-    uint64_t offset;
-    PendingRead const* read;
-};
+    struct Piece {
+        uint8_t* dst;
+        size_t size;
+        uint64_t offset;
+        PendingRead const* read;
+    };
 
-std::vector<Piece> split(std::span<PendingRead const> reads)
-{
-    std::vector<Piece> pieces;
-    for (auto const& read : reads)
-        for (size_t at = 0; at < read.block.size(); at += PIECE)
-            pieces.push_back({ read.block.data() + at, std::min(PIECE, read.block.size() - at), read.offset + at, &read });
-    return pieces;
-}
-
-// Empty when the piece was read whole.
-std::string read_piece(int fd, Piece const& piece)
-{
-    pages::populate(piece.dst, piece.size);
-    for (size_t done = 0; done < piece.size;) {
-        ssize_t n = pread(fd, piece.dst + done, piece.size - done, static_cast<off_t>(piece.offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return "cannot read the data of tensor '" + piece.read->name + "': " + std::strerror(errno);
-        if (n == 0)
-            return "unexpected end of file while reading the data of tensor '" + piece.read->name + "' (offset "
-                + std::to_string(piece.offset + done) + ")";
-        done += static_cast<size_t>(n);
+    std::vector<Piece> split(std::span<PendingRead const> reads)
+    {
+        std::vector<Piece> pieces;
+        for (auto const& read : reads)
+            for (size_t at = 0; at < read.block.size(); at += PIECE)
+                pieces.push_back(
+                    { read.block.data() + at, std::min(PIECE, read.block.size() - at), read.offset + at, &read });
+        return pieces;
     }
-    return {};
-}
+
+    // Empty when the piece was read whole.
+    std::string read_piece(int fd, Piece const& piece)
+    {
+        pages::populate(piece.dst, piece.size);
+        for (size_t done = 0; done < piece.size;) {
+            ssize_t n = pread(fd, piece.dst + done, piece.size - done, static_cast<off_t>(piece.offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return "cannot read the data of tensor '" + piece.read->name + "': " + std::strerror(errno);
+            if (n == 0)
+                return "unexpected end of file while reading the data of tensor '" + piece.read->name + "' (offset "
+                    + std::to_string(piece.offset + done) + ")";
+            done += static_cast<size_t>(n);
+        }
+        return {};
+    }
 
 }
 

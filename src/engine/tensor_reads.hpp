@@ -10,7 +10,7 @@ namespace tessaryn::engine {
 // A tensor's data left in the file while the headers are checked, for read_pending.
 struct PendingRead {
     std::span<uint8_t> block; // in the model's arena, not yet faulted in
-    uint64_t offset = 0;      // in the file
+    uint64_t offset = 0; // in the file
     std::string name;
 };
 

@@ -3,22 +3,22 @@
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
-#    include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace tessaryn::engine {
 
 namespace {
 
-void cpu_relax()
-{
+    void cpu_relax()
+    {
 #if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
+        _mm_pause();
 #endif
-}
+    }
 
-constexpr int SPIN_ROUNDS = 4000;
-constexpr auto YIELD_TIME = std::chrono::milliseconds(2);
+    constexpr int SPIN_ROUNDS = 4000;
+    constexpr auto YIELD_TIME = std::chrono::milliseconds(2);
 
 }
 

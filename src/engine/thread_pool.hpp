@@ -26,17 +26,16 @@ public:
     [[nodiscard]] int size() const { return static_cast<int>(m_workers.size()) + 1; }
 
     // Calls body(task) once for every task in [0, n_tasks), spread over all threads.
-    template<typename F>
-    void run(size_t n_tasks, F&& body)
+    template<typename F> void run(size_t n_tasks, F&& body)
     {
-        run_erased(n_tasks, [](void* state, size_t task) { (*static_cast<F*>(state))(task); }, &body);
+        run_erased(
+            n_tasks, [](void* state, size_t task) { (*static_cast<F*>(state))(task); }, &body);
     }
 
     // Calls body(begin, end) for contiguous ranges that cover [0, n), a few per thread:
     // for many small items of equal cost, where claiming each one (a contended atomic
     // operation) would cost more than the item itself.
-    template<typename F>
-    void run_ranges(size_t n, F&& body)
+    template<typename F> void run_ranges(size_t n, F&& body)
     {
         size_t ranges = std::min(n, static_cast<size_t>(size()) * RANGES_PER_THREAD);
         run(ranges, [&](size_t range) { body(n * range / ranges, n * (range + 1) / ranges); });

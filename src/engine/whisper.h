@@ -3,10 +3,10 @@
 // The engine's C interface: load a model, create a decoding state, run a whole clip,
 // read the segments.
 //
-//     struct whisper_context* ctx = whisper_init_from_file_with_params_no_state(path, whisper_context_default_params());
-//     struct whisper_state* state = whisper_init_state(ctx);
-//     struct whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-//     if (whisper_full_with_state(ctx, state, params, samples, n_samples) == 0)
+//     struct whisper_context* ctx = whisper_init_from_file_with_params_no_state(path,
+//     whisper_context_default_params()); struct whisper_state* state = whisper_init_state(ctx); struct
+//     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY); if
+//     (whisper_full_with_state(ctx, state, params, samples, n_samples) == 0)
 //         for (int i = 0; i < whisper_full_n_segments_from_state(state); ++i)
 //             puts(whisper_full_get_segment_text_from_state(state, i));
 //     whisper_free_state(state);
@@ -95,8 +95,8 @@ struct whisper_context_params whisper_context_default_params(void);
 struct whisper_full_params whisper_full_default_params(enum whisper_sampling_strategy strategy);
 
 // Null when the file cannot be read or is not a valid model (see params.error).
-struct whisper_context* whisper_init_from_file_with_params_no_state(char const* path,
-    struct whisper_context_params params);
+struct whisper_context* whisper_init_from_file_with_params_no_state(
+    char const* path, struct whisper_context_params params);
 struct whisper_state* whisper_init_state(struct whisper_context* ctx);
 
 // Recognises 16 kHz mono samples; 0 on success, a negative whisper_full_result otherwise.

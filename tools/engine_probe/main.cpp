@@ -16,11 +16,11 @@
 
 namespace {
 
-template<typename Container>
-void write_floats(char const* path, Container const& values)
+template<typename Container> void write_floats(char const* path, Container const& values)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<char const*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));
+    out.write(
+        reinterpret_cast<char const*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));
 }
 
 }

@@ -13,172 +13,174 @@
 namespace tessaryn::engine::test {
 namespace {
 
-std::vector<float> values(size_t n, uint32_t seed)
-{
-    std::vector<float> out(n);
-    for (auto& v : out) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+    std::vector<float> values(size_t n, uint32_t seed)
+    {
+        std::vector<float> out(n);
+        for (auto& v : out) {
+            seed = seed * 1664525u + 1013904223u;
+            v = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+        }
+        return out;
     }
-    return out;
-}
 
-std::vector<kernels::Table const*> tables()
-{
-    std::vector<kernels::Table const*> out { &kernels::portable() };
-    for (auto* t : { kernels::avx2(), kernels::avx512() })
-        if (t)
-            out.push_back(t);
-    return out;
-}
-
-TEST(Kernels, HalfConversionRoundsToNearestEven)
-{
-    struct Case {
-        float in;
-        uint16_t bits;
-    };
-    for (auto c : { Case { 0.0f, 0x0000 }, Case { -0.0f, 0x8000 }, Case { 1.0f, 0x3c00 }, Case { -2.0f, 0xc000 },
-             Case { 65504.0f, 0x7bff }, Case { 65520.0f, 0x7c00 }, Case { 1e-8f, 0x0000 },
-             Case { 5.9604645e-8f, 0x0001 }, Case { 1.0f + 1.0f / 2048.0f, 0x3c00 },
-             Case { 1.0f + 3.0f / 2048.0f, 0x3c02 }, Case { INFINITY, 0x7c00 } }) {
-        EXPECT_EQ(float_to_half(c.in), c.bits) << c.in;
+    std::vector<kernels::Table const*> tables()
+    {
+        std::vector<kernels::Table const*> out { &kernels::portable() };
+        for (auto* t : { kernels::avx2(), kernels::avx512() })
+            if (t)
+                out.push_back(t);
+        return out;
     }
-    EXPECT_EQ(half_to_float(0x0001), 5.9604645e-8f);
-    EXPECT_EQ(half_to_float(0xfbff), -65504.0f);
-    for (uint32_t h = 0; h < 0x7c00; h += 7)
-        EXPECT_EQ(float_to_half(half_to_float(static_cast<uint16_t>(h))), h);
-}
 
-TEST(Kernels, VectorKernelsAgreeWithThePortableOnes)
-{
-    auto a = values(1031, 1);
-    auto b = values(1031, 2);
-    std::vector<uint16_t> h(a.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        h[i] = float_to_half(a[i]);
-    for (auto const* t : tables()) {
-        for (size_t n : { size_t { 0 }, size_t { 7 }, size_t { 64 }, size_t { 1031 } }) {
-            double want = 0, want_half = 0;
-            for (size_t i = 0; i < n; ++i) {
-                want += static_cast<double>(a[i]) * b[i];
-                want_half += static_cast<double>(half_to_float(h[i])) * b[i];
+    TEST(Kernels, HalfConversionRoundsToNearestEven)
+    {
+        struct Case {
+            float in;
+            uint16_t bits;
+        };
+        for (auto c : { Case { 0.0f, 0x0000 }, Case { -0.0f, 0x8000 }, Case { 1.0f, 0x3c00 }, Case { -2.0f, 0xc000 },
+                 Case { 65504.0f, 0x7bff }, Case { 65520.0f, 0x7c00 }, Case { 1e-8f, 0x0000 },
+                 Case { 5.9604645e-8f, 0x0001 }, Case { 1.0f + 1.0f / 2048.0f, 0x3c00 },
+                 Case { 1.0f + 3.0f / 2048.0f, 0x3c02 }, Case { INFINITY, 0x7c00 } }) {
+            EXPECT_EQ(float_to_half(c.in), c.bits) << c.in;
+        }
+        EXPECT_EQ(half_to_float(0x0001), 5.9604645e-8f);
+        EXPECT_EQ(half_to_float(0xfbff), -65504.0f);
+        for (uint32_t h = 0; h < 0x7c00; h += 7)
+            EXPECT_EQ(float_to_half(half_to_float(static_cast<uint16_t>(h))), h);
+    }
+
+    TEST(Kernels, VectorKernelsAgreeWithThePortableOnes)
+    {
+        auto a = values(1031, 1);
+        auto b = values(1031, 2);
+        std::vector<uint16_t> h(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            h[i] = float_to_half(a[i]);
+        for (auto const* t : tables()) {
+            for (size_t n : { size_t { 0 }, size_t { 7 }, size_t { 64 }, size_t { 1031 } }) {
+                double want = 0, want_half = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    want += static_cast<double>(a[i]) * b[i];
+                    want_half += static_cast<double>(half_to_float(h[i])) * b[i];
+                }
+                EXPECT_NEAR(t->dot_f32(a.data(), b.data(), n), want, 1e-4) << t->name << " " << n;
+                EXPECT_NEAR(t->dot_f16(h.data(), b.data(), n), want_half, 1e-4) << t->name << " " << n;
+                if (n > 0) {
+                    // Rows of a strided matrix, each rounded exactly as dot_f16 rounds it.
+                    size_t rows = (h.size() - n) / 3 + 1;
+                    std::vector<float> out(rows);
+                    t->dot_f16_rows(h.data(), 3, b.data(), n, rows, out.data());
+                    for (size_t r = 0; r < rows; ++r)
+                        ASSERT_EQ(out[r], t->dot_f16(h.data() + 3 * r, b.data(), n)) << t->name << " row " << r;
+                }
+                std::vector<float> e(a.begin(), a.begin() + static_cast<long>(n));
+                double sum = 0;
+                float got = t->exp_sum(e.data(), n, 0.5f);
+                for (size_t i = 0; i < n; ++i) {
+                    EXPECT_NEAR(e[i], std::exp(a[i] - 0.5), 1e-6) << t->name;
+                    sum += std::exp(a[i] - 0.5);
+                }
+                EXPECT_NEAR(got, sum, 1e-5 * sum + 1e-6) << t->name;
             }
-            EXPECT_NEAR(t->dot_f32(a.data(), b.data(), n), want, 1e-4) << t->name << " " << n;
-            EXPECT_NEAR(t->dot_f16(h.data(), b.data(), n), want_half, 1e-4) << t->name << " " << n;
-            if (n > 0) {
-                // Rows of a strided matrix, each rounded exactly as dot_f16 rounds it.
-                size_t rows = (h.size() - n) / 3 + 1;
-                std::vector<float> out(rows);
-                t->dot_f16_rows(h.data(), 3, b.data(), n, rows, out.data());
-                for (size_t r = 0; r < rows; ++r)
-                    ASSERT_EQ(out[r], t->dot_f16(h.data() + 3 * r, b.data(), n)) << t->name << " row " << r;
-            }
-            std::vector<float> e(a.begin(), a.begin() + static_cast<long>(n));
-            double sum = 0;
-            float got = t->exp_sum(e.data(), n, 0.5f);
-            for (size_t i = 0; i < n; ++i) {
-                EXPECT_NEAR(e[i], std::exp(a[i] - 0.5), 1e-6) << t->name;
-                sum += std::exp(a[i] - 0.5);
-            }
-            EXPECT_NEAR(got, sum, 1e-5 * sum + 1e-6) << t->name;
         }
     }
-}
 
-// The GELU table is indexed by the f16 rounding of the input: every kernel must round
-// exactly as float_to_half does, subnormals and ties included, and clamp at +-10.
-TEST(Kernels, GeluLookupMatchesTheScalarGeluBitForBit)
-{
-    std::vector<float> inputs { 0.0f, -0.0f, 1e-8f, -1e-8f, 3e-5f, 5.9604645e-8f, 2.9802322e-8f, 8.940697e-8f,
-        1.0f + 1.0f / 2048.0f, 1.0f + 3.0f / 2048.0f, -1.0f - 1.0f / 2048.0f, 9.999f, 9.9999999f, 10.0f, 10.0001f,
-        -9.999f, -10.0f, -10.0001f, 1e30f, -1e30f, INFINITY, -INFINITY };
-    for (float v : values(4001, 3))
-        inputs.push_back(v * 12.0f);
-    for (float v : values(997, 4))
-        inputs.push_back(v * 1e-4f);
-    for (auto const* t : tables()) {
-        std::vector<float> x = inputs;
-        t->gelu_lookup(x.data(), x.size(), gelu_table().data());
-        for (size_t i = 0; i < x.size(); ++i)
-            ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(gelu(inputs[i])))
-                << t->name << ": gelu(" << inputs[i] << ")";
+    // The GELU table is indexed by the f16 rounding of the input: every kernel must round
+    // exactly as float_to_half does, subnormals and ties included, and clamp at +-10.
+    TEST(Kernels, GeluLookupMatchesTheScalarGeluBitForBit)
+    {
+        std::vector<float> inputs { 0.0f, -0.0f, 1e-8f, -1e-8f, 3e-5f, 5.9604645e-8f, 2.9802322e-8f, 8.940697e-8f,
+            1.0f + 1.0f / 2048.0f, 1.0f + 3.0f / 2048.0f, -1.0f - 1.0f / 2048.0f, 9.999f, 9.9999999f, 10.0f, 10.0001f,
+            -9.999f, -10.0f, -10.0001f, 1e30f, -1e30f, INFINITY, -INFINITY };
+        for (float v : values(4001, 3))
+            inputs.push_back(v * 12.0f);
+        for (float v : values(997, 4))
+            inputs.push_back(v * 1e-4f);
+        for (auto const* t : tables()) {
+            std::vector<float> x = inputs;
+            t->gelu_lookup(x.data(), x.size(), gelu_table().data());
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(gelu(inputs[i])))
+                    << t->name << ": gelu(" << inputs[i] << ")";
+        }
     }
-}
 
-TEST(Kernels, GemmTileHandlesPartialRowsColumnsAndAccumulation)
-{
-    size_t const kc = 37, lda = 41, ldc = 19;
-    auto a = values(12 * lda, 3);
-    auto panel = values(kc * kernels::GEMM_NR, 4);
-    for (auto const* t : tables()) {
-        for (int rows = 1; rows <= t->gemm_rows; rows += 3) {
-            for (int cols : { 1, 9, 16 }) {
-                for (int variant = 0; variant < 4; ++variant) {
-                    bool accumulate = variant & 1;
-                    std::vector<float> c(12 * ldc, 0.25f);
-                    if (variant < 2) {
-                        t->gemm_micro(a.data(), lda, panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
-                    } else {
-                        std::vector<float> packed(kc * static_cast<size_t>(t->gemm_rows), 0.0f);
-                        for (size_t k = 0; k < kc; ++k)
-                            for (int r = 0; r < rows; ++r)
-                                packed[k * static_cast<size_t>(t->gemm_rows) + r] = a[r * lda + k];
-                        t->gemm_micro_packed(packed.data(), panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
-                    }
-                    for (int r = 0; r < 12; ++r)
-                        for (size_t j = 0; j < ldc; ++j) {
-                            double want = 0.25;
-                            if (r < rows && j < static_cast<size_t>(cols)) {
-                                want = accumulate ? 0.25 : 0.0;
-                                for (size_t k = 0; k < kc; ++k)
-                                    want += static_cast<double>(a[r * lda + k]) * panel[k * kernels::GEMM_NR + j];
-                            }
-                            ASSERT_NEAR(c[r * ldc + j], want, 1e-4)
-                                << t->name << " rows " << rows << " cols " << cols << " at " << r << "," << j;
+    TEST(Kernels, GemmTileHandlesPartialRowsColumnsAndAccumulation)
+    {
+        size_t const kc = 37, lda = 41, ldc = 19;
+        auto a = values(12 * lda, 3);
+        auto panel = values(kc * kernels::GEMM_NR, 4);
+        for (auto const* t : tables()) {
+            for (int rows = 1; rows <= t->gemm_rows; rows += 3) {
+                for (int cols : { 1, 9, 16 }) {
+                    for (int variant = 0; variant < 4; ++variant) {
+                        bool accumulate = variant & 1;
+                        std::vector<float> c(12 * ldc, 0.25f);
+                        if (variant < 2) {
+                            t->gemm_micro(a.data(), lda, panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
+                        } else {
+                            std::vector<float> packed(kc * static_cast<size_t>(t->gemm_rows), 0.0f);
+                            for (size_t k = 0; k < kc; ++k)
+                                for (int r = 0; r < rows; ++r)
+                                    packed[k * static_cast<size_t>(t->gemm_rows) + r] = a[r * lda + k];
+                            t->gemm_micro_packed(
+                                packed.data(), panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
                         }
+                        for (int r = 0; r < 12; ++r)
+                            for (size_t j = 0; j < ldc; ++j) {
+                                double want = 0.25;
+                                if (r < rows && j < static_cast<size_t>(cols)) {
+                                    want = accumulate ? 0.25 : 0.0;
+                                    for (size_t k = 0; k < kc; ++k)
+                                        want += static_cast<double>(a[r * lda + k]) * panel[k * kernels::GEMM_NR + j];
+                                }
+                                ASSERT_NEAR(c[r * ldc + j], want, 1e-4)
+                                    << t->name << " rows " << rows << " cols " << cols << " at " << r << "," << j;
+                            }
+                    }
                 }
             }
         }
     }
-}
 
-TEST(ThreadPool, RunsEveryTaskExactlyOnceAcrossManyJobs)
-{
-    for (int threads : { 1, 3, 8 }) {
-        ThreadPool pool(threads);
-        std::vector<std::atomic<int>> hits(257);
-        for (int job = 0; job < 2000; ++job) {
-            size_t n = static_cast<size_t>(job % 257) + 1;
-            pool.run(n, [&](size_t task) { hits[task].fetch_add(1, std::memory_order_relaxed); });
-        }
-        long total = 0;
-        for (auto& h : hits)
-            total += h.load();
-        long want = 0;
-        for (int job = 0; job < 2000; ++job)
-            want += job % 257 + 1;
-        EXPECT_EQ(total, want) << threads;
-        EXPECT_EQ(hits[0].load(), 2000) << threads;
-    }
-}
-
-TEST(ThreadPool, RangesCoverEveryItemExactlyOnce)
-{
-    for (int threads : { 1, 3, 8 }) {
-        ThreadPool pool(threads);
-        for (size_t n : { size_t { 0 }, size_t { 1 }, size_t { 2 }, size_t { 31 }, size_t { 32 }, size_t { 1621 } }) {
-            std::vector<std::atomic<int>> hits(n);
-            pool.run_ranges(n, [&](size_t begin, size_t end) {
-                EXPECT_LT(begin, end);
-                for (size_t i = begin; i < end; ++i)
-                    hits[i].fetch_add(1, std::memory_order_relaxed);
-            });
-            for (size_t i = 0; i < n; ++i)
-                ASSERT_EQ(hits[i].load(), 1) << threads << " threads, item " << i << " of " << n;
+    TEST(ThreadPool, RunsEveryTaskExactlyOnceAcrossManyJobs)
+    {
+        for (int threads : { 1, 3, 8 }) {
+            ThreadPool pool(threads);
+            std::vector<std::atomic<int>> hits(257);
+            for (int job = 0; job < 2000; ++job) {
+                size_t n = static_cast<size_t>(job % 257) + 1;
+                pool.run(n, [&](size_t task) { hits[task].fetch_add(1, std::memory_order_relaxed); });
+            }
+            long total = 0;
+            for (auto& h : hits)
+                total += h.load();
+            long want = 0;
+            for (int job = 0; job < 2000; ++job)
+                want += job % 257 + 1;
+            EXPECT_EQ(total, want) << threads;
+            EXPECT_EQ(hits[0].load(), 2000) << threads;
         }
     }
-}
+
+    TEST(ThreadPool, RangesCoverEveryItemExactlyOnce)
+    {
+        for (int threads : { 1, 3, 8 }) {
+            ThreadPool pool(threads);
+            for (size_t n :
+                { size_t { 0 }, size_t { 1 }, size_t { 2 }, size_t { 31 }, size_t { 32 }, size_t { 1621 } }) {
+                std::vector<std::atomic<int>> hits(n);
+                pool.run_ranges(n, [&](size_t begin, size_t end) {
+                    EXPECT_LT(begin, end);
+                    for (size_t i = begin; i < end; ++i)
+                        hits[i].fetch_add(1, std::memory_order_relaxed);
+                });
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(hits[i].load(), 1) << threads << " threads, item " << i << " of " << n;
+            }
+        }
+    }
 
 }
 }

@@ -40,7 +40,10 @@ inline int32_t read_i32(Bytes const& b, size_t at)
     return v;
 }
 
-inline void write_i32(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+inline void write_i32(Bytes& b, size_t at, int32_t v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
 
 // Offset of the first tensor record.
 inline size_t tensors_offset(Bytes const& b)

@@ -15,104 +15,104 @@ namespace tessaryn::engine::test {
 
 namespace {
 
-constexpr float NEG_INF = -std::numeric_limits<float>::infinity();
-constexpr int MAX_STEPS = 220; // n_text_ctx / 2 - 4
-constexpr size_t MAX_PROMPT_PAST = 223; // n_text_ctx / 2 - 1
+    constexpr float NEG_INF = -std::numeric_limits<float>::infinity();
+    constexpr int MAX_STEPS = 220; // n_text_ctx / 2 - 4
+    constexpr size_t MAX_PROMPT_PAST = 223; // n_text_ctx / 2 - 1
 
-bool is_timestamp(Token t, SpecialTokens const& sp)
-{
-    return t >= sp.timestamp_begin;
-}
-
-std::vector<float> log_softmax(std::vector<float> const& x)
-{
-    float max = *std::max_element(x.begin(), x.end());
-    double sum = 0.0;
-    for (float v : x)
-        if (v != NEG_INF)
-            sum += std::exp(static_cast<double>(v - max));
-    float log_sum = static_cast<float>(std::log(sum)) + max;
-    std::vector<float> out(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        out[i] = x[i] == NEG_INF ? NEG_INF : x[i] - log_sum;
-    return out;
-}
-
-std::vector<float> filtered_logprobs(
-    std::span<float const> raw, std::vector<Token> const& tokens, float temperature, Vocab const& vocab)
-{
-    SpecialTokens const& sp = vocab.special();
-    std::vector<float> x(raw.begin(), raw.end());
-    auto n = static_cast<Token>(x.size());
-    auto ban = [&](Token from, Token to) {
-        for (Token id = from; id < to && id < n; ++id)
-            x[static_cast<size_t>(id)] = NEG_INF;
-    };
-    if (temperature > 0.0f)
-        for (float& v : x)
-            v /= temperature;
-    if (tokens.empty()) {
-        ban(sp.eot, sp.eot + 1);
-        Token blank = vocab.find(" ");
-        ban(blank, blank + 1);
+    bool is_timestamp(Token t, SpecialTokens const& sp)
+    {
+        return t >= sp.timestamp_begin;
     }
-    for (Token id : { sp.not_timestamps, sp.sot, sp.nosp, sp.solm, sp.translate, sp.transcribe, sp.prev })
-        ban(id, id + 1);
-    ban(sp.first_language, sp.first_language + sp.n_languages);
-    if (!tokens.empty() && is_timestamp(tokens.back(), sp)) {
-        if (tokens.size() < 2 || is_timestamp(tokens[tokens.size() - 2], sp))
-            ban(sp.timestamp_begin, n);
-        else
-            ban(0, sp.eot);
+
+    std::vector<float> log_softmax(std::vector<float> const& x)
+    {
+        float max = *std::max_element(x.begin(), x.end());
+        double sum = 0.0;
+        for (float v : x)
+            if (v != NEG_INF)
+                sum += std::exp(static_cast<double>(v - max));
+        float log_sum = static_cast<float>(std::log(sum)) + max;
+        std::vector<float> out(x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] = x[i] == NEG_INF ? NEG_INF : x[i] - log_sum;
+        return out;
     }
-    if (tokens.empty())
-        ban(sp.timestamp_begin + 51, n);
-    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it)
-        if (is_timestamp(*it, sp)) {
-            ban(sp.timestamp_begin, *it);
-            break;
+
+    std::vector<float> filtered_logprobs(
+        std::span<float const> raw, std::vector<Token> const& tokens, float temperature, Vocab const& vocab)
+    {
+        SpecialTokens const& sp = vocab.special();
+        std::vector<float> x(raw.begin(), raw.end());
+        auto n = static_cast<Token>(x.size());
+        auto ban = [&](Token from, Token to) {
+            for (Token id = from; id < to && id < n; ++id)
+                x[static_cast<size_t>(id)] = NEG_INF;
+        };
+        if (temperature > 0.0f)
+            for (float& v : x)
+                v /= temperature;
+        if (tokens.empty()) {
+            ban(sp.eot, sp.eot + 1);
+            Token blank = vocab.find(" ");
+            ban(blank, blank + 1);
         }
-    auto lp = log_softmax(x);
-    float best_text = *std::max_element(lp.begin(), lp.begin() + sp.timestamp_begin);
-    double ts_sum = 0.0;
-    float ts_max = *std::max_element(lp.begin() + sp.timestamp_begin, lp.end());
-    for (auto it = lp.begin() + sp.timestamp_begin; it != lp.end(); ++it)
-        if (*it != NEG_INF)
-            ts_sum += std::exp(static_cast<double>(*it - ts_max));
-    if (ts_max != NEG_INF && static_cast<float>(std::log(ts_sum)) + ts_max > best_text) {
-        ban(0, sp.timestamp_begin);
-        lp = log_softmax(x);
+        for (Token id : { sp.not_timestamps, sp.sot, sp.nosp, sp.solm, sp.translate, sp.transcribe, sp.prev })
+            ban(id, id + 1);
+        ban(sp.first_language, sp.first_language + sp.n_languages);
+        if (!tokens.empty() && is_timestamp(tokens.back(), sp)) {
+            if (tokens.size() < 2 || is_timestamp(tokens[tokens.size() - 2], sp))
+                ban(sp.timestamp_begin, n);
+            else
+                ban(0, sp.eot);
+        }
+        if (tokens.empty())
+            ban(sp.timestamp_begin + 51, n);
+        for (auto it = tokens.rbegin(); it != tokens.rend(); ++it)
+            if (is_timestamp(*it, sp)) {
+                ban(sp.timestamp_begin, *it);
+                break;
+            }
+        auto lp = log_softmax(x);
+        float best_text = *std::max_element(lp.begin(), lp.begin() + sp.timestamp_begin);
+        double ts_sum = 0.0;
+        float ts_max = *std::max_element(lp.begin() + sp.timestamp_begin, lp.end());
+        for (auto it = lp.begin() + sp.timestamp_begin; it != lp.end(); ++it)
+            if (*it != NEG_INF)
+                ts_sum += std::exp(static_cast<double>(*it - ts_max));
+        if (ts_max != NEG_INF && static_cast<float>(std::log(ts_sum)) + ts_max > best_text) {
+            ban(0, sp.timestamp_begin);
+            lp = log_softmax(x);
+        }
+        return lp;
     }
-    return lp;
-}
 
-float probability_of(std::span<float const> raw, Token id)
-{
-    float max = *std::max_element(raw.begin(), raw.end());
-    double sum = 0.0;
-    for (float v : raw)
-        sum += std::exp(static_cast<double>(v - max));
-    return static_cast<float>(std::exp(static_cast<double>(raw[static_cast<size_t>(id)] - max)) / sum);
-}
+    float probability_of(std::span<float const> raw, Token id)
+    {
+        float max = *std::max_element(raw.begin(), raw.end());
+        double sum = 0.0;
+        for (float v : raw)
+            sum += std::exp(static_cast<double>(v - max));
+        return static_cast<float>(std::exp(static_cast<double>(raw[static_cast<size_t>(id)] - max)) / sum);
+    }
 
-double entropy_of_last_32(std::vector<Token> const& tokens)
-{
-    std::map<Token, int> counts;
-    for (size_t i = tokens.size() - 32; i < tokens.size(); ++i)
-        counts[tokens[i]]++;
-    double h = 0.0;
-    for (auto const& [token, count] : counts)
-        h -= count / 32.0 * std::log(count / 32.0);
-    return h;
-}
+    double entropy_of_last_32(std::vector<Token> const& tokens)
+    {
+        std::map<Token, int> counts;
+        for (size_t i = tokens.size() - 32; i < tokens.size(); ++i)
+            counts[tokens[i]]++;
+        double h = 0.0;
+        for (auto const& [token, count] : counts)
+            h -= count / 32.0 * std::log(count / 32.0);
+        return h;
+    }
 
-struct Decoded {
-    std::vector<Token> tokens;
-    Token first_timestamp = 0;
-    double avg_logprob = 0.0;
-    float no_speech = 0.0f;
-    bool failed = false;
-};
+    struct Decoded {
+        std::vector<Token> tokens;
+        Token first_timestamp = 0;
+        double avg_logprob = 0.0;
+        float no_speech = 0.0f;
+        bool failed = false;
+    };
 
 }
 
