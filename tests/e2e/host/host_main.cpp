@@ -2,6 +2,7 @@
 // standard input so end-to-end tests can act the way a user would:
 //   tray <item-id>        choose a tray menu item
 //   close <label>         ask the window manager's close for a window
+//   hide <label> / show <label>  hide or show a window as the program does
 //   show-hud / hide-hud   the HUD's show and hide as a recording start and a paste do
 //   emit <event> <json>   broadcast an event from the core
 //   tray-title            print the tray icon's title as "TRAY-TITLE <title>" ("(none)" when unset)
@@ -43,6 +44,9 @@ void handle_command(shell::AppHandle& app, std::string const& line)
     } else if (verb == "close") {
         if (auto window = gtk->gtk_window(argument))
             gtk_window_close(window->gtk_window());
+    } else if (verb == "hide" || verb == "show") {
+        if (auto window = gtk->gtk_window(argument))
+            (void)(verb == "hide" ? window->hide() : window->show());
     } else if (verb == "show-hud") {
         show_hud(app);
     } else if (verb == "hide-hud") {
