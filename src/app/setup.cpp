@@ -4,10 +4,9 @@
 #include "core/dictation/failure_notice.hpp"
 #include "core/dictation/hud.hpp"
 #include "core/hotkey/hotkey_install.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
+#include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
-
-#include <cstdlib>
 
 namespace tessaryn::app {
 
@@ -15,28 +14,10 @@ namespace {
 
     constexpr char const* TARGET = "tessaryn_lib";
 
-    std::shared_ptr<AppState> require_state(shell::AppHandle& app)
-    {
-        auto state = app.try_state<AppState>();
-        if (!state) {
-            log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
-            std::abort();
-        }
-        return state;
-    }
-
     bool tray_is_shown(shell::AppHandle& app)
     {
         auto tray = app.tray_by_id("main");
         return tray && tray->is_shown();
-    }
-
-    void show_and_focus_main(shell::AppHandle& app)
-    {
-        if (auto main = app.get_window("main")) {
-            (void)main->show();
-            (void)main->set_focus();
-        }
     }
 
 }
@@ -51,11 +32,7 @@ Result<void> setup(shell::AppHandle& app)
 
     auto config = load_saved_settings(app);
     if (!config.default_mode.empty()) {
-        auto state = require_state(app);
-        {
-            std::lock_guard lock(state->current_mode->mutex);
-            state->current_mode->value = config.default_mode;
-        }
+        write_current_mode(*require_app_state(app)->current_mode, config.default_mode);
         log::info(TARGET, "Restored saved mode: {}", config.default_mode);
     }
 

@@ -1,9 +1,8 @@
 #include "base/log/log.hpp"
 #include "core/events/emit.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
+#include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
-
-#include <cstdlib>
 
 namespace tessaryn {
 
@@ -13,33 +12,11 @@ namespace {
     constexpr std::string_view MODE_PREFIX = "mode:";
     constexpr char const* TRAY_ID = "main";
 
-    void show_and_focus_main(shell::AppHandle& app)
-    {
-        if (auto main = app.get_window("main")) {
-            (void)main->show();
-            (void)main->set_focus();
-        }
-    }
-
-    void store_current_mode(shell::AppHandle& app, std::string_view mode_id)
-    {
-        auto state = app.try_state<AppState>();
-        if (!state) {
-            log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
-            std::abort();
-        }
-        std::lock_guard lock(state->current_mode->mutex);
-        state->current_mode->value = std::string(mode_id);
-    }
-
     void choose_mode(shell::AppHandle& app, TrayServices const& services, std::string_view mode_id)
     {
-        log::info(TARGET, "Mode set from tray: {}", mode_id);
-        store_current_mode(app, mode_id);
-        if (auto persisted = services.persist_mode(mode_id); !persisted)
-            log::warn(TARGET, "Failed to persist mode from tray: {}", persisted.error().message());
-        if (auto emitted = emit_str(app, "mode-changed", mode_id); !emitted)
-            log::warn(TARGET, "Failed to broadcast mode-changed from tray: {}", emitted.error().message());
+        change_mode(app, *require_app_state(app), mode_id, services.persist_mode,
+            { TARGET, "Mode set from tray: {}", "Failed to persist mode from tray: {}",
+                "Failed to broadcast mode-changed from tray: {}" });
     }
 
 }
