@@ -5,10 +5,9 @@
 #include "core/dictation/frontmost_app.hpp"
 #include "core/events/emit.hpp"
 #include "core/services/platform_services.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
 
 #include <atomic>
-#include <cassert>
 
 namespace tessaryn {
 
@@ -108,11 +107,7 @@ namespace {
 
 void toggle_recording(shell::AppHandle& app, RecordingHandoff const& handoff)
 {
-    auto state = app.try_state<AppState>();
-    // The state is registered before the event loop starts; a missing one is a bug.
-    assert(state && "AppState is not registered");
-    if (!state)
-        return;
+    auto state = require_app_state(app);
     if (flip(*state->is_recording))
         stop_recording(app, *state, handoff);
     else
