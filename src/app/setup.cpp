@@ -8,6 +8,8 @@
 #include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
 
+#include <tuple>
+
 namespace tessaryn::app {
 
 namespace {
@@ -59,7 +61,8 @@ void handle_window_event(shell::AppHandle& app, shell::Window& window, shell::Wi
         exit_app(app, 0);
         return;
     }
-    (void)window.hide();
+    // A window the desktop will not hide stays open; there is nothing else to try.
+    std::ignore = window.hide();
 }
 
 void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event)

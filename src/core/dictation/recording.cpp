@@ -8,6 +8,7 @@
 #include "core/state/state.hpp"
 
 #include <atomic>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -52,7 +53,8 @@ namespace {
             auto message = capture.error().message();
             log::error(TARGET, "Microphone error: {}", message);
             flip(*state.is_recording);
-            (void)emit_string(app, "recording-error", message);
+            // Told to the pages that listen; the toggle is back to idle either way.
+            std::ignore = emit_string(app, "recording-error", message);
             return;
         }
 
@@ -119,11 +121,12 @@ Result<void> emit_recording_state_changed(shell::Window& window, bool recording)
     return window.emit("recording-state-changed", nlohmann::json(recording));
 }
 
+// A window that misses the change shows it on the next one; the recording goes on.
 void set_recording_state(shell::AppHandle& app, bool recording)
 {
     for (char const* label : { "main", "hud" }) {
         if (auto window = app.get_window(label))
-            (void)emit_recording_state_changed(*window, recording);
+            std::ignore = emit_recording_state_changed(*window, recording);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/bare_modifier/bare_modifier.hpp"
+#include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/hotkey/set_hotkey.hpp"
 #include "core/services/credentials_or_none.hpp"
@@ -43,7 +44,7 @@ HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
 
 void register_hotkey_commands(CommandTable& table)
 {
-    (void)table.add("set_hotkey", CommandKind::Sync, set_hotkey_command);
+    add_command(table, "set_hotkey", CommandKind::Sync, set_hotkey_command);
 }
 
 }

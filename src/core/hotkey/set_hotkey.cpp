@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <string_view>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -46,11 +47,12 @@ namespace {
         return {};
     }
 
+    // The hotkey is installed and saved; a stale tooltip is not worth rejecting the change.
     void refresh_tray_tooltip(shell::AppHandle& app, HotkeyChangeServices const& services)
     {
         auto tray = app.tray_by_id("main");
         if (tray && services.tray_tooltip)
-            (void)tray->set_tooltip(services.tray_tooltip());
+            std::ignore = tray->set_tooltip(services.tray_tooltip());
     }
 
 }

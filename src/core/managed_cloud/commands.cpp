@@ -1,6 +1,7 @@
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"
+#include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/managed_cloud/session_guard.hpp"
@@ -82,10 +83,10 @@ namespace {
 
 void register_managed_cloud_commands(CommandTable& table)
 {
-    (void)table.add("get_managed_cloud_status", CommandKind::Sync, get_status);
-    (void)table.add("managed_cloud_sign_in", CommandKind::Async, sign_in);
-    (void)table.add("managed_cloud_sign_out", CommandKind::Sync, sign_out);
-    (void)table.add("set_use_managed_cloud", CommandKind::Sync, set_use);
+    add_command(table, "get_managed_cloud_status", CommandKind::Sync, get_status);
+    add_command(table, "managed_cloud_sign_in", CommandKind::Async, sign_in);
+    add_command(table, "managed_cloud_sign_out", CommandKind::Sync, sign_out);
+    add_command(table, "set_use_managed_cloud", CommandKind::Sync, set_use);
 }
 
 }

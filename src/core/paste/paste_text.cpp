@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -16,13 +17,14 @@ namespace {
 
 }
 
+// The outcome events tell the pages that listen; the text is in place (or not) either way.
 void paste_text(shell::AppHandle& app, std::string text)
 {
     auto services = app.try_state<PlatformServices>();
     auto written = paste::write_to_pasteboard(services ? services->pasteboard.get() : nullptr, text);
     if (!written) {
         log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
-        (void)emit_str(app, "paste-error", written.error().message());
+        std::ignore = emit_str(app, "paste-error", written.error().message());
         return;
     }
 
@@ -30,7 +32,7 @@ void paste_text(shell::AppHandle& app, std::string text)
 
     if (!paste::send_paste_keystroke(services ? services->scripts.get() : nullptr)) {
         log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
-        (void)emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
         return;
     }
     log::info(HOTKEY_TARGET, "✅ Paste complete");

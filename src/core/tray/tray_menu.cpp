@@ -4,6 +4,8 @@
 #include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
 
+#include <tuple>
+
 namespace tessaryn {
 
 namespace {
@@ -74,7 +76,8 @@ void handle_tray_menu_event(shell::AppHandle& app, TrayServices const& services,
     } else if (item_id == "settings") {
         log::info(TARGET, "Settings requested from tray");
         show_and_focus_main(app);
-        (void)app.emit("open-settings", nullptr);
+        // The window is up; a page that misses the request shows its current view.
+        std::ignore = app.emit("open-settings", nullptr);
     } else if (item_id == "quit") {
         log::info(TARGET, "Quit requested from tray");
         app.exit(0);
@@ -102,8 +105,9 @@ void on_mode_changed(std::vector<std::shared_ptr<shell::CheckMenuItem>> const& i
     while (!payload.empty() && payload.back() == '"')
         payload.remove_suffix(1);
     std::string const wanted = std::string(MODE_PREFIX) + std::string(payload);
+    // A mark the desktop refuses is corrected by the next change.
     for (auto const& item : items)
-        (void)item->set_checked(item->id() == wanted);
+        std::ignore = item->set_checked(item->id() == wanted);
 }
 
 }
