@@ -30,7 +30,8 @@ void paste_text(shell::AppHandle& app, std::string text)
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    if (!paste::send_paste_keystroke(services ? services->scripts.get() : nullptr)) {
+    if (auto sent = paste::send_paste_keystroke(services ? services->scripts.get() : nullptr); !sent) {
+        log::warn(paste::TARGET, "{}", sent.error().message());
         log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
         std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
         return;
