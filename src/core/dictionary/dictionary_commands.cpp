@@ -44,9 +44,7 @@ namespace {
         TRY_ASSIGN(term, string_arg(args, "remove_dictionary_term", "term"));
         TRY_ASSIGN(secrets, credentials_of(app));
         // Written even when nothing matched, so the stored record is always rewritten.
-        auto written = write_custom_dictionary(*secrets, without_term(load_settings(*secrets).custom_dictionary, term));
-        if (!written)
-            return std::unexpected(written.error());
+        TRY(write_custom_dictionary(*secrets, without_term(load_settings(*secrets).custom_dictionary, term)));
         return dictionary_view(*secrets).to_json();
     }
 

@@ -24,15 +24,11 @@ namespace {
 
     Result<CommandValue> sign_in(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto email = string_arg(args, "managed_cloud_sign_in", "email");
-        if (!email)
-            return std::unexpected(email.error());
-        auto password = string_arg(args, "managed_cloud_sign_in", "password");
-        if (!password)
-            return std::unexpected(password.error());
+        TRY_ASSIGN(email, string_arg(args, "managed_cloud_sign_in", "email"));
+        TRY_ASSIGN(password, string_arg(args, "managed_cloud_sign_in", "password"));
         TRY_ASSIGN(secrets, credentials(app));
 
-        nlohmann::json body = { { "email", unicode::trim(*email) }, { "password", *password } };
+        nlohmann::json body = { { "email", unicode::trim(email) }, { "password", password } };
         auto session = request_token("password", body);
         if (!session)
             return fail(session.error().message());

@@ -34,11 +34,10 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
 
     std::vector<std::shared_ptr<shell::CheckMenuItem>> mode_items;
     for (auto const& mode : services.modes) {
-        auto item = app.create_check_item(
-            std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked);
-        if (!item)
-            return std::unexpected(item.error());
-        mode_items.push_back(*item);
+        TRY_ASSIGN(item,
+            app.create_check_item(
+                std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked));
+        mode_items.push_back(item);
     }
     shell::MenuSubmenu mode_menu { "Mode", true, {} };
     for (auto const& item : mode_items)
@@ -60,12 +59,10 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
     shell::AppHandle* handle = &app;
     tray.on_icon_event
         = [handle](shell::TrayIcon&, shell::TrayIconEvent const& event) { handle_tray_icon_event(*handle, event); };
-    auto icon = app.create_tray(std::move(tray));
-    if (!icon)
-        return std::unexpected(icon.error());
+    TRY_ASSIGN(icon, app.create_tray(std::move(tray)));
     // Without a tray on the desktop the shell has said so; nothing was registered.
-    if ((*icon)->is_shown())
-        log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", (*icon)->id()));
+    if (icon->is_shown())
+        log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", icon->id()));
     return {};
 }
 

@@ -97,11 +97,9 @@ SniTray::~SniTray()
 
 Result<void> SniTray::build()
 {
-    auto image = decode_tray_png(m_config.icon_png);
-    if (!image)
-        return std::unexpected(image.error());
-    m_pixmaps = argb_pixmaps(*image, { 16, 22, 24, 32, 48, 64, 128, 256 });
-    g_object_unref(*image);
+    TRY_ASSIGN(image, decode_tray_png(m_config.icon_png));
+    m_pixmaps = argb_pixmaps(image, { 16, 22, 24, 32, 48, 64, 128, 256 });
+    g_object_unref(image);
     if (auto menu = m_menu.build(m_config.menu); !menu)
         return menu;
     if (auto exported = export_item(); !exported)
