@@ -26,8 +26,7 @@ namespace {
 
 Result<void> setup(shell::AppHandle& app)
 {
-    if (auto tray = build_tray(app, tray_services(app, tray_icon_png())); !tray)
-        return tray;
+    TRY(build_tray(app, tray_services(app, tray_icon_png())));
 
     install_saved_hotkey(app, load_saved_settings(app).hotkey);
     prepare_session_windows(app);

@@ -93,8 +93,7 @@ Result<Release> parse_manifest(std::string_view body, std::string_view platform)
 
     TRY_ASSIGN(entry, download_entry(manifest, platform));
     TRY_ASSIGN(url, required_string(*entry, "url", MAX_URL_BYTES));
-    if (auto checked = check_url(url); !checked)
-        return std::unexpected(checked.error());
+    TRY(check_url(url));
     release.url = std::move(url);
     TRY_ASSIGN(signature, required_string(*entry, "signature", MAX_SIGNATURE_BYTES));
     release.signature = std::move(signature);

@@ -63,8 +63,7 @@ Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, H
     tear_down(app, services.load_saved_hotkey());
     if (auto saved = services.save_hotkey(new_hotkey); !saved)
         return fail(fmt::format("Failed to persist hotkey: {}", saved.error().message()));
-    if (auto installed = install(app, new_hotkey, services); !installed)
-        return installed;
+    TRY(install(app, new_hotkey, services));
     refresh_tray_tooltip(app, services);
     return {};
 }

@@ -98,8 +98,7 @@ Result<std::shared_ptr<ShellTray>> build_shell_tray(GtkShell& shell, TrayConfig 
         tried.push_back("XEmbed (no tray manager owns " + selection + ")");
     } else {
         auto tray = std::make_shared<GtkTray>(shell, std::move(config));
-        if (auto built = tray->build(); !built)
-            return std::unexpected(built.error());
+        TRY(tray->build());
         log::info(LOG_TARGET, "Tray: XEmbed icon, a tray manager owns {}; tried first: {}", selection,
             fmt::join(tried, ", "));
         return tray;

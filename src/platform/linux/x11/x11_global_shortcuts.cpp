@@ -137,8 +137,7 @@ void X11GlobalShortcuts::ungrab(Grab grab)
 Result<void> X11GlobalShortcuts::register_shortcut(shell::Shortcut const& shortcut)
 {
     std::lock_guard lock(m_mutex);
-    if (auto connected = ensure_connection(); !connected)
-        return connected;
+    TRY(ensure_connection());
     auto held = m_thread->lock();
     TRY_ASSIGN(grab, grab_for(shortcut));
     if (std::lock_guard table(m_table_mutex); m_registered.contains(grab))
