@@ -4,10 +4,11 @@
 #include "core/dictation/failure_notice.hpp"
 #include "core/dictation/hud.hpp"
 #include "core/hotkey/hotkey_install.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
+#include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
 
-#include <cstdlib>
+#include <tuple>
 
 namespace tessaryn::app {
 
@@ -15,47 +16,24 @@ namespace {
 
     constexpr char const* TARGET = "tessaryn_lib";
 
-    std::shared_ptr<AppState> require_state(shell::AppHandle& app)
-    {
-        auto state = app.try_state<AppState>();
-        if (!state) {
-            log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
-            std::abort();
-        }
-        return state;
-    }
-
     bool tray_is_shown(shell::AppHandle& app)
     {
         auto tray = app.tray_by_id("main");
         return tray && tray->is_shown();
     }
 
-    void show_and_focus_main(shell::AppHandle& app)
-    {
-        if (auto main = app.get_window("main")) {
-            (void)main->show();
-            (void)main->set_focus();
-        }
-    }
-
 }
 
 Result<void> setup(shell::AppHandle& app)
 {
-    if (auto tray = build_tray(app, tray_services(app, tray_icon_png())); !tray)
-        return tray;
+    TRY(build_tray(app, tray_services(app, tray_icon_png())));
 
     install_saved_hotkey(app, load_saved_settings(app).hotkey);
     prepare_session_windows(app);
 
     auto config = load_saved_settings(app);
     if (!config.default_mode.empty()) {
-        auto state = require_state(app);
-        {
-            std::lock_guard lock(state->current_mode->mutex);
-            state->current_mode->value = config.default_mode;
-        }
+        write_current_mode(*require_app_state(app)->current_mode, config.default_mode);
         log::info(TARGET, "Restored saved mode: {}", config.default_mode);
     }
 
@@ -82,7 +60,8 @@ void handle_window_event(shell::AppHandle& app, shell::Window& window, shell::Wi
         exit_app(app, 0);
         return;
     }
-    (void)window.hide();
+    // A window the desktop will not hide stays open; there is nothing else to try.
+    std::ignore = window.hide();
 }
 
 void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event)

@@ -23,7 +23,7 @@ struct RunOptions {
 // Builds and runs the application; the process ends inside the event loop.
 [[noreturn]] void run(RunOptions options);
 
-Result<void> setup(shell::AppHandle& app);
+[[nodiscard]] Result<void> setup(shell::AppHandle& app);
 void handle_window_event(shell::AppHandle& app, shell::Window& window, shell::WindowEvent& event);
 void handle_run_event(shell::AppHandle& app, shell::RunEvent const& event);
 void exit_app(shell::AppHandle& app, int code);

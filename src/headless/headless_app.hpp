@@ -76,7 +76,7 @@ public:
     explicit HeadlessApp(HeadlessOptions options = {});
     ~HeadlessApp() override;
 
-    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     shell::ListenerId listen(std::string event, shell::EventHandler handler) override;
     void unlisten(shell::ListenerId id) override;
 
@@ -125,7 +125,8 @@ public:
     [[nodiscard]] std::optional<int> exit_code() const;
 
     // Windows emit through this, naming themselves.
-    Result<void> emit_from(std::string_view window, std::string_view event, nlohmann::ordered_json const& payload);
+    [[nodiscard]] Result<void> emit_from(
+        std::string_view window, std::string_view event, nlohmann::ordered_json const& payload);
 
 private:
     mutable std::mutex m_mutex;

@@ -37,16 +37,16 @@ public:
     HeadlessWindow(HeadlessApp& app, std::string label, bool visible);
 
     [[nodiscard]] std::string const& label() const override { return m_label; }
-    Result<void> show() override;
-    Result<void> hide() override;
-    Result<void> set_focus() override;
+    [[nodiscard]] Result<void> show() override;
+    [[nodiscard]] Result<void> hide() override;
+    [[nodiscard]] Result<void> set_focus() override;
     [[nodiscard]] Result<bool> is_visible() const override;
-    Result<void> set_position(shell::LogicalPosition position) override;
-    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    [[nodiscard]] Result<void> set_position(shell::LogicalPosition position) override;
+    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     [[nodiscard]] shell::NativeWindow* native() override;
-    Result<void> set_background_color(shell::Color color) override;
-    Result<void> set_webview_background_color(shell::Color color) override;
-    Result<void> clear_vibrancy() override;
+    [[nodiscard]] Result<void> set_background_color(shell::Color color) override;
+    [[nodiscard]] Result<void> set_webview_background_color(shell::Color color) override;
+    [[nodiscard]] Result<void> clear_vibrancy() override;
 
     [[nodiscard]] std::optional<shell::LogicalPosition> position() const;
     [[nodiscard]] int focus_count() const;
@@ -60,7 +60,8 @@ public:
 private:
     // Records the call, then answers with the operation's failure if one is set, else
     // applies the change (under the lock).
-    Result<void> attempt(std::string call, WindowOperation operation, std::function<void()> const& change = {});
+    [[nodiscard]] Result<void> attempt(
+        std::string call, WindowOperation operation, std::function<void()> const& change = {});
 
     HeadlessApp& m_app;
     std::string m_label;
@@ -79,7 +80,7 @@ public:
     explicit HeadlessTray(shell::TrayConfig config);
 
     [[nodiscard]] std::string const& id() const override { return m_config.id; }
-    Result<void> set_tooltip(std::string_view text) override;
+    [[nodiscard]] Result<void> set_tooltip(std::string_view text) override;
     [[nodiscard]] std::string tooltip() const;
     // As created; the current tooltip is tooltip().
     [[nodiscard]] shell::TrayConfig const& config() const { return m_config; }
@@ -97,7 +98,7 @@ public:
     [[nodiscard]] std::string const& id() const override { return m_id; }
     [[nodiscard]] std::string const& label() const override { return m_label; }
     [[nodiscard]] bool is_checked() const override { return m_checked; }
-    Result<void> set_checked(bool checked) override;
+    [[nodiscard]] Result<void> set_checked(bool checked) override;
 
 private:
     std::string m_id;

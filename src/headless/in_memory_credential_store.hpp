@@ -18,7 +18,7 @@ namespace tessaryn::headless {
 //     secrets->fail_reads = true;
 class InMemoryCredentialStore final : public platform::CredentialStore {
 public:
-    Result<std::optional<std::string>> get(std::string_view account) override
+    [[nodiscard]] Result<std::optional<std::string>> get(std::string_view account) override
     {
         std::lock_guard lock(m_mutex);
         if (fail_reads)
@@ -29,7 +29,7 @@ public:
         return std::optional<std::string> { found->second };
     }
 
-    Result<void> set(std::string_view account, std::string_view secret) override
+    [[nodiscard]] Result<void> set(std::string_view account, std::string_view secret) override
     {
         std::lock_guard lock(m_mutex);
         ++m_write_calls;
@@ -39,7 +39,7 @@ public:
         return {};
     }
 
-    Result<void> remove(std::string_view account) override
+    [[nodiscard]] Result<void> remove(std::string_view account) override
     {
         std::lock_guard lock(m_mutex);
         ++m_write_calls;

@@ -16,9 +16,9 @@ namespace tessaryn::headless {
 //     shortcuts.refuse({ shell::SHORTCUT_SUPER, "Space" }, "the shortcut is taken by another program");
 class RecordingGlobalShortcuts final : public shell::GlobalShortcuts {
 public:
-    Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
-    Result<void> unregister(shell::Shortcut const& shortcut) override;
-    Result<void> unregister_all() override;
+    [[nodiscard]] Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
 

@@ -22,7 +22,7 @@ public:
     using ProcessHandler = std::function<Result<platform::ScriptProcessExit>(std::string_view source)>;
     using ExecuteHandler = std::function<platform::InProcessScriptOutcome(std::string_view source)>;
 
-    Result<platform::ScriptProcessExit> run_process(std::string_view source) override;
+    [[nodiscard]] Result<platform::ScriptProcessExit> run_process(std::string_view source) override;
     std::unique_ptr<platform::InProcessScript> compile(std::string_view source) override;
 
     void on_run_process(ProcessHandler handler);

@@ -15,7 +15,7 @@ class AudioStream {
 public:
     virtual ~AudioStream() = default;
     // Starting a stream that already runs changes nothing.
-    virtual Result<void> play() = 0;
+    [[nodiscard]] virtual Result<void> play() = 0;
 };
 
 // The format a device offers by default.

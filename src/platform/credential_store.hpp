@@ -16,9 +16,9 @@ public:
     // None when no entry exists for the account.
     [[nodiscard]] virtual Result<std::optional<std::string>> get(std::string_view account) = 0;
     // Stores or replaces the entry.
-    virtual Result<void> set(std::string_view account, std::string_view secret) = 0;
+    [[nodiscard]] virtual Result<void> set(std::string_view account, std::string_view secret) = 0;
     // Removing an entry that does not exist succeeds.
-    virtual Result<void> remove(std::string_view account) = 0;
+    [[nodiscard]] virtual Result<void> remove(std::string_view account) = 0;
 };
 
 }

@@ -17,7 +17,7 @@ struct Notification {
 class Notifier {
 public:
     virtual ~Notifier() = default;
-    virtual Result<void> show(Notification const& notification) = 0;
+    [[nodiscard]] virtual Result<void> show(Notification const& notification) = 0;
 };
 
 }

@@ -13,11 +13,11 @@ namespace tessaryn::platform {
 class Opener {
 public:
     virtual ~Opener() = default;
-    virtual Result<void> open_url(std::string_view url) = 0;
-    virtual Result<void> reveal(std::filesystem::path const& path) = 0;
+    [[nodiscard]] virtual Result<void> open_url(std::string_view url) = 0;
+    [[nodiscard]] virtual Result<void> reveal(std::filesystem::path const& path) = 0;
     // The desktop's accessibility settings (the place where a user grants the program
     // what it needs to watch keys and send the paste keystroke).
-    virtual Result<void> open_accessibility_settings() = 0;
+    [[nodiscard]] virtual Result<void> open_accessibility_settings() = 0;
 };
 
 }

@@ -58,30 +58,33 @@ public:
     virtual ~Window() = default;
 
     [[nodiscard]] virtual std::string const& label() const = 0;
-    virtual Result<void> show() = 0;
-    virtual Result<void> hide() = 0;
-    virtual Result<void> set_focus() = 0;
+    [[nodiscard]] virtual Result<void> show() = 0;
+    [[nodiscard]] virtual Result<void> hide() = 0;
+    [[nodiscard]] virtual Result<void> set_focus() = 0;
     [[nodiscard]] virtual Result<bool> is_visible() const = 0;
-    virtual Result<void> set_position(LogicalPosition position) = 0;
+    [[nodiscard]] virtual Result<void> set_position(LogicalPosition position) = 0;
     // Emitting through a window reaches every listener of every page and of the core.
-    virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
+    [[nodiscard]] virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
     // The window-system object for styling; null in a headless shell.
     [[nodiscard]] virtual NativeWindow* native() = 0;
     // Background of the window itself and of its web view.
-    virtual Result<void> set_background_color(Color) { return fail("Window backgrounds are not supported here"); }
-    virtual Result<void> set_webview_background_color(Color)
+    [[nodiscard]] virtual Result<void> set_background_color(Color)
+    {
+        return fail("Window backgrounds are not supported here");
+    }
+    [[nodiscard]] virtual Result<void> set_webview_background_color(Color)
     {
         return fail("Web view backgrounds are not supported here");
     }
     // Removes a blur effect view; succeeds when there is none.
-    virtual Result<void> clear_vibrancy() { return {}; }
+    [[nodiscard]] virtual Result<void> clear_vibrancy() { return {}; }
 };
 
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
     [[nodiscard]] virtual std::string const& id() const = 0;
-    virtual Result<void> set_tooltip(std::string_view text) = 0;
+    [[nodiscard]] virtual Result<void> set_tooltip(std::string_view text) = 0;
     // False when the desktop has no tray to show it in: the icon exists, nobody sees it.
     [[nodiscard]] virtual bool is_shown() const { return true; }
 };
@@ -91,7 +94,7 @@ public:
     virtual ~AppHandle() = default;
 
     // Broadcast to every page's listeners and to listeners inside the core.
-    virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
+    [[nodiscard]] virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
     virtual ListenerId listen(std::string event, EventHandler handler) = 0;
     virtual void unlisten(ListenerId id) = 0;
 

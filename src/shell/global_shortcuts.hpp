@@ -37,9 +37,9 @@ using ShortcutHandler = std::function<void(Shortcut const&, ShortcutState)>;
 class GlobalShortcuts {
 public:
     virtual ~GlobalShortcuts() = default;
-    virtual Result<void> register_shortcut(Shortcut const& shortcut) = 0;
-    virtual Result<void> unregister(Shortcut const& shortcut) = 0;
-    virtual Result<void> unregister_all() = 0;
+    [[nodiscard]] virtual Result<void> register_shortcut(Shortcut const& shortcut) = 0;
+    [[nodiscard]] virtual Result<void> unregister(Shortcut const& shortcut) = 0;
+    [[nodiscard]] virtual Result<void> unregister_all() = 0;
     [[nodiscard]] virtual bool is_registered(Shortcut const& shortcut) const = 0;
     [[nodiscard]] virtual std::vector<Shortcut> registered() const = 0;
 };

@@ -30,7 +30,7 @@ public:
     // The name between "plugin:" and "|": "updater", "process", "notification", "global-shortcut".
     [[nodiscard]] virtual std::string_view name() const = 0;
     // Called once when the application is built, before any window exists.
-    virtual Result<void> init(AppHandle&) { return {}; }
+    [[nodiscard]] virtual Result<void> init(AppHandle&) { return {}; }
     // Returns false when the plugin has no such command (the shell then answers
     // "Command {} not found"); otherwise the plugin answers through `reply`.
     virtual bool handle(AppHandle& app, PluginCall const& call, PluginReply reply) = 0;

@@ -15,7 +15,7 @@ namespace tessaryn::shell {
 
 class PluginRegistry {
 public:
-    Result<void> add(std::unique_ptr<Plugin> plugin);
+    [[nodiscard]] Result<void> add(std::unique_ptr<Plugin> plugin);
     [[nodiscard]] Plugin* find(std::string_view name) const;
     // In registration order.
     [[nodiscard]] std::vector<Plugin*> all() const;

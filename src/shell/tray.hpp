@@ -27,7 +27,7 @@ public:
     [[nodiscard]] virtual std::string const& id() const = 0;
     [[nodiscard]] virtual std::string const& label() const = 0;
     [[nodiscard]] virtual bool is_checked() const = 0;
-    virtual Result<void> set_checked(bool checked) = 0;
+    [[nodiscard]] virtual Result<void> set_checked(bool checked) = 0;
 };
 
 struct MenuItem {

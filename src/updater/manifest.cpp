@@ -34,12 +34,10 @@ namespace {
 
     Result<std::string> required_string(json const& object, char const* key, size_t limit)
     {
-        auto value = optional_string(object, key, limit);
+        TRY_ASSIGN(value, optional_string(object, key, limit));
         if (!value)
-            return std::unexpected(value.error());
-        if (!*value)
             return fail(fmt::format("the `{}` field was not set on the updater response", key));
-        return std::move(**value);
+        return std::move(*value);
     }
 
     // Only web addresses: a manifest must not make us read local files or talk other protocols.
@@ -82,36 +80,23 @@ Result<Release> parse_manifest(std::string_view body, std::string_view platform)
         return fail("the updater response is not a JSON object");
 
     Release release;
-    auto version_text = required_string(manifest, "version", 256);
-    if (!version_text)
-        return std::unexpected(version_text.error());
-    auto version = parse_version(*version_text);
+    TRY_ASSIGN(version_text, required_string(manifest, "version", 256));
+    auto version = parse_version(version_text);
     if (!version)
         return fail(fmt::format("the `version` field of the updater response: {}", version.error().message()));
     release.version = std::move(*version);
 
-    auto notes = optional_string(manifest, "notes", MAX_NOTES_BYTES);
-    if (!notes)
-        return std::unexpected(notes.error());
-    release.notes = std::move(*notes);
-    auto date = optional_string(manifest, "pub_date", MAX_DATE_BYTES);
-    if (!date)
-        return std::unexpected(date.error());
-    release.pub_date = std::move(*date);
+    TRY_ASSIGN(notes, optional_string(manifest, "notes", MAX_NOTES_BYTES));
+    release.notes = std::move(notes);
+    TRY_ASSIGN(date, optional_string(manifest, "pub_date", MAX_DATE_BYTES));
+    release.pub_date = std::move(date);
 
-    auto entry = download_entry(manifest, platform);
-    if (!entry)
-        return std::unexpected(entry.error());
-    auto url = required_string(**entry, "url", MAX_URL_BYTES);
-    if (!url)
-        return std::unexpected(url.error());
-    if (auto checked = check_url(*url); !checked)
-        return std::unexpected(checked.error());
-    release.url = std::move(*url);
-    auto signature = required_string(**entry, "signature", MAX_SIGNATURE_BYTES);
-    if (!signature)
-        return std::unexpected(signature.error());
-    release.signature = std::move(*signature);
+    TRY_ASSIGN(entry, download_entry(manifest, platform));
+    TRY_ASSIGN(url, required_string(*entry, "url", MAX_URL_BYTES));
+    TRY(check_url(url));
+    release.url = std::move(url);
+    TRY_ASSIGN(signature, required_string(*entry, "signature", MAX_SIGNATURE_BYTES));
+    release.signature = std::move(signature);
     return release;
 }
 

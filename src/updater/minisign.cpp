@@ -142,31 +142,29 @@ Result<std::string> verify_signature(PublicKey const& key, std::string_view sign
 {
     if (!ensure_sodium())
         return fail("the signature library could not be initialised");
-    auto file = parse_signature_file(signature);
-    if (!file)
-        return std::unexpected(file.error());
-    if (file->key_id != key.key_id)
+    TRY_ASSIGN(file, parse_signature_file(signature));
+    if (file.key_id != key.key_id)
         return fail(fmt::format("the update signature was made with another key (key id {}, expected {})",
-            hex(file->key_id), hex(key.key_id)));
+            hex(file.key_id), hex(key.key_id)));
 
     auto const* data = reinterpret_cast<unsigned char const*>(message.data());
     size_t size = message.size();
     std::array<uint8_t, crypto_generichash_BYTES_MAX> hash {};
-    if (file->prehashed) {
+    if (file.prehashed) {
         crypto_generichash(hash.data(), hash.size(), data, size, nullptr, 0);
         data = hash.data();
         size = hash.size();
     }
-    if (crypto_sign_verify_detached(file->signature.data(), data, size, key.key.data()) != 0)
+    if (crypto_sign_verify_detached(file.signature.data(), data, size, key.key.data()) != 0)
         return fail("the update signature does not match the downloaded package");
 
-    std::string signed_comment(file->signature.begin(), file->signature.end());
-    signed_comment += file->trusted_comment;
-    if (crypto_sign_verify_detached(file->global_signature.data(),
+    std::string signed_comment(file.signature.begin(), file.signature.end());
+    signed_comment += file.trusted_comment;
+    if (crypto_sign_verify_detached(file.global_signature.data(),
             reinterpret_cast<unsigned char const*>(signed_comment.data()), signed_comment.size(), key.key.data())
         != 0)
         return fail("the global signature of the update does not match its trusted comment");
-    return std::move(file->trusted_comment);
+    return std::move(file.trusted_comment);
 }
 
 }

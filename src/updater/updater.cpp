@@ -102,16 +102,14 @@ Result<std::optional<Release>> Updater::check_endpoint(std::string const& endpoi
     if (response->status != 200)
         return fail(fmt::format("the update server answered with HTTP status {}", response->status));
 
-    auto release = parse_manifest(response->body);
-    if (!release)
-        return std::unexpected(release.error());
-    if (release->version <= m_current) {
-        log::info(LOG_TARGET, "no update: the site offers {}, this is {}", release->version.to_string(),
+    TRY_ASSIGN(release, parse_manifest(response->body));
+    if (release.version <= m_current) {
+        log::info(LOG_TARGET, "no update: the site offers {}, this is {}", release.version.to_string(),
             m_current.to_string());
         return std::nullopt;
     }
-    log::info(LOG_TARGET, "update available: {}", release->version.to_string());
-    return std::move(*release);
+    log::info(LOG_TARGET, "update available: {}", release.version.to_string());
+    return release;
 }
 
 Result<void> Updater::download_and_install(Release const& release) const
@@ -135,13 +133,11 @@ Result<void> Updater::download_and_install(Release const& release) const
         return fail("the downloaded update package is empty");
 
     // Nothing is written before the package is known to be the maker's.
-    auto verified = verify_signature(*key, release.signature, response->body);
-    if (!verified)
-        return std::unexpected(verified.error());
-    if (!comment_names_release(*verified, release.version, PLATFORM))
+    TRY_ASSIGN(verified, verify_signature(*key, release.signature, response->body));
+    if (!comment_names_release(verified, release.version, PLATFORM))
         return fail("signature does not match this version",
             Error(fmt::format("the offer is {} for {}, the signed comment reads `{}`", release.version.to_string(),
-                PLATFORM, *verified)));
+                PLATFORM, verified)));
     log::info(LOG_TARGET, "update {} verified ({} bytes)", release.version.to_string(), response->body.size());
     return replace_file(m_executable, response->body);
 }

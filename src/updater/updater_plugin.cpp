@@ -45,12 +45,10 @@ struct UpdaterPlugin::Shared {
                     LOG_TARGET, "updates are not set up in this build ({}): no update is offered", not_configured);
             return nullptr;
         }
-        auto found = updater->check();
+        TRY_ASSIGN(found, updater->check());
         if (!found)
-            return std::unexpected(found.error());
-        if (!*found)
             return nullptr;
-        auto const& release = **found;
+        auto const& release = *found;
         nlohmann::json offer {
             { "version", release.version.to_string() },
             { "currentVersion", updater->current_version().to_string() },
@@ -60,7 +58,7 @@ struct UpdaterPlugin::Shared {
         };
         std::lock_guard lock(mutex);
         auto rid = next_rid++;
-        offers.emplace(rid, std::move(**found));
+        offers.emplace(rid, std::move(*found));
         while (offers.size() > MAX_KEPT_OFFERS)
             offers.erase(offers.begin());
         offer["rid"] = rid;
@@ -107,19 +105,17 @@ std::filesystem::path UpdaterPlugin::running_executable()
 
 Result<void> UpdaterPlugin::init(shell::AppHandle& app)
 {
-    auto config = UpdaterConfig::from_json(app.plugin_config("updater"));
-    if (!config)
-        return std::unexpected(config.error());
+    TRY_ASSIGN(config, UpdaterConfig::from_json(app.plugin_config("updater")));
     auto current = parse_version(m_shared->current_version);
     if (!current)
         return fail(fmt::format("this program's version: {}", current.error().message()));
-    if (config->pubkey.empty())
+    if (config.pubkey.empty())
         m_shared->not_configured = "no updater public key is configured";
-    else if (auto key = parse_public_key(config->pubkey); !key)
+    else if (auto key = parse_public_key(config.pubkey); !key)
         m_shared->not_configured = key.error().message();
     if (!m_shared->not_configured.empty())
         log::warn(LOG_TARGET, "{}: updates cannot be installed", m_shared->not_configured);
-    m_shared->updater.emplace(std::move(*config), std::move(*current), m_shared->executable);
+    m_shared->updater.emplace(std::move(config), std::move(*current), m_shared->executable);
     return {};
 }
 

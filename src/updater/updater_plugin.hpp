@@ -29,7 +29,7 @@ public:
     ~UpdaterPlugin() override;
 
     [[nodiscard]] std::string_view name() const override { return "updater"; }
-    Result<void> init(shell::AppHandle& app) override;
+    [[nodiscard]] Result<void> init(shell::AppHandle& app) override;
     bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
 
     // This program's executable, or an empty path when it cannot be found.

@@ -82,10 +82,8 @@ namespace {
             if (size > wav.size() - body)
                 return fail("chunk '" + std::string(id) + "' runs past the end of the file");
             if (id == "fmt ") {
-                auto parsed = parse_format(wav.substr(body, size));
-                if (!parsed)
-                    return std::unexpected(parsed.error());
-                format = *parsed;
+                TRY_ASSIGN(parsed, parse_format(wav.substr(body, size)));
+                format = parsed;
             }
             at = body + size + (size % 2);
         }
@@ -177,10 +175,8 @@ Result<DecodedAudio> decode_wav_samples(std::string_view wav)
     // A data chunk that declares more than the file holds fails when the reading gets there.
     if (auto length = check_length(header->format, std::min(count, header->data.size() / width)); !length)
         return fail(DECODE_FAILED, length.error());
-    auto samples = header->format.is_float ? read_floats(*header, count) : read_integers(*header, count);
-    if (!samples)
-        return std::unexpected(samples.error());
-    return DecodedAudio { std::move(*samples), header->format.channels, header->format.sample_rate };
+    TRY_ASSIGN(samples, header->format.is_float ? read_floats(*header, count) : read_integers(*header, count));
+    return DecodedAudio { std::move(samples), header->format.channels, header->format.sample_rate };
 }
 
 std::vector<float> mix_to_mono(std::vector<float> const& samples, uint16_t channels)

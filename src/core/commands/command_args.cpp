@@ -36,18 +36,14 @@ Result<nlohmann::json const*> required_arg(nlohmann::json const& args, std::stri
 
 Result<std::string> string_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
 {
-    auto value = required_arg(args, command, key);
-    if (!value)
-        return std::unexpected(value.error());
-    return converted(settings::read_string(settings::json_scalar_from(**value)), command, key);
+    TRY_ASSIGN(value, required_arg(args, command, key));
+    return converted(settings::read_string(settings::json_scalar_from(*value)), command, key);
 }
 
 Result<bool> bool_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
 {
-    auto value = required_arg(args, command, key);
-    if (!value)
-        return std::unexpected(value.error());
-    return converted(settings::read_bool(settings::json_scalar_from(**value)), command, key);
+    TRY_ASSIGN(value, required_arg(args, command, key));
+    return converted(settings::read_bool(settings::json_scalar_from(*value)), command, key);
 }
 
 Result<std::optional<std::string>> optional_string_arg(
@@ -58,18 +54,14 @@ Result<std::optional<std::string>> optional_string_arg(
     auto found = args.find(key);
     if (found == args.end() || found->is_null())
         return std::optional<std::string> {};
-    auto text = converted(settings::read_string(settings::json_scalar_from(*found)), command, key);
-    if (!text)
-        return std::unexpected(text.error());
-    return std::optional<std::string> { std::move(*text) };
+    TRY_ASSIGN(text, converted(settings::read_string(settings::json_scalar_from(*found)), command, key));
+    return std::optional<std::string> { std::move(text) };
 }
 
 Result<HotkeyConfig> hotkey_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
 {
-    auto value = required_arg(args, command, key);
-    if (!value)
-        return std::unexpected(value.error());
-    return converted(hotkey_from_json(**value), command, key);
+    TRY_ASSIGN(value, required_arg(args, command, key));
+    return converted(hotkey_from_json(*value), command, key);
 }
 
 }

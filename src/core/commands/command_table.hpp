@@ -40,7 +40,7 @@ struct CommandEntry {
 class CommandTable {
 public:
     // Fails when the name is taken already.
-    Result<void> add(std::string name, CommandKind kind, CommandBody body)
+    [[nodiscard]] Result<void> add(std::string name, CommandKind kind, CommandBody body)
     {
         if (m_entries.contains(name))
             return fail("Command " + name + " registered twice");

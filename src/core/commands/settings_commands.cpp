@@ -6,7 +6,6 @@
 #include "core/commands/command_args.hpp"
 #include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
-#include "core/commands/emit_mode_changed.hpp"
 #include "core/commands/install_location.hpp"
 #include "core/settings/hotkey_json.hpp"
 #include "core/settings/settings_store.hpp"
@@ -80,12 +79,9 @@ namespace {
         TRY_ASSIGN(state, extract_app_state(app, command));
         TRY_ASSIGN(secrets, command_credentials(app, command));
 
-        log::info(TARGET, "Mode changed to: {}", mode_id);
-        write_current_mode(*state->current_mode, mode_id);
-        if (auto persisted = persist_mode(*secrets, mode_id); !persisted)
-            log::warn(TARGET, "Failed to persist mode to config: {}", persisted.error().message());
-        if (auto emitted = emit_mode_changed(app, mode_id); !emitted)
-            log::warn(TARGET, "Failed to broadcast mode-changed event: {}", emitted.error().message());
+        change_mode(app, *state, mode_id, [&secrets](std::string_view id) { return persist_mode(*secrets, id); },
+            { TARGET, "Mode changed to: {}", "Failed to persist mode to config: {}",
+                "Failed to broadcast mode-changed event: {}" });
         return nullptr;
     }
 

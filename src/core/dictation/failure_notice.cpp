@@ -4,7 +4,7 @@
 #include "base/runtime/runtime.hpp"
 #include "base/unicode/utf8.hpp"
 #include "core/dictation/hud.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -88,8 +88,7 @@ namespace {
 
     bool recording(shell::AppHandle& app)
     {
-        auto state = app.try_state<AppState>();
-        return state && state->is_recording->load();
+        return require_app_state(app)->is_recording->load();
     }
 
     bool main_window_shown(shell::AppHandle& app)

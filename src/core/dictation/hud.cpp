@@ -121,8 +121,7 @@ Result<void> position_hud(shell::Window& hud, shell::AppHandle& app)
     double left = (width - HUD_WIDTH) * 0.5 + x;
     double top = height + y - HUD_HEIGHT - HUD_BOTTOM_GAP;
 
-    if (auto placed = hud.set_position({ left, top }); !placed)
-        return placed;
+    TRY(hud.set_position({ left, top }));
     log::info(TARGET,
         "🪟 HUD positioned at ({:.0f}, {:.0f}) — monitor origin ({}, {}), size {}x{} logical, scale {}", left, top,
         static_cast<int32_t>(chosen->position.x), static_cast<int32_t>(chosen->position.y),

@@ -10,6 +10,6 @@ void style_hud_window(shell::AppHandle& app);
 // holds the pointer and show it; hide it.
 void show_hud(shell::AppHandle& app);
 void hide_hud(shell::AppHandle& app);
-Result<void> position_hud(shell::Window& hud, shell::AppHandle& app);
+[[nodiscard]] Result<void> position_hud(shell::Window& hud, shell::AppHandle& app);
 
 }

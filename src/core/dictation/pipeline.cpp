@@ -13,6 +13,7 @@
 #include "core/transcription/transcription.hpp"
 
 #include <exception>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -32,9 +33,10 @@ namespace {
         app.run_on_main_thread([&app, text = std::move(final_text)]() mutable { paste_text(app, std::move(text)); });
     }
 
+    // The outcome events tell the pages that listen; the dictation goes on without them.
     void transcription_error(shell::AppHandle& app, std::string const& message)
     {
-        (void)emit_str(app, "transcription-error", message);
+        std::ignore = emit_str(app, "transcription-error", message);
     }
 
 }
@@ -83,7 +85,8 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
     }
     auto transcript = postprocess_transcript(*recognised, settings.custom_dictionary, fuzzy);
     log::info(TARGET, "✅ Whisper transcription: {}", transcript);
-    (void)emit_str(app, "transcription-result", transcript);
+    // Told to the pages that listen; the dictation goes on either way.
+    std::ignore = emit_str(app, "transcription-result", transcript);
     if (transcript.empty()) {
         log::warn(TARGET, "Whisper returned empty transcription — nothing to process");
         return;

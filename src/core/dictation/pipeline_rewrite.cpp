@@ -6,7 +6,11 @@
 #include "core/events/emit.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 
+#include <tuple>
+
 namespace tessaryn::pipeline {
+
+// The outcome events tell the pages that listen; the dictation goes on without them.
 
 namespace {
 
@@ -17,11 +21,11 @@ namespace {
         if (!rewritten) {
             log::error(TARGET, "AI processing failed: {}", rewritten.error().message());
             log::warn(TARGET, "Falling back to raw transcription so user doesn't lose work");
-            (void)emit_str(app, "ai-processing-error", rewritten.error().message());
+            std::ignore = emit_str(app, "ai-processing-error", rewritten.error().message());
             return transcript;
         }
         log::info(TARGET, "✅ AI processing complete ({} chars)", unicode::count_chars(*rewritten));
-        (void)emit_str(app, "ai-processing-result", *rewritten);
+        std::ignore = emit_str(app, "ai-processing-result", *rewritten);
         return std::move(*rewritten);
     }
 
@@ -38,16 +42,16 @@ std::string rewrite_for_mode(shell::AppHandle& app, platform::CredentialStore& s
     if (needs_rewriting && !managed_route && settings.anthropic_api_key.empty()) {
         log::warn(TARGET,
             "Anthropic key missing for mode {} — emitting guard rail event, falling back to raw transcript", mode_id);
-        (void)emit_string(app, "anthropic-key-missing", mode_label(mode).value_or(mode_id));
-        (void)emit_str(app, "ai-processing-result", transcript);
+        std::ignore = emit_string(app, "anthropic-key-missing", mode_label(mode).value_or(mode_id));
+        std::ignore = emit_str(app, "ai-processing-result", transcript);
         return transcript;
     }
     if (needs_rewriting && managed_route) {
         auto token = ensure_fresh_access_token(secrets);
         if (!token) {
             log::error(TARGET, "Managed Cloud token refresh failed: {}", token.error().message());
-            (void)emit_str(app, "ai-processing-error", token.error().message());
-            (void)emit_str(app, "ai-processing-result", transcript);
+            std::ignore = emit_str(app, "ai-processing-error", token.error().message());
+            std::ignore = emit_str(app, "ai-processing-result", transcript);
             return transcript;
         }
         return rewrite_on_route(

@@ -5,10 +5,10 @@
 #include "core/dictation/frontmost_app.hpp"
 #include "core/events/emit.hpp"
 #include "core/services/platform_services.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
 
 #include <atomic>
-#include <cassert>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -53,7 +53,8 @@ namespace {
             auto message = capture.error().message();
             log::error(TARGET, "Microphone error: {}", message);
             flip(*state.is_recording);
-            (void)emit_string(app, "recording-error", message);
+            // Told to the pages that listen; the toggle is back to idle either way.
+            std::ignore = emit_string(app, "recording-error", message);
             return;
         }
 
@@ -108,11 +109,7 @@ namespace {
 
 void toggle_recording(shell::AppHandle& app, RecordingHandoff const& handoff)
 {
-    auto state = app.try_state<AppState>();
-    // The state is registered before the event loop starts; a missing one is a bug.
-    assert(state && "AppState is not registered");
-    if (!state)
-        return;
+    auto state = require_app_state(app);
     if (flip(*state->is_recording))
         stop_recording(app, *state, handoff);
     else
@@ -124,11 +121,12 @@ Result<void> emit_recording_state_changed(shell::Window& window, bool recording)
     return window.emit("recording-state-changed", nlohmann::json(recording));
 }
 
+// A window that misses the change shows it on the next one; the recording goes on.
 void set_recording_state(shell::AppHandle& app, bool recording)
 {
     for (char const* label : { "main", "hud" }) {
         if (auto window = app.get_window(label))
-            (void)emit_recording_state_changed(*window, recording);
+            std::ignore = emit_recording_state_changed(*window, recording);
     }
 }
 

@@ -30,6 +30,6 @@ void toggle_recording(shell::AppHandle& app, RecordingHandoff const& handoff);
 
 // Broadcasts "recording-state-changed" through "main" and then "hud"; failures are ignored.
 void set_recording_state(shell::AppHandle& app, bool recording);
-Result<void> emit_recording_state_changed(shell::Window& window, bool recording);
+[[nodiscard]] Result<void> emit_recording_state_changed(shell::Window& window, bool recording);
 
 }

@@ -1,6 +1,7 @@
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"
+#include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/dictionary/dictionary.hpp"
 #include "core/services/platform_services.hpp"
@@ -43,9 +44,7 @@ namespace {
         TRY_ASSIGN(term, string_arg(args, "remove_dictionary_term", "term"));
         TRY_ASSIGN(secrets, credentials_of(app));
         // Written even when nothing matched, so the stored record is always rewritten.
-        auto written = write_custom_dictionary(*secrets, without_term(load_settings(*secrets).custom_dictionary, term));
-        if (!written)
-            return std::unexpected(written.error());
+        TRY(write_custom_dictionary(*secrets, without_term(load_settings(*secrets).custom_dictionary, term)));
         return dictionary_view(*secrets).to_json();
     }
 
@@ -63,10 +62,10 @@ namespace {
 
 void register_dictionary_commands(CommandTable& table)
 {
-    (void)table.add("get_custom_dictionary", CommandKind::Sync, get_custom_dictionary);
-    (void)table.add("add_dictionary_term", CommandKind::Sync, add_dictionary_term);
-    (void)table.add("remove_dictionary_term", CommandKind::Sync, remove_dictionary_term);
-    (void)table.add("set_dictionary_fuzzy", CommandKind::Sync, set_dictionary_fuzzy);
+    add_command(table, "get_custom_dictionary", CommandKind::Sync, get_custom_dictionary);
+    add_command(table, "add_dictionary_term", CommandKind::Sync, add_dictionary_term);
+    add_command(table, "remove_dictionary_term", CommandKind::Sync, remove_dictionary_term);
+    add_command(table, "set_dictionary_fuzzy", CommandKind::Sync, set_dictionary_fuzzy);
 }
 
 }

@@ -10,12 +10,12 @@ namespace tessaryn {
 
 // Broadcasts an event whose payload is the text as a JSON string, to every page and to
 // the core's own listeners. Callers decide whether a failure matters.
-inline Result<void> emit_string(shell::AppHandle& app, std::string_view event, std::string text)
+[[nodiscard]] inline Result<void> emit_string(shell::AppHandle& app, std::string_view event, std::string text)
 {
     return app.emit(event, nlohmann::json(std::move(text)));
 }
 
-inline Result<void> emit_str(shell::AppHandle& app, std::string_view event, std::string_view text)
+[[nodiscard]] inline Result<void> emit_str(shell::AppHandle& app, std::string_view event, std::string_view text)
 {
     return app.emit(event, nlohmann::json(std::string(text)));
 }

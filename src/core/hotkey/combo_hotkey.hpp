@@ -23,10 +23,10 @@ namespace tessaryn {
 
 // Registers the combination through the global-shortcut plugin, on the main thread; the
 // caller waits. "Invalid hotkey key: {}" when the key names no key.
-Result<void> register_combo_hotkey(
+[[nodiscard]] Result<void> register_combo_hotkey(
     shell::AppHandle& app, std::vector<ComboModifier> const& modifiers, std::string_view key);
 // A key that names no key has nothing to unregister and succeeds.
-Result<void> unregister_combo_hotkey(
+[[nodiscard]] Result<void> unregister_combo_hotkey(
     shell::AppHandle& app, std::vector<ComboModifier> const& modifiers, std::string_view key);
 
 // The plugin's one handler: a press toggles the recording, a release is ignored.

@@ -1,7 +1,8 @@
 #include "core/bare_modifier/bare_modifier.hpp"
+#include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/hotkey/set_hotkey.hpp"
-#include "core/services/platform_services.hpp"
+#include "core/services/credentials_or_none.hpp"
 #include "core/settings/hotkey_json.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/tray/tray.hpp"
@@ -26,20 +27,14 @@ namespace {
         return nlohmann::json(nullptr);
     }
 
-    platform::CredentialStore& credentials_of(shell::AppHandle& app)
-    {
-        // PlatformServices is registered before the event loop starts, with every field set.
-        return *app.try_state<PlatformServices>()->credentials;
-    }
-
 }
 
 HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
 {
     return HotkeyChangeServices {
-        [&app] { return load_settings(credentials_of(app)).hotkey; },
+        [&app] { return load_settings(*credentials_or_none(app)).hotkey; },
         [&app](HotkeyConfig const& hotkey) {
-            return update_settings(credentials_of(app), "Failed to write hotkey to config",
+            return update_settings(*credentials_or_none(app), "Failed to write hotkey to config",
                 [&](Config& config) { config.hotkey = hotkey; });
         },
         [&app] { return tray_tooltip(app); },
@@ -49,7 +44,7 @@ HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
 
 void register_hotkey_commands(CommandTable& table)
 {
-    (void)table.add("set_hotkey", CommandKind::Sync, set_hotkey_command);
+    add_command(table, "set_hotkey", CommandKind::Sync, set_hotkey_command);
 }
 
 }

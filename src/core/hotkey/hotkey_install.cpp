@@ -1,10 +1,9 @@
 #include "core/hotkey/hotkey_install.hpp"
-#include "core/state/state.hpp"
 
 #include "base/log/log.hpp"
 #include "core/bare_modifier/bare_modifier.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
 
 namespace tessaryn {
 
@@ -12,34 +11,37 @@ namespace {
 
     constexpr char const* TARGET = "tessaryn_lib";
 
-    void install_bare_modifier(shell::AppHandle& app, BareModifierKey key)
-    {
-        auto monitor = install_bare_modifier_monitor(app, key);
-        auto state = app.try_state<AppState>();
-        if (!monitor || !state) {
-            log::warn(TARGET, "🎹 Bare modifier install returned None; check Accessibility permission");
-            return;
-        }
-        store_bare_modifier_monitor(*state, std::move(monitor));
-        log::info(TARGET, "🎹 Bare modifier hotkey active: {}", bare_modifier_log_text(key));
-    }
+}
 
-    void install_combo(shell::AppHandle& app, HotkeyConfig::Combo const& combo)
-    {
-        auto registered = register_combo_hotkey(app, combo.modifiers, combo.key);
-        if (!registered)
-            log::error(TARGET, "🎹 Failed to register combo hotkey ({} + {}): {}", modifier_list_text(combo.modifiers),
-                combo.key, registered.error().message());
+Result<void> install_hotkey(
+    shell::AppHandle& app, HotkeyConfig const& hotkey, BareModifierInstaller const& install_bare_modifier)
+{
+    if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
+        auto monitor = install_bare_modifier ? install_bare_modifier(bare->key) : nullptr;
+        if (!monitor)
+            return fail("No bare modifier monitor");
+        store_bare_modifier_monitor(*require_app_state(app), std::move(monitor));
+        return {};
     }
-
+    auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);
+    return register_combo_hotkey(app, combo.modifiers, combo.key);
 }
 
 void install_saved_hotkey(shell::AppHandle& app, HotkeyConfig const& hotkey)
 {
-    if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value))
-        install_bare_modifier(app, bare->key);
-    else
-        install_combo(app, std::get<HotkeyConfig::Combo>(hotkey.value));
+    auto installed
+        = install_hotkey(app, hotkey, [&app](BareModifierKey key) { return install_bare_modifier_monitor(app, key); });
+    if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
+        if (installed)
+            log::info(TARGET, "🎹 Bare modifier hotkey active: {}", bare_modifier_log_text(bare->key));
+        else
+            log::warn(TARGET, "🎹 Bare modifier install returned None; check Accessibility permission");
+        return;
+    }
+    auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);
+    if (!installed)
+        log::error(TARGET, "🎹 Failed to register combo hotkey ({} + {}): {}", modifier_list_text(combo.modifiers),
+            combo.key, installed.error().message());
 }
 
 }

@@ -1,14 +1,15 @@
 #include "core/hotkey/set_hotkey.hpp"
-#include "core/state/state.hpp"
 
 #include "base/log/log.hpp"
 #include "core/bare_modifier/bare_modifier.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
-#include "core/state/app_state.hpp"
+#include "core/hotkey/hotkey_install.hpp"
+#include "core/state/state.hpp"
 
 #include <fmt/format.h>
 
 #include <string_view>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -19,8 +20,7 @@ namespace {
     void tear_down(shell::AppHandle& app, HotkeyConfig const& old_hotkey)
     {
         if (std::holds_alternative<HotkeyConfig::BareModifier>(old_hotkey.value)) {
-            if (auto state = app.try_state<AppState>())
-                remove_bare_modifier_monitor(*state);
+            remove_bare_modifier_monitor(*require_app_state(app));
             return;
         }
         auto const& combo = std::get<HotkeyConfig::Combo>(old_hotkey.value);
@@ -30,30 +30,29 @@ namespace {
 
     Result<void> install(shell::AppHandle& app, HotkeyConfig const& hotkey, HotkeyChangeServices const& services)
     {
+        auto installed = install_hotkey(app, hotkey, services.install_bare_modifier);
         if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
-            auto monitor = services.install_bare_modifier ? services.install_bare_modifier(bare->key) : nullptr;
-            auto state = app.try_state<AppState>();
-            if (!monitor || !state)
+            if (!installed)
                 return fail(
                     "Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
-            store_bare_modifier_monitor(*state, std::move(monitor));
             log::info(TARGET, "🎹 Switched to bare modifier hotkey: {}", bare_modifier_log_text(bare->key));
             return {};
         }
         auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);
-        if (auto registered = register_combo_hotkey(app, combo.modifiers, combo.key); !registered)
+        if (!installed)
             return fail(
                 fmt::format("Failed to register combo hotkey: {}. Another app may already own this combination.",
-                    registered.error().message()));
+                    installed.error().message()));
         log::info(TARGET, "🎹 Switched to combo hotkey: {} + {}", modifier_list_text(combo.modifiers), combo.key);
         return {};
     }
 
+    // The hotkey is installed and saved; a stale tooltip is not worth rejecting the change.
     void refresh_tray_tooltip(shell::AppHandle& app, HotkeyChangeServices const& services)
     {
         auto tray = app.tray_by_id("main");
         if (tray && services.tray_tooltip)
-            (void)tray->set_tooltip(services.tray_tooltip());
+            std::ignore = tray->set_tooltip(services.tray_tooltip());
     }
 
 }
@@ -64,8 +63,7 @@ Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, H
     tear_down(app, services.load_saved_hotkey());
     if (auto saved = services.save_hotkey(new_hotkey); !saved)
         return fail(fmt::format("Failed to persist hotkey: {}", saved.error().message()));
-    if (auto installed = install(app, new_hotkey, services); !installed)
-        return installed;
+    TRY(install(app, new_hotkey, services));
     refresh_tray_tooltip(app, services);
     return {};
 }

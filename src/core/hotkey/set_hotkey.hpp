@@ -28,6 +28,7 @@ struct HotkeyChangeServices {
 
 // Tears down the saved trigger, saves the new hotkey, installs it, refreshes the tooltip.
 // The error is the page's rejection text.
-Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services);
+[[nodiscard]] Result<void> set_hotkey(
+    shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services);
 
 }

@@ -1,6 +1,7 @@
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"
+#include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/managed_cloud/session_guard.hpp"
@@ -23,15 +24,11 @@ namespace {
 
     Result<CommandValue> sign_in(shell::AppHandle& app, nlohmann::json const& args)
     {
-        auto email = string_arg(args, "managed_cloud_sign_in", "email");
-        if (!email)
-            return std::unexpected(email.error());
-        auto password = string_arg(args, "managed_cloud_sign_in", "password");
-        if (!password)
-            return std::unexpected(password.error());
+        TRY_ASSIGN(email, string_arg(args, "managed_cloud_sign_in", "email"));
+        TRY_ASSIGN(password, string_arg(args, "managed_cloud_sign_in", "password"));
         TRY_ASSIGN(secrets, credentials(app));
 
-        nlohmann::json body = { { "email", unicode::trim(*email) }, { "password", *password } };
+        nlohmann::json body = { { "email", unicode::trim(email) }, { "password", password } };
         auto session = request_token("password", body);
         if (!session)
             return fail(session.error().message());
@@ -82,10 +79,10 @@ namespace {
 
 void register_managed_cloud_commands(CommandTable& table)
 {
-    (void)table.add("get_managed_cloud_status", CommandKind::Sync, get_status);
-    (void)table.add("managed_cloud_sign_in", CommandKind::Async, sign_in);
-    (void)table.add("managed_cloud_sign_out", CommandKind::Sync, sign_out);
-    (void)table.add("set_use_managed_cloud", CommandKind::Sync, set_use);
+    add_command(table, "get_managed_cloud_status", CommandKind::Sync, get_status);
+    add_command(table, "managed_cloud_sign_in", CommandKind::Async, sign_in);
+    add_command(table, "managed_cloud_sign_out", CommandKind::Sync, sign_out);
+    add_command(table, "set_use_managed_cloud", CommandKind::Sync, set_use);
 }
 
 }

@@ -39,9 +39,10 @@ inline constexpr char const* MANAGED_CLOUD_NOT_SET_UP = "Managed Cloud is not se
 [[nodiscard]] Result<ManagedCloudSession> request_token(std::string_view grant, nlohmann::json const& body);
 
 // Stores the tokens and expiry, and the e-mail when the session names one.
-Result<void> save_managed_cloud_session(platform::CredentialStore& secrets, ManagedCloudSession const& session);
+[[nodiscard]] Result<void> save_managed_cloud_session(
+    platform::CredentialStore& secrets, ManagedCloudSession const& session);
 
-Result<void> write_use_managed_cloud(platform::CredentialStore& secrets, bool enabled);
+[[nodiscard]] Result<void> write_use_managed_cloud(platform::CredentialStore& secrets, bool enabled);
 
 // Re-reads the settings, refreshes the session when 300 s or less remain or the access
 // token is empty, stores it and returns the access token. Blocks for the request.

@@ -6,9 +6,9 @@
 // callers hold session_guard::lock().
 namespace tessaryn::session_writes {
 
-Result<void> store_session(platform::CredentialStore& secrets, ManagedCloudSession const& session);
-Result<void> store_use_managed_cloud(platform::CredentialStore& secrets, bool enabled);
+[[nodiscard]] Result<void> store_session(platform::CredentialStore& secrets, ManagedCloudSession const& session);
+[[nodiscard]] Result<void> store_use_managed_cloud(platform::CredentialStore& secrets, bool enabled);
 // Forgets the session locally and switches the managed route off.
-Result<void> clear_session(platform::CredentialStore& secrets);
+[[nodiscard]] Result<void> clear_session(platform::CredentialStore& secrets);
 
 }

@@ -61,19 +61,11 @@ Result<TokenResponse> read_token_response(nlohmann::json const& reply)
 {
     if (!reply.is_object())
         return std::unexpected(invalid_type(reply, "struct TokenResponse"));
-    auto access = required_string(reply, "access_token");
-    if (!access)
-        return std::unexpected(access.error());
-    auto refresh = required_string(reply, "refresh_token");
-    if (!refresh)
-        return std::unexpected(refresh.error());
-    auto expires_in = required_i64(reply, "expires_in");
-    if (!expires_in)
-        return std::unexpected(expires_in.error());
-    auto email = optional_user_email(reply);
-    if (!email)
-        return std::unexpected(email.error());
-    return TokenResponse { std::move(*access), std::move(*refresh), *expires_in, std::move(*email) };
+    TRY_ASSIGN(access, required_string(reply, "access_token"));
+    TRY_ASSIGN(refresh, required_string(reply, "refresh_token"));
+    TRY_ASSIGN(expires_in, required_i64(reply, "expires_in"));
+    TRY_ASSIGN(email, optional_user_email(reply));
+    return TokenResponse { std::move(access), std::move(refresh), expires_in, std::move(email) };
 }
 
 int64_t expiry_after(int64_t now, int64_t expires_in)

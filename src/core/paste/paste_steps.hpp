@@ -23,7 +23,8 @@ inline constexpr std::string_view PASTE_KEYSTROKE_SCRIPT
 // Replaces the pasteboard's contents by the text; null means no pasteboard at all.
 [[nodiscard]] Result<void> write_to_pasteboard(platform::Pasteboard* pasteboard, std::string_view text);
 
-// Sends the paste keystroke in process; false (after a warning) when it could not be sent.
-[[nodiscard]] bool send_paste_keystroke(platform::ScriptHost* scripts);
+// Sends the paste keystroke in process; the error says why it could not be sent (a warning
+// under TARGET for the caller).
+[[nodiscard]] Result<void> send_paste_keystroke(platform::ScriptHost* scripts);
 
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -16,21 +17,23 @@ namespace {
 
 }
 
+// The outcome events tell the pages that listen; the text is in place (or not) either way.
 void paste_text(shell::AppHandle& app, std::string text)
 {
     auto services = app.try_state<PlatformServices>();
     auto written = paste::write_to_pasteboard(services ? services->pasteboard.get() : nullptr, text);
     if (!written) {
         log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
-        (void)emit_str(app, "paste-error", written.error().message());
+        std::ignore = emit_str(app, "paste-error", written.error().message());
         return;
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    if (!paste::send_paste_keystroke(services ? services->scripts.get() : nullptr)) {
+    if (auto sent = paste::send_paste_keystroke(services ? services->scripts.get() : nullptr); !sent) {
+        log::warn(paste::TARGET, "{}", sent.error().message());
         log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
-        (void)emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
         return;
     }
     log::info(HOTKEY_TARGET, "✅ Paste complete");

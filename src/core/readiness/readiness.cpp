@@ -2,6 +2,7 @@
 
 #include "base/log/log.hpp"
 #include "base/runtime/runtime.hpp"
+#include "core/commands/command_services.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -145,7 +146,7 @@ CommandValue readiness_rows_json(std::vector<ReadinessRow> const& rows)
 
 void register_readiness_commands(CommandTable& table)
 {
-    (void)table.add("get_system_readiness", CommandKind::Async,
+    add_command(table, "get_system_readiness", CommandKind::Async,
         [](shell::AppHandle& app, nlohmann::json const&) -> Result<CommandValue> {
             auto checker = app.try_state<ReadinessChecker>();
             if (!checker)

@@ -17,10 +17,8 @@ std::string_view name_of(ComboModifier modifier)
 
 Result<HotkeyConfig> hotkey_from_json(nlohmann::json const& value)
 {
-    auto tree = settings::json_tree_from(value);
-    if (!tree)
-        return std::unexpected(tree.error());
-    return settings::read_hotkey(*tree);
+    TRY_ASSIGN(tree, settings::json_tree_from(value));
+    return settings::read_hotkey(tree);
 }
 
 nlohmann::ordered_json hotkey_to_json(HotkeyConfig const& hotkey)

@@ -131,8 +131,7 @@ namespace {
 
     Result<void> write_entries(std::filesystem::path const& path, Entries const& entries)
     {
-        if (auto folder = make_private_folder(path.parent_path()); !folder)
-            return folder;
+        TRY(make_private_folder(path.parent_path()));
         nlohmann::json json = nlohmann::json::object();
         for (auto const& [account, secret] : entries)
             json[account] = secret;

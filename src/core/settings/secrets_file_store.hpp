@@ -29,9 +29,9 @@ public:
     explicit SecretsFileStore(std::filesystem::path file);
 
     // Never fails: an untrustworthy file reads as holding no entry.
-    Result<std::optional<std::string>> get(std::string_view account) override;
-    Result<void> set(std::string_view account, std::string_view secret) override;
-    Result<void> remove(std::string_view account) override;
+    [[nodiscard]] Result<std::optional<std::string>> get(std::string_view account) override;
+    [[nodiscard]] Result<void> set(std::string_view account, std::string_view secret) override;
+    [[nodiscard]] Result<void> remove(std::string_view account) override;
 
 private:
     [[nodiscard]] std::filesystem::path file() const;

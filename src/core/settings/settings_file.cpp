@@ -164,18 +164,16 @@ Result<void> replace_settings_file(std::filesystem::path const& path, std::strin
     // A private file replaces whatever stands at `path` (a link included) and is exactly 0600;
     // a shared one is written where the links end and keeps the mode it had.
     bool owner_only = access == FileAccess::OwnerOnly;
-    auto target = owner_only ? Result<std::filesystem::path>(path) : final_target(path);
-    if (!target)
-        return std::unexpected(target.error());
-    auto temporary = temporary_name(*target);
-    auto written = write_new_file(temporary, text, owner_only ? std::optional<mode_t>(0600) : existing_mode(*target));
-    if (written && ::rename(temporary.c_str(), target->c_str()) != 0)
+    TRY_ASSIGN(target, owner_only ? Result<std::filesystem::path>(path) : final_target(path));
+    auto temporary = temporary_name(target);
+    auto written = write_new_file(temporary, text, owner_only ? std::optional<mode_t>(0600) : existing_mode(target));
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0)
         written = std::unexpected(os_error(errno));
     if (!written) {
         ::unlink(temporary.c_str());
         return written;
     }
-    remove_stale_temporaries(*target);
+    remove_stale_temporaries(target);
     return written;
 }
 

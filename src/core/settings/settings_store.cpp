@@ -145,8 +145,7 @@ Result<void> update_settings(
 {
     std::lock_guard lock(settings::settings_writer_lock());
     auto path = config_path();
-    if (auto created = create_settings_folder(path); !created)
-        return created;
+    TRY(create_settings_folder(path));
     Config const file_record = read_file_record(path);
     auto const entries = look_up_secrets(secrets);
     Config record = file_record;

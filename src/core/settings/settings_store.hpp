@@ -35,18 +35,18 @@ void apply_reader_fallbacks(Config& record);
 //
 //     update_settings(secrets, "Failed to write onboarding flag",
 //         [](Config& config) { config.has_completed_onboarding = true; });
-Result<void> update_settings(
+[[nodiscard]] Result<void> update_settings(
     platform::CredentialStore& secrets, std::string_view error_message, std::function<void(Config&)> const& change);
 
 // Writes a whole record that the caller has built ("Failed to write config"). It sets
 // every secret, so it fails when any secret cannot be read.
-Result<void> save_config(platform::CredentialStore& secrets, Config const& config);
+[[nodiscard]] Result<void> save_config(platform::CredentialStore& secrets, Config const& config);
 
 // Stores a mode id as the saved default mode ("Failed to write mode to config").
-Result<void> persist_mode(platform::CredentialStore& secrets, std::string_view mode_id);
+[[nodiscard]] Result<void> persist_mode(platform::CredentialStore& secrets, std::string_view mode_id);
 
 // The bodies of the page commands "complete_onboarding" and "set_use_local_whisper".
-Result<void> complete_onboarding(platform::CredentialStore& secrets);
-Result<void> set_use_local_whisper(platform::CredentialStore& secrets, bool enabled);
+[[nodiscard]] Result<void> complete_onboarding(platform::CredentialStore& secrets);
+[[nodiscard]] Result<void> set_use_local_whisper(platform::CredentialStore& secrets, bool enabled);
 
 }

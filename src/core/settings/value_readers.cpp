@@ -176,35 +176,29 @@ namespace {
     Result<HotkeyConfig> read_hotkey_fields(HotkeyKind kind, JsonNode const& object)
     {
         if (kind == HotkeyKind::BareModifier) {
-            auto key = read_member_once<BareModifierKey>(object, "key", read_bare_modifier_key);
+            TRY_ASSIGN(key, read_member_once<BareModifierKey>(object, "key", read_bare_modifier_key));
             if (!key)
-                return std::unexpected(key.error());
-            if (!*key)
                 return std::unexpected(missing_field("key"));
-            return HotkeyConfig { HotkeyConfig::BareModifier { **key } };
+            return HotkeyConfig { HotkeyConfig::BareModifier { *key } };
         }
         auto modifiers = read_member_once<std::vector<ComboModifier>>(object, "modifiers",
             [](JsonNode const& node) { return read_list<ComboModifier>(node, read_combo_modifier); });
         if (!modifiers)
             return std::unexpected(modifiers.error());
-        auto key = read_member_once<std::string>(object, "key", read_string);
-        if (!key)
-            return std::unexpected(key.error());
+        TRY_ASSIGN(key, read_member_once<std::string>(object, "key", read_string));
         if (!*modifiers)
             return std::unexpected(missing_field("modifiers"));
-        if (!*key)
+        if (!key)
             return std::unexpected(missing_field("key"));
-        return HotkeyConfig { HotkeyConfig::Combo { std::move(**modifiers), std::move(**key) } };
+        return HotkeyConfig { HotkeyConfig::Combo { std::move(**modifiers), std::move(*key) } };
     }
 
     Result<HotkeyConfig> read_hotkey_object(JsonNode const& object)
     {
-        auto kind = read_member_once<HotkeyKind>(object, "kind", read_hotkey_kind);
+        TRY_ASSIGN(kind, read_member_once<HotkeyKind>(object, "kind", read_hotkey_kind));
         if (!kind)
-            return std::unexpected(kind.error());
-        if (!*kind)
             return std::unexpected(missing_field("kind"));
-        return read_hotkey_fields(**kind, object);
+        return read_hotkey_fields(*kind, object);
     }
 
     Error invalid_length(size_t length, std::string_view expected)
@@ -247,13 +241,11 @@ Result<HotkeyConfig> read_hotkey(JsonNode const& node)
 Result<DictEntry> read_dict_entry(JsonNode const& node)
 {
     if (node.type == JsonNode::Type::Object) {
-        auto term = read_member_once<std::string>(node, "term", read_string);
-        if (!term)
-            return std::unexpected(term.error());
+        TRY_ASSIGN(term, read_member_once<std::string>(node, "term", read_string));
         TRY_ASSIGN(variants, read_member_once<std::vector<std::string>>(node, "variants", read_string_list));
-        if (!*term)
+        if (!term)
             return std::unexpected(missing_field("term"));
-        return DictEntry { std::move(**term), variants.value_or(std::vector<std::string> {}) };
+        return DictEntry { std::move(*term), variants.value_or(std::vector<std::string> {}) };
     }
     if (node.type == JsonNode::Type::Array) {
         auto const& elements = node.elements;

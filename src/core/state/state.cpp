@@ -1,5 +1,8 @@
 #include "core/state/state.hpp"
 
+#include "base/log/log.hpp"
+#include "core/events/emit.hpp"
+
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -43,6 +46,19 @@ void write_current_mode(Guarded<std::string>& current_mode, std::string_view mod
     std::string copy(mode_id);
     std::lock_guard lock(current_mode.mutex);
     current_mode.value.swap(copy);
+}
+
+void change_mode(shell::AppHandle& app, AppState& state, std::string_view mode_id,
+    std::function<Result<void>(std::string_view mode_id)> const& persist, ModeChangeLog const& log_lines)
+{
+    log::info(log_lines.target, "{}", fmt::format(log_lines.changed, std::string_view { mode_id }));
+    write_current_mode(*state.current_mode, mode_id);
+    if (auto persisted = persist(mode_id); !persisted)
+        log::warn(log_lines.target, "{}",
+            fmt::format(log_lines.persist_failed, std::string_view { persisted.error().message() }));
+    if (auto emitted = emit_str(app, "mode-changed", mode_id); !emitted)
+        log::warn(log_lines.target, "{}",
+            fmt::format(log_lines.broadcast_failed, std::string_view { emitted.error().message() }));
 }
 
 void store_bare_modifier_monitor(AppState& state, std::unique_ptr<BareModifierMonitor> monitor)

@@ -31,7 +31,7 @@ struct TrayServices {
 [[nodiscard]] TrayServices tray_services(shell::AppHandle& app, std::span<uint8_t const> icon_png);
 
 // Builds the menu, the "mode-changed" listener and the icon "main"; called once by setup.
-Result<void> build_tray(shell::AppHandle& app, TrayServices const& services);
+[[nodiscard]] Result<void> build_tray(shell::AppHandle& app, TrayServices const& services);
 
 // "Tessaryn · {} to dictate" for the saved hotkey.
 std::string tray_tooltip(shell::AppHandle& app);

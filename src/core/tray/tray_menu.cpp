@@ -1,9 +1,10 @@
 #include "base/log/log.hpp"
 #include "core/events/emit.hpp"
-#include "core/state/app_state.hpp"
+#include "core/state/state.hpp"
+#include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
 
-#include <cstdlib>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -13,33 +14,11 @@ namespace {
     constexpr std::string_view MODE_PREFIX = "mode:";
     constexpr char const* TRAY_ID = "main";
 
-    void show_and_focus_main(shell::AppHandle& app)
-    {
-        if (auto main = app.get_window("main")) {
-            (void)main->show();
-            (void)main->set_focus();
-        }
-    }
-
-    void store_current_mode(shell::AppHandle& app, std::string_view mode_id)
-    {
-        auto state = app.try_state<AppState>();
-        if (!state) {
-            log::error(TARGET, "state not managed: tessaryn_lib::state::AppState");
-            std::abort();
-        }
-        std::lock_guard lock(state->current_mode->mutex);
-        state->current_mode->value = std::string(mode_id);
-    }
-
     void choose_mode(shell::AppHandle& app, TrayServices const& services, std::string_view mode_id)
     {
-        log::info(TARGET, "Mode set from tray: {}", mode_id);
-        store_current_mode(app, mode_id);
-        if (auto persisted = services.persist_mode(mode_id); !persisted)
-            log::warn(TARGET, "Failed to persist mode from tray: {}", persisted.error().message());
-        if (auto emitted = emit_str(app, "mode-changed", mode_id); !emitted)
-            log::warn(TARGET, "Failed to broadcast mode-changed from tray: {}", emitted.error().message());
+        change_mode(app, *require_app_state(app), mode_id, services.persist_mode,
+            { TARGET, "Mode set from tray: {}", "Failed to persist mode from tray: {}",
+                "Failed to broadcast mode-changed from tray: {}" });
     }
 
 }
@@ -55,11 +34,10 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
 
     std::vector<std::shared_ptr<shell::CheckMenuItem>> mode_items;
     for (auto const& mode : services.modes) {
-        auto item = app.create_check_item(
-            std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked);
-        if (!item)
-            return std::unexpected(item.error());
-        mode_items.push_back(*item);
+        TRY_ASSIGN(item,
+            app.create_check_item(
+                std::string(MODE_PREFIX) + std::string(mode.id), std::string(mode.label), true, mode.id == marked));
+        mode_items.push_back(item);
     }
     shell::MenuSubmenu mode_menu { "Mode", true, {} };
     for (auto const& item : mode_items)
@@ -81,12 +59,10 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
     shell::AppHandle* handle = &app;
     tray.on_icon_event
         = [handle](shell::TrayIcon&, shell::TrayIconEvent const& event) { handle_tray_icon_event(*handle, event); };
-    auto icon = app.create_tray(std::move(tray));
-    if (!icon)
-        return std::unexpected(icon.error());
+    TRY_ASSIGN(icon, app.create_tray(std::move(tray)));
     // Without a tray on the desktop the shell has said so; nothing was registered.
-    if ((*icon)->is_shown())
-        log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", (*icon)->id()));
+    if (icon->is_shown())
+        log::info(TARGET, "✅ Tray icon registered (id: {})", fmt::format("TrayIconId(\"{}\")", icon->id()));
     return {};
 }
 
@@ -97,7 +73,8 @@ void handle_tray_menu_event(shell::AppHandle& app, TrayServices const& services,
     } else if (item_id == "settings") {
         log::info(TARGET, "Settings requested from tray");
         show_and_focus_main(app);
-        (void)app.emit("open-settings", nullptr);
+        // The window is up; a page that misses the request shows its current view.
+        std::ignore = app.emit("open-settings", nullptr);
     } else if (item_id == "quit") {
         log::info(TARGET, "Quit requested from tray");
         app.exit(0);
@@ -125,8 +102,9 @@ void on_mode_changed(std::vector<std::shared_ptr<shell::CheckMenuItem>> const& i
     while (!payload.empty() && payload.back() == '"')
         payload.remove_suffix(1);
     std::string const wanted = std::string(MODE_PREFIX) + std::string(payload);
+    // A mark the desktop refuses is corrected by the next change.
     for (auto const& item : items)
-        (void)item->set_checked(item->id() == wanted);
+        std::ignore = item->set_checked(item->id() == wanted);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "base/log/log.hpp"
 #include "base/unicode/utf8.hpp"
+#include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/whisper_model/model_download.hpp"
 #include "core/whisper_model/model_files.hpp"
@@ -73,9 +74,9 @@ namespace {
 
 void register_whisper_model_commands(CommandTable& table)
 {
-    (void)table.add("get_whisper_model_status", CommandKind::Sync, get_status);
-    (void)table.add("delete_whisper_model", CommandKind::Sync, delete_model);
-    (void)table.add("download_whisper_model", CommandKind::Async, download_model);
+    add_command(table, "get_whisper_model_status", CommandKind::Sync, get_status);
+    add_command(table, "delete_whisper_model", CommandKind::Sync, delete_model);
+    add_command(table, "download_whisper_model", CommandKind::Async, download_model);
 }
 
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace tessaryn {
 
@@ -119,7 +120,7 @@ namespace {
             downloaded += chunk.size();
             auto now = std::chrono::steady_clock::now();
             if (now - last_event >= PROGRESS_INTERVAL) {
-                (void)emit_download_progress(app, downloaded, total, "downloading");
+                std::ignore = emit_download_progress(app, downloaded, total, "downloading");
                 last_event = now;
             }
             return true;
@@ -172,7 +173,7 @@ namespace {
             std::filesystem::remove(partial, error);
 
         log::info(LOG_TARGET, "Downloading Whisper model to {}", model.string());
-        (void)emit_download_progress(app, 0, MODEL_EXPECTED_BYTES, "starting");
+        std::ignore = emit_download_progress(app, 0, MODEL_EXPECTED_BYTES, "starting");
 
         http::Request request;
         request.url = http::service_origin("TESSARYN_MODEL_URL", TESSARYN_DEFAULT_MODEL_URL);
@@ -197,7 +198,7 @@ namespace {
         if (!finished)
             return finished;
         log::info(LOG_TARGET, "Whisper model downloaded successfully ({} bytes)", transfer.downloaded);
-        (void)emit_download_progress(app, transfer.downloaded, transfer.total, "done");
+        std::ignore = emit_download_progress(app, transfer.downloaded, transfer.total, "done");
         return {};
     }
 

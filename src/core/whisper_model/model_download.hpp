@@ -11,12 +11,12 @@ namespace tessaryn {
 // Broadcasts one "whisper-model-download-progress" event; callers ignore its failure.
 //
 //     emit_download_progress(app, 0, MODEL_EXPECTED_BYTES, "starting");
-Result<void> emit_download_progress(
+[[nodiscard]] Result<void> emit_download_progress(
     shell::AppHandle& app, uint64_t bytes_downloaded, uint64_t total_bytes, std::string_view phase);
 
 // Streams the model into its ".partial" file and renames it into place, with progress
 // events at most every 100 ms. Blocks for the whole download (at most 600 s). Refused
 // while another download runs, since both would write the same temporary file.
-Result<void> download_whisper_model(shell::AppHandle& app);
+[[nodiscard]] Result<void> download_whisper_model(shell::AppHandle& app);
 
 }

@@ -208,10 +208,7 @@ Result<std::shared_ptr<TrayIcon>> GtkShell::create_tray(TrayConfig config)
         return fail("The tray is created on the main thread");
     if (tray_by_id(config.id))
         return fail("A tray icon with id " + config.id + " exists already");
-    auto built = build_shell_tray(*this, std::move(config));
-    if (!built)
-        return std::unexpected(built.error());
-    auto tray = *built;
+    TRY_ASSIGN(tray, build_shell_tray(*this, std::move(config)));
     std::lock_guard lock(m_mutex);
     m_trays.emplace(tray->id(), tray);
     return tray;

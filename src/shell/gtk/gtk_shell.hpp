@@ -31,22 +31,22 @@ public:
         SetupHook setup, WindowEventHook window_event, CommandDispatcher dispatcher);
     ~GtkShell() override;
 
-    Result<void> initialise();
+    [[nodiscard]] Result<void> initialise();
     void set_global_shortcuts_factory(GlobalShortcutsFactory factory) { m_shortcuts_factory = std::move(factory); }
 
     // AppHandle
-    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     ListenerId listen(std::string event, EventHandler handler) override;
     void unlisten(ListenerId id) override;
     std::shared_ptr<Window> get_window(std::string_view label) override;
     std::shared_ptr<TrayIcon> tray_by_id(std::string_view id) override;
-    Result<std::shared_ptr<CheckMenuItem>> create_check_item(
+    [[nodiscard]] Result<std::shared_ptr<CheckMenuItem>> create_check_item(
         std::string id, std::string label, bool enabled, bool checked) override;
-    Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig config) override;
+    [[nodiscard]] Result<std::shared_ptr<TrayIcon>> create_tray(TrayConfig config) override;
     void run_on_main_thread(std::function<void()> closure) override;
     bool is_main_thread() const override;
-    Result<PhysicalPosition> cursor_position() override;
-    Result<std::vector<Monitor>> available_monitors() override;
+    [[nodiscard]] Result<PhysicalPosition> cursor_position() override;
+    [[nodiscard]] Result<std::vector<Monitor>> available_monitors() override;
     GlobalShortcuts& global_shortcuts() override;
     Runtime& runtime() override { return m_runtime; }
     ManagedState& managed_state() override { return *m_state; }
@@ -75,7 +75,7 @@ public:
 private:
     static void on_activate(GtkApplication*, gpointer self);
     void handle_activate();
-    Result<void> create_windows();
+    [[nodiscard]] Result<void> create_windows();
     void deliver_to_pages(std::string const& script);
     void send_run_event(RunEvent const& event);
 

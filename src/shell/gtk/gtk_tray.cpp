@@ -97,17 +97,15 @@ Result<GtkWidget*> GtkTray::build_menu(std::vector<MenuEntry> const& entries)
 
 Result<void> GtkTray::build()
 {
-    auto pixbuf = decode_tray_png(m_config.icon_png);
-    if (!pixbuf)
-        return std::unexpected(pixbuf.error());
+    TRY_ASSIGN(pixbuf, decode_tray_png(m_config.icon_png));
     auto menu = build_menu(m_config.menu);
     if (!menu) {
-        g_object_unref(*pixbuf);
+        g_object_unref(pixbuf);
         return std::unexpected(menu.error());
     }
     m_menu = GTK_WIDGET(g_object_ref_sink(*menu));
-    m_icon = gtk_status_icon_new_from_pixbuf(*pixbuf);
-    g_object_unref(*pixbuf);
+    m_icon = gtk_status_icon_new_from_pixbuf(pixbuf);
+    g_object_unref(pixbuf);
     if (!m_icon)
         return fail("Failed to create the tray icon");
     gtk_status_icon_set_name(m_icon, "tessaryn");

@@ -21,17 +21,17 @@ public:
     GtkTray(GtkShell& shell, TrayConfig config);
     ~GtkTray() override;
 
-    Result<void> build();
+    [[nodiscard]] Result<void> build();
 
     std::string const& id() const override { return m_config.id; }
-    Result<void> set_tooltip(std::string_view text) override;
+    [[nodiscard]] Result<void> set_tooltip(std::string_view text) override;
     bool activate_item(std::string_view item_id) override;
 
     [[nodiscard]] GtkStatusIcon* status_icon() const { return m_icon; }
     [[nodiscard]] GtkWidget* menu() const { return m_menu; }
 
 private:
-    Result<GtkWidget*> build_menu(std::vector<MenuEntry> const& entries);
+    [[nodiscard]] Result<GtkWidget*> build_menu(std::vector<MenuEntry> const& entries);
     void menu_event(std::string const& item_id);
     static void on_item_activate(GtkMenuItem*, gpointer self);
     static gboolean on_button(GtkStatusIcon*, GdkEventButton*, gpointer self);

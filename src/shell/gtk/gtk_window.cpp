@@ -172,8 +172,7 @@ void GtkShellWindow::end_first_frame()
 
 Result<void> GtkShellWindow::show()
 {
-    if (auto ok = require_alive(); !ok)
-        return ok;
+    TRY(require_alive());
     end_first_frame();
     gtk_widget_show(m_window);
     return {};
@@ -181,8 +180,7 @@ Result<void> GtkShellWindow::show()
 
 Result<void> GtkShellWindow::hide()
 {
-    if (auto ok = require_alive(); !ok)
-        return ok;
+    TRY(require_alive());
     end_first_frame();
     gtk_widget_hide(m_window);
     return {};
@@ -190,8 +188,7 @@ Result<void> GtkShellWindow::hide()
 
 Result<void> GtkShellWindow::set_focus()
 {
-    if (auto ok = require_alive(); !ok)
-        return ok;
+    TRY(require_alive());
     if (!m_config.focusable)
         return fail("Window " + label() + " cannot take focus");
     gtk_window_present(GTK_WINDOW(m_window));
@@ -207,8 +204,7 @@ Result<bool> GtkShellWindow::is_visible() const
 
 Result<void> GtkShellWindow::set_position(LogicalPosition position)
 {
-    if (auto ok = require_alive(); !ok)
-        return ok;
+    TRY(require_alive());
     gtk_window_move(
         GTK_WINDOW(m_window), static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
     return {};
@@ -221,8 +217,7 @@ Result<void> GtkShellWindow::emit(std::string_view event, nlohmann::ordered_json
 
 Result<void> GtkShellWindow::set_background_color(Color color)
 {
-    if (auto ok = require_alive(); !ok)
-        return ok;
+    TRY(require_alive());
     set_window_background_color(color);
     return {};
 }

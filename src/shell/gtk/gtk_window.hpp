@@ -24,16 +24,16 @@ public:
 
     // Window
     std::string const& label() const override { return m_config.label; }
-    Result<void> show() override;
-    Result<void> hide() override;
-    Result<void> set_focus() override;
-    Result<bool> is_visible() const override;
-    Result<void> set_position(LogicalPosition position) override;
-    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    [[nodiscard]] Result<void> show() override;
+    [[nodiscard]] Result<void> hide() override;
+    [[nodiscard]] Result<void> set_focus() override;
+    [[nodiscard]] Result<bool> is_visible() const override;
+    [[nodiscard]] Result<void> set_position(LogicalPosition position) override;
+    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
     NativeWindow* native() override { return this; }
-    Result<void> set_background_color(Color color) override;
-    Result<void> set_webview_background_color(Color color) override;
-    Result<void> clear_vibrancy() override { return {}; }
+    [[nodiscard]] Result<void> set_background_color(Color color) override;
+    [[nodiscard]] Result<void> set_webview_background_color(Color color) override;
+    [[nodiscard]] Result<void> clear_vibrancy() override { return {}; }
 
     // NativeWindow
     void set_opaque(bool opaque) override;
@@ -52,7 +52,7 @@ public:
 
 private:
     void apply_config();
-    Result<void> require_alive() const;
+    [[nodiscard]] Result<void> require_alive() const;
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);

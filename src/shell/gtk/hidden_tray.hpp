@@ -18,7 +18,7 @@ public:
 
     std::string const& id() const override { return m_id; }
     bool is_shown() const override { return false; }
-    Result<void> set_tooltip(std::string_view) override { return {}; }
+    [[nodiscard]] Result<void> set_tooltip(std::string_view) override { return {}; }
     bool activate_item(std::string_view) override { return false; }
 
 private:

@@ -84,8 +84,7 @@ Result<void> SniMenu::append(DbusmenuMenuitem* parent, std::vector<MenuEntry> co
 Result<void> SniMenu::build(std::vector<MenuEntry> const& entries)
 {
     m_root = dbusmenu_menuitem_new();
-    if (auto built = append(m_root, entries); !built)
-        return built;
+    TRY(append(m_root, entries));
     m_server = dbusmenu_server_new(OBJECT_PATH);
     if (!m_server)
         return fail("Failed to export the tray menu");

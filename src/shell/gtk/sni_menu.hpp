@@ -27,12 +27,12 @@ public:
     SniMenu& operator=(SniMenu const&) = delete;
 
     // Builds the items and exports them at OBJECT_PATH.
-    Result<void> build(std::vector<MenuEntry> const& entries);
+    [[nodiscard]] Result<void> build(std::vector<MenuEntry> const& entries);
     // Chooses an item as a host's "clicked" event would; false when there is none.
     bool choose(std::string_view item_id);
 
 private:
-    Result<void> append(DbusmenuMenuitem* parent, std::vector<MenuEntry> const& entries);
+    [[nodiscard]] Result<void> append(DbusmenuMenuitem* parent, std::vector<MenuEntry> const& entries);
     DbusmenuMenuitem* new_item(std::string const& id, std::string const& label, bool enabled);
     static void on_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
 

@@ -97,19 +97,13 @@ SniTray::~SniTray()
 
 Result<void> SniTray::build()
 {
-    auto image = decode_tray_png(m_config.icon_png);
-    if (!image)
-        return std::unexpected(image.error());
-    m_pixmaps = argb_pixmaps(*image, { 16, 22, 24, 32, 48, 64, 128, 256 });
-    g_object_unref(*image);
-    if (auto menu = m_menu.build(m_config.menu); !menu)
-        return menu;
-    if (auto exported = export_item(); !exported)
-        return exported;
-    if (auto owned = own_item_name(); !owned)
-        return owned;
-    if (auto registered = register_with_watcher(); !registered)
-        return registered;
+    TRY_ASSIGN(image, decode_tray_png(m_config.icon_png));
+    m_pixmaps = argb_pixmaps(image, { 16, 22, 24, 32, 48, 64, 128, 256 });
+    g_object_unref(image);
+    TRY(m_menu.build(m_config.menu));
+    TRY(export_item());
+    TRY(own_item_name());
+    TRY(register_with_watcher());
     m_watch = g_bus_watch_name_on_connection(
         m_bus, WATCHER_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared, on_watcher_vanished, this, nullptr);
     return {};

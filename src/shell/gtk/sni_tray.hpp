@@ -25,16 +25,16 @@ public:
     ~SniTray() override;
 
     // Exports the item and its menu and registers with the watcher; fails when any of it fails.
-    Result<void> build();
+    [[nodiscard]] Result<void> build();
 
     std::string const& id() const override { return m_config.id; }
-    Result<void> set_tooltip(std::string_view text) override;
+    [[nodiscard]] Result<void> set_tooltip(std::string_view text) override;
     bool activate_item(std::string_view item_id) override;
 
 private:
-    Result<void> own_item_name();
-    Result<void> export_item();
-    Result<void> register_with_watcher();
+    [[nodiscard]] Result<void> own_item_name();
+    [[nodiscard]] Result<void> export_item();
+    [[nodiscard]] Result<void> register_with_watcher();
     void register_again();
     void icon_event(MouseButton button);
     void emit_signal(char const* name, GVariant* parameters = nullptr);

@@ -24,7 +24,7 @@ public:
     bool is_checked() const override { return m_checked; }
     [[nodiscard]] bool is_enabled() const { return m_enabled; }
     // Moves the mark, then tells the menus on the main thread.
-    Result<void> set_checked(bool checked) override;
+    [[nodiscard]] Result<void> set_checked(bool checked) override;
 
     using ObserverId = uint64_t;
     // Main thread only: called with the new mark whenever set_checked changes it, until

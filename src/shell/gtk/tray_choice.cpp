@@ -83,10 +83,8 @@ namespace {
 Result<std::shared_ptr<ShellTray>> build_shell_tray(GtkShell& shell, TrayConfig config)
 {
     // An image that cannot be shown fails the tray whichever kind the desktop has.
-    auto image = decode_tray_png(config.icon_png);
-    if (!image)
-        return std::unexpected(image.error());
-    g_object_unref(*image);
+    TRY_ASSIGN(image, decode_tray_png(config.icon_png));
+    g_object_unref(image);
 
     std::vector<std::string> tried;
     if (auto tray = try_status_notifier(shell, config, tried)) {
@@ -100,8 +98,7 @@ Result<std::shared_ptr<ShellTray>> build_shell_tray(GtkShell& shell, TrayConfig 
         tried.push_back("XEmbed (no tray manager owns " + selection + ")");
     } else {
         auto tray = std::make_shared<GtkTray>(shell, std::move(config));
-        if (auto built = tray->build(); !built)
-            return std::unexpected(built.error());
+        TRY(tray->build());
         log::info(LOG_TARGET, "Tray: XEmbed icon, a tray manager owns {}; tried first: {}", selection,
             fmt::join(tried, ", "));
         return tray;

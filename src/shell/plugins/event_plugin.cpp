@@ -56,30 +56,22 @@ bool EventPlugin::handle(AppHandle& app, PluginCall const& call, PluginReply rep
 
 Result<nlohmann::json> EventPlugin::listen(PluginCall const& call)
 {
-    auto event = string_arg(call, "event");
-    if (!event)
-        return std::unexpected(event.error());
-    auto handler = integer_arg(call, "handler");
-    if (!handler)
-        return std::unexpected(handler.error());
+    TRY_ASSIGN(event, string_arg(call, "event"));
+    TRY_ASSIGN(handler, integer_arg(call, "handler"));
     std::lock_guard lock(m_mutex);
     auto id = m_next_id++;
-    m_listeners.emplace(id, PageListener { *event, call.window_label, *handler });
+    m_listeners.emplace(id, PageListener { event, call.window_label, handler });
     return nlohmann::json(id);
 }
 
 Result<nlohmann::json> EventPlugin::unlisten(PluginCall const& call)
 {
-    auto event = string_arg(call, "event");
-    if (!event)
-        return std::unexpected(event.error());
-    auto id = integer_arg(call, "eventId");
-    if (!id)
-        return std::unexpected(id.error());
+    TRY(string_arg(call, "event"));
+    TRY_ASSIGN(id, integer_arg(call, "eventId"));
     // An unknown id is not an error: the listener is gone either way.
     std::lock_guard lock(m_mutex);
-    if (*id > 0)
-        m_listeners.erase(static_cast<uint64_t>(*id));
+    if (id > 0)
+        m_listeners.erase(static_cast<uint64_t>(id));
     return nlohmann::json(nullptr);
 }
 

@@ -26,8 +26,8 @@ public:
     [[nodiscard]] std::map<uint64_t, PageListener> listeners() const;
 
 private:
-    Result<nlohmann::json> listen(PluginCall const& call);
-    Result<nlohmann::json> unlisten(PluginCall const& call);
+    [[nodiscard]] Result<nlohmann::json> listen(PluginCall const& call);
+    [[nodiscard]] Result<nlohmann::json> unlisten(PluginCall const& call);
 
     mutable std::mutex m_mutex;
     std::map<uint64_t, PageListener> m_listeners;

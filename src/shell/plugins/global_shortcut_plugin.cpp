@@ -4,6 +4,7 @@
 #include "shell/plugins/accelerator.hpp"
 #include "shell/plugins/plugin_args.hpp"
 
+#include <tuple>
 #include <vector>
 
 namespace tessaryn::shell {
@@ -47,8 +48,9 @@ namespace {
         std::vector<shell::Shortcut> done;
         for (auto const& shortcut : wanted) {
             if (auto registered = registry.register_shortcut(shortcut); !registered) {
+                // Undoing is best effort: the failure reported is the registration's.
                 for (auto const& undo : done)
-                    (void)registry.unregister(undo);
+                    std::ignore = registry.unregister(undo);
                 return std::unexpected(registered.error());
             }
             done.push_back(shortcut);

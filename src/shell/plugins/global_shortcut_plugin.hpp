@@ -27,12 +27,12 @@ public:
     explicit GlobalShortcutPlugin(BackendFactory make_backend);
 
     [[nodiscard]] std::string_view name() const override { return "global-shortcut"; }
-    Result<void> init(shell::AppHandle& app) override;
+    [[nodiscard]] Result<void> init(shell::AppHandle& app) override;
     bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
 
-    Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
-    Result<void> unregister(shell::Shortcut const& shortcut) override;
-    Result<void> unregister_all() override;
+    [[nodiscard]] Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
 

@@ -105,11 +105,9 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
                                 "repository and point Tessaryn at it.",
             model_path.string()));
 
-    auto samples = samples_at_16k(wav);
-    if (!samples)
-        return std::unexpected(samples.error());
-    log::info(LOG_TARGET, "Local Whisper: {} samples ({:.2f}s) at 16 kHz mono", samples->size(),
-        static_cast<float>(samples->size()) / 16000.0f);
+    TRY_ASSIGN(samples, samples_at_16k(wav));
+    log::info(LOG_TARGET, "Local Whisper: {} samples ({:.2f}s) at 16 kHz mono", samples.size(),
+        static_cast<float>(samples.size()) / 16000.0f);
 
     std::string path = model_path.native();
     if (!is_well_formed_utf8(path))
@@ -124,10 +122,10 @@ Result<std::string> transcribe_local(std::filesystem::path model_path, std::stri
     whisper_full_params params = full_params(prompt);
 
     auto started = std::chrono::steady_clock::now();
-    if (samples->empty())
+    if (samples.empty())
         return fail("Local Whisper inference failed", Error("no samples"));
     int code
-        = whisper_full_with_state(ctx.get(), state.get(), params, samples->data(), static_cast<int>(samples->size()));
+        = whisper_full_with_state(ctx.get(), state.get(), params, samples.data(), static_cast<int>(samples.size()));
     if (code != 0)
         return fail("Local Whisper inference failed", Error("error code " + std::to_string(code)));
     std::chrono::duration<float> took = std::chrono::steady_clock::now() - started;

@@ -12,7 +12,7 @@ public:
     LibnotifyNotifier() = default;
     ~LibnotifyNotifier() override;
 
-    Result<void> show(Notification const& notification) override;
+    [[nodiscard]] Result<void> show(Notification const& notification) override;
 
 private:
     std::mutex m_mutex;

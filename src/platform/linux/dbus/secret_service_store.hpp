@@ -14,9 +14,9 @@ class SecretServiceStore final : public CredentialStore {
 public:
     static constexpr char const* SERVICE = "app.tessaryn";
 
-    Result<std::optional<std::string>> get(std::string_view account) override;
-    Result<void> set(std::string_view account, std::string_view secret) override;
-    Result<void> remove(std::string_view account) override;
+    [[nodiscard]] Result<std::optional<std::string>> get(std::string_view account) override;
+    [[nodiscard]] Result<void> set(std::string_view account, std::string_view secret) override;
+    [[nodiscard]] Result<void> remove(std::string_view account) override;
 
 private:
     std::mutex m_mutex;

@@ -13,9 +13,9 @@ namespace tessaryn::platform::linux_impl {
 // started with an argument vector (never through a shell) and not waited for.
 class XdgOpener final : public Opener {
 public:
-    Result<void> open_url(std::string_view url) override;
-    Result<void> reveal(std::filesystem::path const& path) override;
-    Result<void> open_accessibility_settings() override;
+    [[nodiscard]] Result<void> open_url(std::string_view url) override;
+    [[nodiscard]] Result<void> reveal(std::filesystem::path const& path) override;
+    [[nodiscard]] Result<void> open_accessibility_settings() override;
 };
 
 // Starts a program found on PATH and reaps it in the background; the system's error

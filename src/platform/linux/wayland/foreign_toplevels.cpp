@@ -184,10 +184,8 @@ namespace {
 
 Result<std::string> activated_app_id()
 {
-    auto session = open_session();
-    if (!session)
-        return std::unexpected(session.error());
-    for (auto const& window : (*session)->windows) {
+    TRY_ASSIGN(session, open_session());
+    for (auto const& window : session->windows) {
         if (window->activated && !window->closed)
             return window->app_id;
     }
@@ -196,11 +194,9 @@ Result<std::string> activated_app_id()
 
 Result<void> activate_app_id(std::string const& app_id, std::chrono::milliseconds timeout)
 {
-    auto session = open_session();
-    if (!session)
-        return std::unexpected(session.error());
+    TRY_ASSIGN(session, open_session());
     Window* target = nullptr;
-    for (auto const& window : (*session)->windows) {
+    for (auto const& window : session->windows) {
         if (window->app_id == app_id && !window->closed)
             target = window.get();
     }
@@ -208,12 +204,12 @@ Result<void> activate_app_id(std::string const& app_id, std::chrono::millisecond
         return fail("No window of " + app_id + " is open");
     if (target->activated)
         return {};
-    if (!(*session)->seat)
+    if (!session->seat)
         return fail("The Wayland compositor has no seat");
-    wl_proxy_marshal(target->handle, HANDLE_ACTIVATE, (*session)->seat);
+    wl_proxy_marshal(target->handle, HANDLE_ACTIVATE, session->seat);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (wl_display_roundtrip((*session)->display) < 0)
+        if (wl_display_roundtrip(session->display) < 0)
             return fail("The Wayland compositor closed the connection");
         if (target->activated)
             return {};

@@ -137,8 +137,7 @@ Result<void> PortalGlobalShortcuts::register_shortcut(shell::Shortcut const& sho
         if (!m_fallback)
             return fail("Failed to register hotkey: this desktop offers no global shortcuts; bind tessaryn --toggle "
                         "to a key in its keyboard settings");
-        if (auto done = m_fallback->register_shortcut(shortcut); !done)
-            return done;
+        TRY(m_fallback->register_shortcut(shortcut));
     }
     {
         std::lock_guard lock(m_mutex);

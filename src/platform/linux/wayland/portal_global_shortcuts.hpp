@@ -33,9 +33,9 @@ public:
         std::chrono::milliseconds timeout = std::chrono::seconds(2));
     ~PortalGlobalShortcuts() override;
 
-    Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
-    Result<void> unregister(shell::Shortcut const& shortcut) override;
-    Result<void> unregister_all() override;
+    [[nodiscard]] Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
 

@@ -261,11 +261,9 @@ namespace {
 
 Result<void> press_chord(std::string const& modifier_key, std::string const& key)
 {
-    auto connection = connect();
-    if (!connection)
-        return std::unexpected(connection.error());
+    TRY_ASSIGN(connection, connect());
     XkbKeymap xkb;
-    if (!load_keymap(xkb, seat_keymap(**connection)))
+    if (!load_keymap(xkb, seat_keymap(*connection)))
         return fail("No keymap to send keys with");
     auto modifier = keycode_of(xkb.keymap, xkb_keysym_from_name(modifier_key.c_str(), XKB_KEYSYM_NO_FLAGS));
     auto target = keycode_of(xkb.keymap, xkb_keysym_from_name(key.c_str(), XKB_KEYSYM_NO_FLAGS));
@@ -273,10 +271,10 @@ Result<void> press_chord(std::string const& modifier_key, std::string const& key
         return fail("The keyboard layout has no " + (modifier ? key : modifier_key) + " key");
     auto mask = modifier_mask(xkb.keymap, *modifier);
 
-    auto* keyboard = create_keyboard(**connection, xkb.keymap);
+    auto* keyboard = create_keyboard(*connection, xkb.keymap);
     if (!keyboard)
         return fail("The virtual keyboard could not be made");
-    auto* display = (*connection)->display;
+    auto* display = connection->display;
     // Clients take the keymap before the first key; keys sent with it may be read against
     // the previous one.
     wl_display_roundtrip(display);

@@ -137,29 +137,26 @@ void X11GlobalShortcuts::ungrab(Grab grab)
 Result<void> X11GlobalShortcuts::register_shortcut(shell::Shortcut const& shortcut)
 {
     std::lock_guard lock(m_mutex);
-    if (auto connected = ensure_connection(); !connected)
-        return connected;
+    TRY(ensure_connection());
     auto held = m_thread->lock();
-    auto grab = grab_for(shortcut);
-    if (!grab)
-        return std::unexpected(grab.error());
-    if (std::lock_guard table(m_table_mutex); m_registered.contains(*grab))
+    TRY_ASSIGN(grab, grab_for(shortcut));
+    if (std::lock_guard table(m_table_mutex); m_registered.contains(grab))
         return fail(fmt::format("HotKey already registered: {}", shortcut.code));
 
     auto& x = m_thread->display();
     x.sync_and_take_error();
     for (unsigned int locks : { 0u, static_cast<unsigned int>(LockMask), m_num_lock_mask, LockMask | m_num_lock_mask })
-        XGrabKey(x.get(), static_cast<int>(grab->keycode), grab->modifiers | locks, x.root(), False, GrabModeAsync,
+        XGrabKey(x.get(), static_cast<int>(grab.keycode), grab.modifiers | locks, x.root(), False, GrabModeAsync,
             GrabModeAsync);
     int error = x.sync_and_take_error();
     if (error != 0 || x.is_dead()) {
-        ungrab(*grab);
+        ungrab(grab);
         if (error == BadAccess)
             return fail("Failed to register hotkey: another application has grabbed this combination");
         return fail("Failed to register hotkey: the X server refused the grab");
     }
     std::lock_guard table(m_table_mutex);
-    m_registered.emplace(*grab, shortcut);
+    m_registered.emplace(grab, shortcut);
     return {};
 }
 

@@ -33,9 +33,9 @@ public:
     X11GlobalShortcuts(MainThreadPoster post_to_main, shell::ShortcutHandler handler);
     ~X11GlobalShortcuts() override;
 
-    Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
-    Result<void> unregister(shell::Shortcut const& shortcut) override;
-    Result<void> unregister_all() override;
+    [[nodiscard]] Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister(shell::Shortcut const& shortcut) override;
+    [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
 
@@ -48,11 +48,11 @@ private:
             return std::tie(keycode, modifiers) < std::tie(other.keycode, other.modifiers);
         }
     };
-    Result<Grab> grab_for(shell::Shortcut const& shortcut);
+    [[nodiscard]] Result<Grab> grab_for(shell::Shortcut const& shortcut);
     void ungrab(Grab grab);
     void on_event(_XEvent& event);
     // Starts the connection on first use; an error without a display.
-    Result<void> ensure_connection();
+    [[nodiscard]] Result<void> ensure_connection();
 
     MainThreadPoster m_post;
     shell::ShortcutHandler m_handler;
