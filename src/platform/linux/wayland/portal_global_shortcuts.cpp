@@ -220,40 +220,8 @@ void PortalGlobalShortcuts::activated(std::string const& session, std::string co
 // session binds once.
 void PortalGlobalShortcuts::rebind()
 {
-    if (!m_portal) {
-        m_portal = std::make_unique<Portal>();
-        GError* error = nullptr;
-        m_portal->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (!m_portal->bus) {
-            std::string reason = std::string("no session bus (") + error->message + ")";
-            g_error_free(error);
-            give_up(reason);
-            return;
-        }
-        auto subscribe = [this](char const* signal, bool pressed) {
-            struct Subscription {
-                PortalGlobalShortcuts* self;
-                std::weak_ptr<bool> alive;
-                bool pressed;
-            };
-            return g_dbus_connection_signal_subscribe(
-                m_portal->bus, PORTAL, INTERFACE, signal, PORTAL_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
-                    gpointer data) {
-                    auto* subscription = static_cast<Subscription*>(data);
-                    if (!subscription->alive.lock() || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})")))
-                        return;
-                    char const* session = nullptr;
-                    char const* id = nullptr;
-                    g_variant_get(parameters, "(&o&st@a{sv})", &session, &id, nullptr, nullptr);
-                    subscription->self->activated(session, id, subscription->pressed);
-                },
-                new Subscription { this, m_alive, pressed },
-                [](gpointer data) { delete static_cast<Subscription*>(data); });
-        };
-        m_portal->activated = subscribe("Activated", true);
-        m_portal->deactivated = subscribe("Deactivated", false);
-    }
+    if (!m_portal && !connect_portal())
+        return;
     auto& portal = *m_portal;
     portal.cancel_request();
     portal.close_session();
@@ -261,62 +229,14 @@ void PortalGlobalShortcuts::rebind()
     if (shortcuts.empty())
         return;
 
-    // Sends a request whose answer comes as Response on its Request object, within the time-out.
-    auto request = [this](char const* method, GVariant* parameters, std::string const& token,
-                       std::function<void(uint32_t, GVariant*)> on_response) {
-        auto& portal = *m_portal;
-        portal.on_response = std::move(on_response);
-        portal.response = g_dbus_connection_signal_subscribe(
-            portal.bus, PORTAL, "org.freedesktop.portal.Request", "Response",
-            portal_request_path(portal.bus, token).c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-            [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
-                gpointer data) {
-                auto* self = static_cast<PortalGlobalShortcuts*>(data);
-                if (!self->m_portal || !self->m_portal->on_response
-                    || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
-                    return;
-                uint32_t code = 0;
-                GVariant* results = nullptr;
-                g_variant_get(parameters, "(u@a{sv})", &code, &results);
-                auto handler = std::move(self->m_portal->on_response);
-                self->m_portal->cancel_request();
-                handler(code, results);
-                g_variant_unref(results);
-            },
-            this, nullptr);
-        struct Timer {
-            PortalGlobalShortcuts* self;
-            std::weak_ptr<bool> alive;
-            std::string method;
-        };
-        portal.timer = g_timeout_add_full(
-            G_PRIORITY_DEFAULT, static_cast<guint>(m_timeout.count()),
-            [](gpointer data) {
-                auto* timer = static_cast<Timer*>(data);
-                if (timer->alive.lock()) {
-                    timer->self->m_portal->timer = 0;
-                    timer->self->give_up(timer->method + " got no answer within "
-                        + std::to_string(timer->self->m_timeout.count()) + " ms");
-                }
-                return G_SOURCE_REMOVE;
-            },
-            new Timer { this, m_alive, method }, [](gpointer data) { delete static_cast<Timer*>(data); });
-        g_dbus_connection_call(portal.bus, PORTAL, PORTAL_PATH, INTERFACE, method, parameters, G_VARIANT_TYPE("(o)"),
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(m_timeout.count()), nullptr, on_call_done,
-            new CallContext { m_alive, [this, method = std::string(method)](GVariant*, GError* error) {
-                                 if (error)
-                                     give_up(method + " failed: " + error->message);
-                             } });
-    };
-
     auto session_token = next_portal_token();
     auto create_token = next_portal_token();
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(create_token.c_str()));
     g_variant_builder_add(&options, "{sv}", "session_handle_token", g_variant_new_string(session_token.c_str()));
-    request("CreateSession", g_variant_new("(a{sv})", &options), create_token,
-        [this, request, shortcuts](uint32_t code, GVariant* results) {
+    send_request("CreateSession", g_variant_new("(a{sv})", &options), create_token,
+        [this, shortcuts](uint32_t code, GVariant* results) {
             if (code != 0) {
                 give_up("CreateSession was refused (response " + std::to_string(code) + ")");
                 return;
@@ -327,31 +247,120 @@ void PortalGlobalShortcuts::rebind()
                 give_up("CreateSession gave no session");
                 return;
             }
-            m_portal->session = session;
-            GVariantBuilder list;
-            g_variant_builder_init(&list, G_VARIANT_TYPE("a(sa{sv})"));
-            for (auto const& shortcut : shortcuts) {
-                auto trigger = *xdg_trigger(shortcut);
-                m_portal->bound.emplace_back(trigger, shortcut);
-                GVariantBuilder entry;
-                g_variant_builder_init(&entry, G_VARIANT_TYPE("a{sv}"));
-                g_variant_builder_add(&entry, "{sv}", "description", g_variant_new_string("Start or stop a dictation"));
-                g_variant_builder_add(&entry, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
-                g_variant_builder_add(&list, "(s@a{sv})", trigger.c_str(), g_variant_builder_end(&entry));
+            bind_shortcuts(session, shortcuts);
+        });
+}
+
+bool PortalGlobalShortcuts::connect_portal()
+{
+    m_portal = std::make_unique<Portal>();
+    GError* error = nullptr;
+    m_portal->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!m_portal->bus) {
+        std::string reason = std::string("no session bus (") + error->message + ")";
+        g_error_free(error);
+        give_up(reason);
+        return false;
+    }
+    auto subscribe = [this](char const* signal, bool pressed) {
+        struct Subscription {
+            PortalGlobalShortcuts* self;
+            std::weak_ptr<bool> alive;
+            bool pressed;
+        };
+        return g_dbus_connection_signal_subscribe(
+            m_portal->bus, PORTAL, INTERFACE, signal, PORTAL_PATH, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters,
+                gpointer data) {
+                auto* subscription = static_cast<Subscription*>(data);
+                if (!subscription->alive.lock() || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})")))
+                    return;
+                char const* session = nullptr;
+                char const* id = nullptr;
+                g_variant_get(parameters, "(&o&st@a{sv})", &session, &id, nullptr, nullptr);
+                subscription->self->activated(session, id, subscription->pressed);
+            },
+            new Subscription { this, m_alive, pressed },
+            [](gpointer data) { delete static_cast<Subscription*>(data); });
+    };
+    m_portal->activated = subscribe("Activated", true);
+    m_portal->deactivated = subscribe("Deactivated", false);
+    return true;
+}
+
+void PortalGlobalShortcuts::send_request(char const* method, GVariant* parameters, std::string const& token,
+    std::function<void(uint32_t, GVariant*)> on_response)
+{
+    auto& portal = *m_portal;
+    portal.on_response = std::move(on_response);
+    portal.response = g_dbus_connection_signal_subscribe(
+        portal.bus, PORTAL, "org.freedesktop.portal.Request", "Response",
+        portal_request_path(portal.bus, token).c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* parameters, gpointer data) {
+            auto* self = static_cast<PortalGlobalShortcuts*>(data);
+            if (!self->m_portal || !self->m_portal->on_response
+                || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
+                return;
+            uint32_t code = 0;
+            GVariant* results = nullptr;
+            g_variant_get(parameters, "(u@a{sv})", &code, &results);
+            auto handler = std::move(self->m_portal->on_response);
+            self->m_portal->cancel_request();
+            handler(code, results);
+            g_variant_unref(results);
+        },
+        this, nullptr);
+    struct Timer {
+        PortalGlobalShortcuts* self;
+        std::weak_ptr<bool> alive;
+        std::string method;
+    };
+    portal.timer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(m_timeout.count()),
+        [](gpointer data) {
+            auto* timer = static_cast<Timer*>(data);
+            if (timer->alive.lock()) {
+                timer->self->m_portal->timer = 0;
+                timer->self->give_up(
+                    timer->method + " got no answer within " + std::to_string(timer->self->m_timeout.count()) + " ms");
             }
-            auto bind_token = next_portal_token();
-            GVariantBuilder bind_options;
-            g_variant_builder_init(&bind_options, G_VARIANT_TYPE("a{sv}"));
-            g_variant_builder_add(&bind_options, "{sv}", "handle_token", g_variant_new_string(bind_token.c_str()));
-            request("BindShortcuts",
-                g_variant_new("(o@a(sa{sv})sa{sv})", session, g_variant_builder_end(&list), "", &bind_options),
-                bind_token, [this](uint32_t code, GVariant*) {
-                    if (code != 0) {
-                        give_up("BindShortcuts was refused (response " + std::to_string(code) + ")");
-                        return;
-                    }
-                    log::info(TARGET, "🎹 Global shortcuts bound through the desktop portal");
-                });
+            return G_SOURCE_REMOVE;
+        },
+        new Timer { this, m_alive, method }, [](gpointer data) { delete static_cast<Timer*>(data); });
+    g_dbus_connection_call(portal.bus, PORTAL, PORTAL_PATH, INTERFACE, method, parameters, G_VARIANT_TYPE("(o)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(m_timeout.count()), nullptr, on_call_done,
+        new CallContext { m_alive, [this, method = std::string(method)](GVariant*, GError* error) {
+                             if (error)
+                                 give_up(method + " failed: " + error->message);
+                         } });
+}
+
+void PortalGlobalShortcuts::bind_shortcuts(char const* session, std::vector<shell::Shortcut> const& shortcuts)
+{
+    m_portal->session = session;
+    GVariantBuilder list;
+    g_variant_builder_init(&list, G_VARIANT_TYPE("a(sa{sv})"));
+    for (auto const& shortcut : shortcuts) {
+        auto trigger = *xdg_trigger(shortcut);
+        m_portal->bound.emplace_back(trigger, shortcut);
+        GVariantBuilder entry;
+        g_variant_builder_init(&entry, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&entry, "{sv}", "description", g_variant_new_string("Start or stop a dictation"));
+        g_variant_builder_add(&entry, "{sv}", "preferred_trigger", g_variant_new_string(trigger.c_str()));
+        g_variant_builder_add(&list, "(s@a{sv})", trigger.c_str(), g_variant_builder_end(&entry));
+    }
+    auto bind_token = next_portal_token();
+    GVariantBuilder bind_options;
+    g_variant_builder_init(&bind_options, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&bind_options, "{sv}", "handle_token", g_variant_new_string(bind_token.c_str()));
+    send_request("BindShortcuts",
+        g_variant_new("(o@a(sa{sv})sa{sv})", session, g_variant_builder_end(&list), "", &bind_options), bind_token,
+        [this](uint32_t code, GVariant*) {
+            if (code != 0) {
+                give_up("BindShortcuts was refused (response " + std::to_string(code) + ")");
+                return;
+            }
+            log::info(TARGET, "🎹 Global shortcuts bound through the desktop portal");
         });
 }
 

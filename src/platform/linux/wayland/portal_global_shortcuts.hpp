@@ -12,6 +12,9 @@
 
 typedef struct _GDBusConnection GDBusConnection;
 
+// GLib's own declaration, so this header needs no GLib include.
+typedef struct _GVariant GVariant;
+
 namespace tessaryn::platform::wayland {
 
 // "CTRL+SHIFT+r": a shortcut as the XDG shortcuts format writes a trigger; none for a key
@@ -45,6 +48,14 @@ public:
 private:
     struct Portal;
     void rebind();
+    // The bus connection and the Activated/Deactivated subscriptions, made once; false
+    // (after giving up) when there is no session bus.
+    bool connect_portal();
+    // Sends a portal request whose answer comes as Response on its Request object, within
+    // the time-out.
+    void send_request(char const* method, GVariant* parameters, std::string const& token,
+        std::function<void(uint32_t, GVariant*)> on_response);
+    void bind_shortcuts(char const* session, std::vector<shell::Shortcut> const& shortcuts);
     void give_up(std::string const& reason);
     void activated(std::string const& session, std::string const& id, bool pressed);
 
