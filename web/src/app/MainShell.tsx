@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { getVersion } from "../shell";
-import { isKnownModeId } from "../modes/modes";
+import { isKnownModeId } from "../shared/modes";
 import { pageStore } from "../store/pageStore";
 import { HomePage } from "../home/HomePage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { BackendEventBridge } from "./BackendEventBridge";
-import { useSubscription } from "./useSubscription";
+import { useSubscription } from "../shared/useSubscription";
 import type { HotkeyConfig } from "../types/core";
 
 export const COPIED_MARK_MS = 1600;

@@ -1,6 +1,6 @@
 import { commands } from "../api/commands";
-import { COLORS, accentOutlineButton, primaryButton, secondaryButton } from "../components/styles";
-import { log } from "../log/console";
+import { COLORS, accentOutlineButton, primaryButton, secondaryButton } from "../shared/styles";
+import { log } from "../shared/log";
 import { pageStore } from "../store/pageStore";
 
 /** The dialog shown when a mode needs an Anthropic key that is not set. */

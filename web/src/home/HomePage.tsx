@@ -1,8 +1,8 @@
 import { useEffect } from "react";
 import { commands } from "../api/commands";
-import { AppLogo } from "../components/AppLogo";
-import { COLORS } from "../components/styles";
-import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { AppLogo } from "../shared/AppLogo";
+import { COLORS } from "../shared/styles";
+import { hotkeyLabel } from "../shared/hotkeyLabel";
 import type { HotkeyConfig } from "../types/core";
 import { ApiKeyModal } from "./ApiKeyModal";
 import { GearIcon } from "./GearIcon";

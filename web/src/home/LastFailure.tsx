@@ -1,4 +1,4 @@
-import { COLORS, accentOutlineButton } from "../components/styles";
+import { COLORS, accentOutlineButton } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 
 /** The last failed dictation, under the last result, until a dictation gets through. */

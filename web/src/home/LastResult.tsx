@@ -1,5 +1,5 @@
 import type { CSSProperties } from "react";
-import { COLORS, accentOutlineButton } from "../components/styles";
+import { COLORS, accentOutlineButton } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 
 const smallButton: CSSProperties = {

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
-import { COLORS } from "../components/styles";
-import { MODE_GROUPS, MODE_LABELS, NEW_MODES, modeLabel } from "../modes/modes";
+import { COLORS } from "../shared/styles";
+import { MODE_GROUPS, MODE_LABELS, NEW_MODES, modeLabel } from "../shared/modes";
 import { pageStore } from "../store/pageStore";
 
 function Chevron({ open }: { open: boolean }) {

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { check, relaunch, type Update } from "../shell";
-import { COLORS, primaryButton, secondaryButton } from "../components/styles";
+import { COLORS, primaryButton, secondaryButton } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 
 type BannerState = "idle" | "installing" | "error";

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../api/commands";
-import { AppLogo } from "../components/AppLogo";
-import { FAILURE_EVENTS, describeFailure } from "../failure/dictationFailure";
-import { log } from "../log/console";
-import { DEFAULT_MODE, MODE_LABELS, isKnownModeId, type ModeId } from "../modes/modes";
+import { AppLogo } from "../shared/AppLogo";
+import { FAILURE_EVENTS, describeFailure } from "../shared/dictationFailure";
+import { log } from "../shared/log";
+import { DEFAULT_MODE, MODE_LABELS, isKnownModeId, type ModeId } from "../shared/modes";
 import { listen, type UnlistenFn } from "../shell";
 import { HUD_KEYFRAMES, ProcessBars, WaveBars } from "./HudBars";
 import { HUD_POLL_MS, HUD_TICK_MS, formatElapsed, hudPhaseLabel, type HudPhase } from "./hudPhase";

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
 import { commands } from "../api/commands";
-import { COLORS, primaryButton } from "../components/styles";
-import { hotkeyLabel } from "../hotkey/hotkeyLabel";
-import { log } from "../log/console";
+import { COLORS, primaryButton } from "../shared/styles";
+import { hotkeyLabel } from "../shared/hotkeyLabel";
+import { log } from "../shared/log";
 import type { HotkeyConfig } from "../types/core";
 
 export function DoneStep({ onFinish }: { onFinish: () => void }) {

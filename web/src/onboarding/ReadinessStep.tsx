@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useState } from "react";
 import { commands } from "../api/commands";
-import { COLORS, primaryButton, secondaryButton } from "../components/styles";
+import { COLORS, primaryButton, secondaryButton } from "../shared/styles";
 import { errorText } from "../shell";
-import { plainShortText } from "../failure/dictationFailure";
+import { plainShortText } from "../shared/dictationFailure";
 import type { ReadinessRow } from "../types/core";
 
 // The core answers within 2 s whatever its probes do; the page does not wait much longer.

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../api/commands";
-import { useSubscription } from "../app/useSubscription";
-import { COLORS, disabledLook, primaryButton, secondaryButton } from "../components/styles";
-import { log } from "../log/console";
+import { useSubscription } from "../shared/useSubscription";
+import { COLORS, disabledLook, primaryButton, secondaryButton } from "../shared/styles";
+import { log } from "../shared/log";
 import { errorText } from "../shell";
-import { MODEL_EXPECTED_BYTES, downloadPercent, megabytes } from "../settings/sections/downloadMath";
+import { MODEL_EXPECTED_BYTES, downloadPercent, megabytes } from "../shared/downloadMath";
 import { isDownloadProgress } from "../types/guards";
 
 type Phase = "idle" | "downloading" | "done" | "error";

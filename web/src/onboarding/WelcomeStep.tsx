@@ -1,5 +1,5 @@
-import { AppLogo } from "../components/AppLogo";
-import { COLORS, primaryButton } from "../components/styles";
+import { AppLogo } from "../shared/AppLogo";
+import { COLORS, primaryButton } from "../shared/styles";
 
 export function WelcomeStep({ onNext }: { onNext: () => void }) {
   return (

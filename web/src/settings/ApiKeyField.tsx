@@ -1,5 +1,5 @@
 import { useId } from "react";
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 import { FieldLabel, Hint } from "./SettingsSection";
 
 export interface ApiKeyFieldProps {

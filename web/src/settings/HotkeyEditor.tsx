@@ -1,9 +1,9 @@
 import type { CSSProperties } from "react";
-import { COLORS, primaryButton, selectStyle } from "../components/styles";
-import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { COLORS, primaryButton, selectStyle } from "../shared/styles";
+import { hotkeyLabel } from "../shared/hotkeyLabel";
 import type { HotkeyConfig } from "../types/core";
 import { FieldLabel, Hint } from "./SettingsSection";
-import { BARE_KEY_OPTIONS, COMBO_KEYS, COMBO_MODIFIER_LABELS, toggleModifier, type EditorState } from "./hotkeyEditor";
+import { BARE_KEY_OPTIONS, COMBO_KEYS, COMBO_MODIFIER_LABELS, toggleModifier, type EditorState } from "./hotkeyEditorState";
 
 export interface HotkeyEditorProps {
   editor: EditorState;

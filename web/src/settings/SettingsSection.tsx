@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 
 /** One card of the settings page with its upper-case title. */
 export function SettingsSection({ title, children }: { title: string; children: ReactNode }) {

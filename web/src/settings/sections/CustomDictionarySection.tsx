@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../../api/commands";
-import { COLORS, primaryButton } from "../../components/styles";
+import { COLORS, primaryButton } from "../../shared/styles";
 import type { DictionaryView } from "../../types/core";
 import { Switch, switchRowStyle } from "./Switch";
 

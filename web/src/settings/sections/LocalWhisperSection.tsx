@@ -1,13 +1,13 @@
 import { useEffect, useRef, useState } from "react";
 import { commands } from "../../api/commands";
-import { useSubscription } from "../../app/useSubscription";
-import { COLORS, primaryButton } from "../../components/styles";
+import { useSubscription } from "../../shared/useSubscription";
+import { COLORS, primaryButton } from "../../shared/styles";
 import { errorText } from "../../shell";
 import type { ModelStatus } from "../../types/core";
 import { isDownloadProgress } from "../../types/guards";
-import { log } from "../../log/console";
+import { log } from "../../shared/log";
 import { ErrorText } from "../SettingsSection";
-import { MIB, downloadPercent, megabytes } from "./downloadMath";
+import { MIB, downloadPercent, megabytes } from "../../shared/downloadMath";
 import { Switch, switchRowStyle } from "./Switch";
 
 type DownloadPhase = "idle" | "downloading" | "done" | "error";

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { commands } from "../../api/commands";
-import { COLORS, disabledLook, primaryButton } from "../../components/styles";
+import { COLORS, disabledLook, primaryButton } from "../../shared/styles";
 import { errorText } from "../../shell";
 import type { ManagedCloudStatus } from "../../types/core";
 import { ErrorText } from "../SettingsSection";

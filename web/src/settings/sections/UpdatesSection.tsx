@@ -1,5 +1,5 @@
 import { useEffect, useState, type CSSProperties } from "react";
-import { COLORS, disabledLook, primaryButton } from "../../components/styles";
+import { COLORS, disabledLook, primaryButton } from "../../shared/styles";
 import { check, errorText, relaunch, updatesConfigured, type Update } from "../../shell";
 import { UPDATE_SITE_HOST, classifyUpdateError } from "./classifyUpdateError";
 
