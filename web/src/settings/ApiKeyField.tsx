@@ -23,23 +23,13 @@ export function ApiKeyField({ provider, hint, keyPrefix, isSet, preview, value, 
       <input
         id={id}
         type="password"
-        className="tsr-input"
+        className="tsr-input tsr-text-input"
         autoComplete="off"
         spellCheck={false}
         value={value}
         placeholder={isSet ? "Paste a new key to replace…" : `${keyPrefix}...`}
         onChange={(event) => onChange(event.target.value)}
-        style={{
-          background: COLORS.input,
-          border: `1px solid ${COLORS.inputBorder}`,
-          borderRadius: 6,
-          color: COLORS.accent,
-          fontSize: 12,
-          padding: "9px 10px",
-          width: "100%",
-          transition: "border-color 150ms ease",
-          userSelect: "text",
-        }}
+        style={{ padding: "9px 10px", width: "100%", transition: "border-color 150ms ease" }}
       />
     </div>
   );
