@@ -12,6 +12,7 @@ import { LastResult } from "./LastResult";
 import { ModeDropdown } from "./ModeDropdown";
 import { StatusPill } from "./StatusPill";
 import { UpdateBanner } from "./UpdateBanner";
+import { useStillMounted } from "../shared/useStillMounted";
 
 export interface HomePageProps {
   version: string;
@@ -24,17 +25,14 @@ export interface HomePageProps {
 
 /** The main window's first view: status, mode, last result and the hotkey. */
 export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSettings }: HomePageProps) {
+  const mounted = useStillMounted();
   useEffect(() => {
     // Read each time the page is shown; a failure keeps what the footer showed.
-    let live = true;
     commands.getHotkey().then(
-      (answer) => live && onHotkey(answer),
+      (answer) => mounted() && onHotkey(answer),
       () => {},
     );
-    return () => {
-      live = false;
-    };
-  }, [onHotkey]);
+  }, [mounted, onHotkey]);
 
   return (
     <div className="h-screen flex-col" style={{ background: COLORS.background, position: "relative" }}>

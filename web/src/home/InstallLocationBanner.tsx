@@ -2,6 +2,7 @@ import { useEffect, useState, type CSSProperties } from "react";
 import { commands } from "../api/commands";
 import type { InstallLocationStatus } from "../types/core";
 import { describeInstallPlace } from "./describeInstallPlace";
+import { useStillMounted } from "../shared/useStillMounted";
 
 const selectable: CSSProperties = { userSelect: "text", WebkitUserSelect: "text" };
 
@@ -23,16 +24,14 @@ export function InstallLocationBanner() {
   // Without a file manager to open the folder, the path is shown to copy instead.
   const [noFileManager, setNoFileManager] = useState(false);
 
+  const mounted = useStillMounted();
+
   useEffect(() => {
-    let live = true;
     commands.getInstallLocationStatus().then(
-      (answer) => live && setStatus(answer),
+      (answer) => mounted() && setStatus(answer),
       () => {},
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [mounted]);
 
   if (!status || status.properly_installed) return null;
   const place = describeInstallPlace(status.current_path);

@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { check, relaunch, type Update } from "../shell";
 import { COLORS, primaryButton, secondaryButton } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
+import { useStillMounted } from "../shared/useStillMounted";
 
 type BannerState = "idle" | "installing" | "error";
 
@@ -11,17 +12,15 @@ export function UpdateBanner() {
   const hidden = pageStore((s) => s.updateOfferHidden);
   const [state, setState] = useState<BannerState>("idle");
 
+  const mounted = useStillMounted(); // An answer after the page was left is dropped.
+
   useEffect(() => {
     if (pageStore.getState().updateOfferHidden) return;
-    let live = true; // An answer after the page was left is dropped.
     check().then(
-      (update) => live && update?.available && setOffer(update),
+      (update) => mounted() && update?.available && setOffer(update),
       () => {},
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [mounted]);
 
   if (!offer || hidden) return null;
 
