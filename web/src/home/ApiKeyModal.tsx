@@ -1,5 +1,5 @@
 import { commands } from "../api/commands";
-import { COLORS, accentOutlineButton, primaryButton, secondaryButton } from "../shared/styles";
+import { COLORS } from "../shared/styles";
 import { log } from "../shared/log";
 import { pageStore } from "../store/pageStore";
 
@@ -85,13 +85,13 @@ export function ApiKeyModal({ onOpenSettings }: { onOpenSettings: () => void }) 
           polishings before you pay anything. Your raw transcript was pasted at your cursor in the meantime.
         </p>
         <div className="flex-col" style={{ gap: 8, marginTop: 4 }}>
-          <button type="button" style={{ ...primaryButton, ...fullWidth }} onClick={getKey}>
+          <button type="button" className="tsr-button tsr-primary" style={fullWidth} onClick={getKey}>
             GET A FREE ANTHROPIC KEY →
           </button>
-          <button type="button" style={{ ...accentOutlineButton, ...fullWidth }} onClick={openSettings}>
+          <button type="button" className="tsr-button tsr-accent-outline" style={fullWidth} onClick={openSettings}>
             I ALREADY HAVE A KEY · OPEN SETTINGS
           </button>
-          <button type="button" className="tsr-hover-accent" style={{ ...secondaryButton, ...fullWidth }} onClick={useRaw}>
+          <button type="button" className="tsr-button tsr-secondary tsr-hover-accent" style={fullWidth} onClick={useRaw}>
             USE RAW TRANSCRIPT INSTEAD
           </button>
         </div>

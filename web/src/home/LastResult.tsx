@@ -1,5 +1,5 @@
 import type { CSSProperties } from "react";
-import { COLORS, accentOutlineButton } from "../shared/styles";
+import { COLORS } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 
 const smallButton: CSSProperties = {
@@ -97,7 +97,7 @@ export function LastResult({ copied, onCopied }: { copied: boolean; onCopied: ()
         <span style={{ color: COLORS.textSoft, fontSize: 10, letterSpacing: "0.2em" }}>RESULT CLEARED</span>
         <button
           type="button"
-          style={{ ...accentOutlineButton, padding: "5px 10px", fontSize: 10 }}
+          className="tsr-button tsr-accent-outline tsr-mini"
           onClick={() => pageStore.getState().undoClearResult()}
         >
           UNDO CLEAR

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { check, relaunch, type Update } from "../shell";
-import { COLORS, primaryButton, secondaryButton } from "../shared/styles";
+import { COLORS } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 import { useStillMounted } from "../shared/useStillMounted";
 
@@ -57,14 +57,14 @@ export function UpdateBanner() {
       <span style={{ lineHeight: 1.4 }}>{text}</span>
       {state === "idle" && (
         <span className="flex" style={{ gap: 6, flexShrink: 0 }}>
-          <button type="button" style={{ ...primaryButton, padding: "6px 10px", fontSize: 10 }} onClick={install}>
+          <button type="button" className="tsr-button tsr-primary" style={{ padding: "6px 10px", fontSize: 10 }} onClick={install}>
             INSTALL
           </button>
           <button
             type="button"
-            className="tsr-hover-accent"
+            className="tsr-button tsr-secondary tsr-hover-accent"
             title="Hide until next launch"
-            style={{ ...secondaryButton, padding: "6px 10px", fontSize: 10 }}
+            style={{ padding: "6px 10px", fontSize: 10 }}
             onClick={() => pageStore.getState().hideUpdateOffer()}
           >
             LATER

@@ -5,7 +5,6 @@ import { hotkeyLabel } from "../shared/hotkeyLabel";
 import { log } from "../shared/log";
 import { useStillMounted } from "../shared/useStillMounted";
 import type { HotkeyConfig } from "../types/core";
-import { stepButton } from "./stepButton";
 
 export function DoneStep({ onFinish }: { onFinish: () => void }) {
   const [hotkey, setHotkey] = useState<HotkeyConfig | null>(null);
@@ -58,7 +57,7 @@ export function DoneStep({ onFinish }: { onFinish: () => void }) {
         Press once to start. Speak. Press again to stop. The polished result lands where you were typing — in a text editor or a
         mail window, Slack, anywhere.
       </p>
-      <button type="button" onClick={finish} style={stepButton}>
+      <button type="button" onClick={finish} className="tsr-button tsr-primary tsr-step-button">
         START USING TESSARYN →
       </button>
     </div>

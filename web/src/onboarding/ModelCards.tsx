@@ -1,5 +1,5 @@
 import { MODEL_EXPECTED_BYTES, downloadPercent, megabytes } from "../shared/downloadMath";
-import { COLORS, primaryButton } from "../shared/styles";
+import { COLORS } from "../shared/styles";
 import type { ByteProgress } from "../shared/useDownloadProgress";
 
 export function OfferCard({ onDownload }: { onDownload: () => void }) {
@@ -8,7 +8,7 @@ export function OfferCard({ onDownload }: { onDownload: () => void }) {
       <span style={{ fontSize: 12, lineHeight: 1.5 }}>
         <b style={{ color: "#ffffff" }}>Local Whisper</b> <span style={{ color: COLORS.textSoft }}>· OpenAI's open-source model · 141 MB</span>
       </span>
-      <button type="button" onClick={onDownload} style={{ ...primaryButton, fontSize: 11, padding: "9px 12px", flexShrink: 0 }}>
+      <button type="button" onClick={onDownload} className="tsr-button tsr-primary" style={{ padding: "9px 12px", flexShrink: 0 }}>
         ↓ DOWNLOAD MODEL
       </button>
     </div>

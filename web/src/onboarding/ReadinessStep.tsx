@@ -1,8 +1,7 @@
-import { COLORS, secondaryButton } from "../shared/styles";
+import { COLORS } from "../shared/styles";
 import { plainShortText } from "../shared/dictationFailure";
 import type { ReadinessRow } from "../types/core";
 import { StepHeading } from "./StepHeading";
-import { stepButton } from "./stepButton";
 import { useReadinessCheck } from "./useReadinessCheck";
 
 const FACILITY_EMOJI: Record<string, string> = {
@@ -76,10 +75,10 @@ export function ReadinessStep({ onNext }: { onNext: () => void }) {
         </div>
       )}
       <div className="flex" style={{ gap: 10, justifyContent: "center" }}>
-        <button type="button" className="tsr-hover-accent" onClick={run} style={{ ...secondaryButton, fontSize: 11 }}>
+        <button type="button" className="tsr-button tsr-secondary tsr-hover-accent" onClick={run}>
           CHECK AGAIN
         </button>
-        <button type="button" onClick={onNext} style={stepButton}>
+        <button type="button" onClick={onNext} className="tsr-button tsr-primary tsr-step-button">
           CONTINUE →
         </button>
       </div>

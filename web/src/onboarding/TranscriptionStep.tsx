@@ -1,26 +1,25 @@
-import { COLORS, disabledLook, secondaryButton } from "../shared/styles";
+import { COLORS, disabledLook } from "../shared/styles";
 import { DownloadingCard, FailedCard, OfferCard, ReadyCard } from "./ModelCards";
 import { StepHeading } from "./StepHeading";
-import { stepButton } from "./stepButton";
 import { useModelSetup, type SetupPhase } from "./useModelSetup";
 
 function NextButton({ phase, onNext }: { phase: SetupPhase; onNext: () => void }) {
   if (phase === "done") {
     return (
-      <button type="button" onClick={onNext} style={stepButton}>
+      <button type="button" onClick={onNext} className="tsr-button tsr-primary tsr-step-button">
         CONTINUE →
       </button>
     );
   }
   if (phase === "downloading") {
     return (
-      <button type="button" disabled style={{ ...stepButton, ...disabledLook }}>
+      <button type="button" disabled className="tsr-button tsr-primary tsr-step-button" style={disabledLook}>
         DOWNLOADING…
       </button>
     );
   }
   return (
-    <button type="button" onClick={onNext} className="tsr-hover-accent" style={{ ...secondaryButton, fontSize: 12, padding: "13px 24px" }}>
+    <button type="button" onClick={onNext} className="tsr-button tsr-secondary tsr-step-button tsr-hover-accent">
       SKIP FOR NOW →
     </button>
   );

@@ -1,4 +1,4 @@
-import { COLORS, disabledLook, primaryButton } from "../shared/styles";
+import { COLORS, disabledLook } from "../shared/styles";
 
 export interface SettingsFooterProps {
   saving: boolean;
@@ -24,7 +24,8 @@ export function SettingsFooter({ saving, saveError, saved, onSave }: SettingsFoo
         type="button"
         disabled={saving}
         onClick={onSave}
-        style={{ ...primaryButton, padding: "10px 22px", ...(saving ? { ...disabledLook, cursor: "wait" } : {}) }}
+        className="tsr-button tsr-primary"
+        style={{ padding: "10px 22px", ...(saving ? { ...disabledLook, cursor: "wait" } : {}) }}
       >
         {saving ? "SAVING…" : "SAVE"}
       </button>

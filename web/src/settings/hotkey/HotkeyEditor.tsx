@@ -1,6 +1,6 @@
 import type { CSSProperties } from "react";
 import { hotkeyLabel } from "../../shared/hotkeyLabel";
-import { COLORS, primaryButton } from "../../shared/styles";
+import { COLORS } from "../../shared/styles";
 import type { HotkeyConfig } from "../../types/core";
 import { FieldLabel, Hint } from "../SettingsSection";
 import { BareKeyChoice } from "./BareKeyChoice";
@@ -58,7 +58,7 @@ export function HotkeyEditor({ editor, onChange, current, error, onApply }: Hotk
         <span style={{ fontSize: 11, color: COLORS.textStrong }}>
           Current: <span style={{ color: COLORS.accent }}>{hotkeyLabel(current)}</span>
         </span>
-        <button type="button" style={{ ...primaryButton, padding: "8px 16px" }} onClick={onApply}>
+        <button type="button" className="tsr-button tsr-primary" style={{ padding: "8px 16px" }} onClick={onApply}>
           APPLY
         </button>
       </div>

@@ -1,12 +1,11 @@
 import { useState } from "react";
-import { COLORS, primaryButton } from "../../shared/styles";
+import { COLORS } from "../../shared/styles";
 import { DictionaryTerms } from "./DictionaryTerms";
 import { SMALL_KNOB } from "./Switch";
 import { SwitchRow } from "./SwitchRow";
 import { useDictionary } from "./useDictionary";
 
-const addButton = { ...primaryButton, padding: "8px 14px", fontSize: 10 };
-const addButtonOff = { ...addButton, background: COLORS.inputBorder, color: COLORS.textSoft, cursor: "not-allowed" };
+const addButtonOff = { background: COLORS.inputBorder, color: COLORS.textSoft, cursor: "not-allowed" };
 
 /** Words the transcripts must spell right, and the fuzzy auto-correction switch. */
 export function CustomDictionarySection() {
@@ -35,7 +34,8 @@ export function CustomDictionarySection() {
           }}
           style={{ flex: 1, minWidth: 0 }}
         />
-        <button type="button" disabled={pending || !canAdd} onClick={addTyped} style={canAdd ? addButton : addButtonOff}>
+        <button type="button" disabled={pending || !canAdd} onClick={addTyped} className="tsr-button tsr-primary tsr-compact"
+          style={canAdd ? undefined : addButtonOff}>
           ADD
         </button>
       </div>

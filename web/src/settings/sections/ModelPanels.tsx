@@ -1,5 +1,5 @@
 import { MIB, downloadPercent, megabytes } from "../../shared/downloadMath";
-import { COLORS, primaryButton } from "../../shared/styles";
+import { COLORS } from "../../shared/styles";
 import type { ByteProgress } from "../../shared/useDownloadProgress";
 import type { ModelStatus } from "../../types/core";
 import { ErrorText } from "../SettingsSection";
@@ -51,7 +51,7 @@ export function ModelOffer({ error, onDownload }: { error: string | null; onDown
         key required, fully offline, zero per-minute cost.
       </div>
       <div>
-        <button type="button" onClick={onDownload} style={{ ...primaryButton, padding: "8px 14px", fontSize: 10 }}>
+        <button type="button" onClick={onDownload} className="tsr-button tsr-primary tsr-compact">
           DOWNLOAD MODEL
         </button>
       </div>

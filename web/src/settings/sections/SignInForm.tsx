@@ -1,5 +1,5 @@
 import type { Dispatch, SetStateAction } from "react";
-import { disabledLook, primaryButton } from "../../shared/styles";
+import { disabledLook } from "../../shared/styles";
 import { ErrorText } from "../SettingsSection";
 
 export interface Credentials {
@@ -52,7 +52,7 @@ export function SignInForm({ typed, onType, pending, error, onSignIn }: SignInFo
           type="button"
           disabled={!canSignIn}
           onClick={signIn}
-          style={{ ...primaryButton, padding: "8px 16px", fontSize: 10, ...(canSignIn ? {} : disabledLook) }}
+          className="tsr-button tsr-primary" style={{ padding: "8px 16px", fontSize: 10, ...(canSignIn ? {} : disabledLook) }}
         >
           {pending ? "SIGNING IN…" : "SIGN IN"}
         </button>

@@ -1,4 +1,4 @@
-import { COLORS, primaryButton } from "../../shared/styles";
+import { COLORS } from "../../shared/styles";
 import type { Update } from "../../shell";
 
 /** A newer version with its notes, and INSTALL UPDATE. */
@@ -25,7 +25,7 @@ export function UpdateOffer({ offer, onInstall }: { offer: Update; onInstall: ()
         </div>
       )}
       <div className="flex" style={{ justifyContent: "flex-end" }}>
-        <button type="button" style={{ ...primaryButton, padding: "8px 14px", fontSize: 10 }} onClick={onInstall}>
+        <button type="button" className="tsr-button tsr-primary tsr-compact" onClick={onInstall}>
           INSTALL UPDATE
         </button>
       </div>
