@@ -10,12 +10,21 @@ const amberButton: CSSProperties = {
   background: "rgba(251, 191, 36, 0.12)",
   border: "1px solid rgba(251, 191, 36, 0.45)",
   color: "#fde68a",
-  borderRadius: 6,
   padding: "6px 10px",
-  fontSize: 10,
-  fontWeight: 700,
-  letterSpacing: "0.15em",
 };
+
+function InstallSteps() {
+  return (
+    <ol style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5, paddingLeft: 18 }}>
+      <li>Quit Tessaryn (tray menu → Quit Tessaryn).</li>
+      <li>
+        In a terminal, in Tessaryn's source folder, run <b style={selectable}>scripts/install</b>.
+      </li>
+      <li>It puts the program in your home folder's Applications/Tessaryn and adds it to your app menu.</li>
+      <li>Start Tessaryn from the app menu. The banner will go away.</li>
+    </ol>
+  );
+}
 
 /** A warning strip when the program does not run from the folder the install command puts it in. */
 export function InstallLocationBanner() {
@@ -58,16 +67,7 @@ export function InstallLocationBanner() {
           <div style={{ fontSize: 11, color: "#fcd34d", lineHeight: 1.5 }}>
             Automatic updates won't work from here. Install it with one command to keep getting fixes and features.
           </div>
-          {showSteps && (
-            <ol style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5, paddingLeft: 18 }}>
-              <li>Quit Tessaryn (tray menu → Quit Tessaryn).</li>
-              <li>
-                In a terminal, in Tessaryn's source folder, run <b style={selectable}>scripts/install</b>.
-              </li>
-              <li>It puts the program in your home folder's Applications/Tessaryn and adds it to your app menu.</li>
-              <li>Start Tessaryn from the app menu. The banner will go away.</li>
-            </ol>
-          )}
+          {showSteps && <InstallSteps />}
           {noFileManager && (
             <div style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5 }}>
               No file manager opened. The program is at{" "}
@@ -79,12 +79,12 @@ export function InstallLocationBanner() {
           <div className="flex" style={{ gap: 8, marginTop: 2 }}>
             <button
               type="button"
-              style={amberButton}
+              className="tsr-small-button" style={amberButton}
               onClick={() => commands.revealInstallFolder().then(() => setNoFileManager(false), () => setNoFileManager(true))}
             >
               SHOW IN FILES
             </button>
-            <button type="button" style={amberButton} onClick={() => setShowSteps((shown) => !shown)}>
+            <button type="button" className="tsr-small-button" style={amberButton} onClick={() => setShowSteps((shown) => !shown)}>
               {showSteps ? "HIDE STEPS" : "HOW TO FIX"}
             </button>
           </div>
