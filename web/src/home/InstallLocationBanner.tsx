@@ -26,11 +26,22 @@ function InstallSteps() {
   );
 }
 
+// Without a file manager to open the folder, the path is shown to copy instead.
+function PathToCopy({ path }: { path: string }) {
+  return (
+    <div style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5 }}>
+      No file manager opened. The program is at{" "}
+      <span data-testid="install-path" style={{ ...selectable, wordBreak: "break-all", color: "#fef3c7" }}>
+        {path}
+      </span>
+    </div>
+  );
+}
+
 /** A warning strip when the program does not run from the folder the install command puts it in. */
 export function InstallLocationBanner() {
   const [status, setStatus] = useState<InstallLocationStatus | null>(null);
   const [showSteps, setShowSteps] = useState(false);
-  // Without a file manager to open the folder, the path is shown to copy instead.
   const [noFileManager, setNoFileManager] = useState(false);
 
   const mounted = useStillMounted();
@@ -68,18 +79,12 @@ export function InstallLocationBanner() {
             Automatic updates won't work from here. Install it with one command to keep getting fixes and features.
           </div>
           {showSteps && <InstallSteps />}
-          {noFileManager && (
-            <div style={{ fontSize: 11, color: "#fde68a", lineHeight: 1.5 }}>
-              No file manager opened. The program is at{" "}
-              <span data-testid="install-path" style={{ ...selectable, wordBreak: "break-all", color: "#fef3c7" }}>
-                {status.current_path}
-              </span>
-            </div>
-          )}
+          {noFileManager && <PathToCopy path={status.current_path} />}
           <div className="flex" style={{ gap: 8, marginTop: 2 }}>
             <button
               type="button"
-              className="tsr-small-button" style={amberButton}
+              className="tsr-small-button"
+              style={amberButton}
               onClick={() => commands.revealInstallFolder().then(() => setNoFileManager(false), () => setNoFileManager(true))}
             >
               SHOW IN FILES

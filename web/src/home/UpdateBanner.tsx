@@ -6,6 +6,25 @@ import { useStillMounted } from "../shared/useStillMounted";
 
 type BannerState = "idle" | "installing" | "error";
 
+function OfferButtons({ onInstall }: { onInstall: () => void }) {
+  return (
+    <span className="flex" style={{ gap: 6, flexShrink: 0 }}>
+      <button type="button" className="tsr-button tsr-primary" style={{ padding: "6px 10px", fontSize: 10 }} onClick={onInstall}>
+        INSTALL
+      </button>
+      <button
+        type="button"
+        className="tsr-button tsr-secondary tsr-hover-accent"
+        title="Hide until next launch"
+        style={{ padding: "6px 10px", fontSize: 10 }}
+        onClick={() => pageStore.getState().hideUpdateOffer()}
+      >
+        LATER
+      </button>
+    </span>
+  );
+}
+
 /** The offer of a newer version, checked each time the home page is shown until "LATER". */
 export function UpdateBanner() {
   const [offer, setOffer] = useState<Update | null>(null);
@@ -55,22 +74,7 @@ export function UpdateBanner() {
       }}
     >
       <span style={{ lineHeight: 1.4 }}>{text}</span>
-      {state === "idle" && (
-        <span className="flex" style={{ gap: 6, flexShrink: 0 }}>
-          <button type="button" className="tsr-button tsr-primary" style={{ padding: "6px 10px", fontSize: 10 }} onClick={install}>
-            INSTALL
-          </button>
-          <button
-            type="button"
-            className="tsr-button tsr-secondary tsr-hover-accent"
-            title="Hide until next launch"
-            style={{ padding: "6px 10px", fontSize: 10 }}
-            onClick={() => pageStore.getState().hideUpdateOffer()}
-          >
-            LATER
-          </button>
-        </span>
-      )}
+      {state === "idle" && <OfferButtons onInstall={install} />}
     </div>
   );
 }
