@@ -58,7 +58,7 @@ export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSe
         >
           <GearIcon size={18} />
         </button>
-        <header className="flex-col items-center" style={{ gap: 10 }}>
+        <header className="flex-col items-center gap-2.5">
           <AppLogo size={84} />
           <h1 style={{ color: COLORS.accent, fontSize: 28, fontWeight: 900, letterSpacing: "0.25em", marginRight: "-0.25em" }}>
             TESSARYN

@@ -40,7 +40,7 @@ function ResultCard({ text, copied, onCopied }: { text: string; copied: boolean;
     >
       <div className="flex items-center justify-between">
         <span style={{ color: COLORS.accent, fontSize: 10, letterSpacing: "0.2em", fontWeight: 700 }}>LAST RESULT</span>
-        <span className="flex" style={{ gap: 6 }}>
+        <span className="flex gap-1.5">
           <button
             type="button"
             className={copied ? "tsr-small-button" : "tsr-small-button tsr-hover-accent"}

@@ -23,7 +23,7 @@ export function PhaseLabel({ text, elapsed }: { text: string; elapsed: number | 
         {text}
       </span>
       {elapsed !== null && (
-        <span className="flex items-center" style={{ gap: 6 }}>
+        <span className="flex items-center gap-1.5">
           <span data-testid="hud-timer" style={{ color: "#aaaaaa", fontSize: 11, fontVariantNumeric: "tabular-nums", fontWeight: 600 }}>
             {formatElapsed(elapsed)}
           </span>

@@ -4,7 +4,7 @@ import type { ByteProgress } from "../shared/useDownloadProgress";
 
 export function OfferCard({ onDownload }: { onDownload: () => void }) {
   return (
-    <div className="flex items-center justify-between" style={{ gap: 12 }}>
+    <div className="flex items-center justify-between gap-3">
       <span style={{ fontSize: 12, lineHeight: 1.5 }}>
         <b style={{ color: "#ffffff" }}>Local Whisper</b> <span style={{ color: COLORS.textSoft }}>· OpenAI's open-source model · 141 MB</span>
       </span>
@@ -20,7 +20,7 @@ export function DownloadingCard({ progress }: { progress: ByteProgress }) {
   const percent = downloadPercent(progress.done, progress.total);
   const totalShown = progress.total > 0 ? progress.total : MODEL_EXPECTED_BYTES;
   return (
-    <div className="flex-col" style={{ gap: 10 }}>
+    <div className="flex-col gap-2.5">
       <div style={{ color: "#dddddd", fontSize: 13 }}>Downloading Local Whisper model…</div>
       <div style={{ height: 10, background: "#0a0a0a", border: `1px solid ${COLORS.cardBorder}`, borderRadius: 5, overflow: "hidden" }}>
         <div
@@ -38,7 +38,7 @@ export function DownloadingCard({ progress }: { progress: ByteProgress }) {
 
 export function ReadyCard() {
   return (
-    <div className="flex-col" style={{ gap: 8 }}>
+    <div className="flex-col gap-2">
       <div style={{ color: COLORS.success, fontSize: 14, fontWeight: 700 }}>✓ Local Whisper ready</div>
       <div style={{ color: COLORS.textSoft, fontSize: 11, lineHeight: 1.6 }}>
         Transcription will run on this computer. Want polished content modes too (tweet threads, book descriptions, emails)? Add
@@ -50,7 +50,7 @@ export function ReadyCard() {
 
 export function FailedCard({ error, onRetry }: { error: string | null; onRetry: () => void }) {
   return (
-    <div className="flex-col" style={{ gap: 10 }}>
+    <div className="flex-col gap-2.5">
       <div role="alert" style={{ color: "#ef4444", fontSize: 13, lineHeight: 1.5, wordBreak: "break-word" }}>
         Download failed: {error}
       </div>

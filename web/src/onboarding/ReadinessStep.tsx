@@ -31,7 +31,7 @@ function Row({ row }: { row: ReadinessRow }) {
         {FACILITY_EMOJI[row.facility] ?? "•"}
       </span>
       <div className="flex-col" style={{ gap: 3, flex: 1, minWidth: 0 }}>
-        <div className="flex items-center justify-between" style={{ gap: 8 }}>
+        <div className="flex items-center justify-between gap-2">
           <span style={{ color: "#eeeeee", fontSize: 13, fontWeight: 700 }}>{plainShortText(row.title, 40)}</span>
           <span data-testid="readiness-state" style={{ color: look.color, fontSize: 9, fontWeight: 800, letterSpacing: "0.18em" }}>
             {look.label}
@@ -68,7 +68,7 @@ export function ReadinessStep({ onNext }: { onNext: () => void }) {
         </p>
       )}
       {check.kind === "rows" && (
-        <div role="list" aria-label="Readiness" className="flex-col" style={{ gap: 10 }}>
+        <div role="list" aria-label="Readiness" className="flex-col gap-2.5">
           {check.rows.map((row) => (
             <Row key={row.facility} row={row} />
           ))}

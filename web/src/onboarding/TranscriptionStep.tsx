@@ -40,7 +40,7 @@ export function TranscriptionStep({ onNext }: { onNext: () => void }) {
         {phase === "done" && <ReadyCard />}
         {phase === "error" && <FailedCard error={error} onRetry={download} />}
       </div>
-      <div className="flex-col items-center" style={{ gap: 10 }}>
+      <div className="flex-col items-center gap-2.5">
         <NextButton phase={phase} onNext={onNext} />
         {phase === "idle" && (
           <p style={{ color: COLORS.textFaint, fontSize: 10, textAlign: "center" }}>

@@ -16,7 +16,7 @@ export interface ApiKeyFieldProps {
 export function ApiKeyField({ provider, hint, keyPrefix, isSet, preview, value, onChange }: ApiKeyFieldProps) {
   const id = useId();
   return (
-    <div className="flex-col" style={{ gap: 6 }}>
+    <div className="flex-col gap-1.5">
       <FieldLabel htmlFor={id}>{provider} API Key</FieldLabel>
       <Hint>{hint}</Hint>
       {isSet && <div style={{ color: COLORS.success, fontSize: 10 }}>✓ Current: {preview}</div>}

@@ -6,7 +6,7 @@ import { FieldLabel, SettingsSection } from "./SettingsSection";
 export function StartupModeSection({ value, onChange }: { value: string; onChange: (mode: string) => void }) {
   return (
     <SettingsSection title="Defaults">
-      <div className="flex-col" style={{ gap: 6 }}>
+      <div className="flex-col gap-1.5">
         <FieldLabel htmlFor="startup-mode">Mode at startup</FieldLabel>
         <select id="startup-mode" className="tsr-input" value={value} onChange={(event) => onChange(event.target.value)} style={selectStyle}>
           {MODE_IDS.map((id) => (

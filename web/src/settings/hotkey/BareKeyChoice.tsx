@@ -40,7 +40,7 @@ function BareKeyRow({ label, selected, hint, onSelect }: { label: string; select
 /** The single modifier keys as radio rows. */
 export function BareKeyChoice({ value, onChange }: { value: BareModifierKey; onChange: (key: BareModifierKey) => void }) {
   return (
-    <div role="radiogroup" aria-label="Single key" className="flex-col" style={{ gap: 6 }}>
+    <div role="radiogroup" aria-label="Single key" className="flex-col gap-1.5">
       {BARE_KEY_OPTIONS.map(([key, label]) => (
         <BareKeyRow
           key={key}

@@ -8,7 +8,7 @@ type ComboParts = Pick<EditorState, "modifiers" | "key">;
 export function ComboChoice({ value, onChange }: { value: ComboParts; onChange: (parts: ComboParts) => void }) {
   const keys = COMBO_KEYS.includes(value.key) ? COMBO_KEYS : [value.key, ...COMBO_KEYS];
   return (
-    <div className="flex-col" style={{ gap: 8 }}>
+    <div className="flex-col gap-2">
       <FieldLabel>Modifiers</FieldLabel>
       <div className="flex" style={{ gap: 6, flexWrap: "wrap" }}>
         {COMBO_MODIFIER_LABELS.map(([modifier, label]) => {

@@ -35,12 +35,12 @@ function kindButton(active: boolean): CSSProperties {
 export function HotkeyEditor({ editor, onChange, current, error, onApply }: HotkeyEditorProps) {
   const single = editor.kind === "bare_modifier";
   return (
-    <div className="flex-col" style={{ gap: 10 }}>
+    <div className="flex-col gap-2.5">
       <div className="flex-col" style={{ gap: 4 }}>
         <FieldLabel>How you trigger recording</FieldLabel>
         <Hint>{single ? "Tap once to start dictating, tap again to stop." : "Hold the modifiers and press the key."}</Hint>
       </div>
-      <div className="flex" style={{ gap: 8 }}>
+      <div className="flex gap-2">
         <button type="button" aria-pressed={single} style={kindButton(single)} onClick={() => onChange({ ...editor, kind: "bare_modifier" })}>
           Single key
         </button>
@@ -54,7 +54,7 @@ export function HotkeyEditor({ editor, onChange, current, error, onApply }: Hotk
         <ComboChoice value={editor} onChange={(parts) => onChange({ ...editor, ...parts })} />
       )}
       {error && <HotkeyError text={error} />}
-      <div className="flex items-center justify-between" style={{ gap: 10 }}>
+      <div className="flex items-center justify-between gap-2.5">
         <span style={{ fontSize: 11, color: COLORS.textStrong }}>
           Current: <span style={{ color: COLORS.accent }}>{hotkeyLabel(current)}</span>
         </span>

@@ -16,11 +16,11 @@ export function CustomDictionarySection() {
   const addTyped = () => add(term, () => setInput(""));
 
   return (
-    <div className="flex-col" style={{ gap: 12 }}>
+    <div className="flex-col gap-3">
       <div className="tsr-prose">
         Add names, brands, or jargon Tessaryn keeps getting wrong. It'll spell them right from now on, even offline.
       </div>
-      <div className="flex" style={{ gap: 8 }}>
+      <div className="flex gap-2">
         <input
           type="text"
           aria-label="New dictionary term"

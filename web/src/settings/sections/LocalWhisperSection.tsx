@@ -16,7 +16,7 @@ export function LocalWhisperSection() {
       : "Off. Cloud OpenAI Whisper API is used.";
 
   return (
-    <div className="flex-col" style={{ gap: 12 }}>
+    <div className="flex-col gap-3">
       <SwitchRow
         title="Use Local Whisper for transcription"
         subtitle={subtitle}

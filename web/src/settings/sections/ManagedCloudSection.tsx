@@ -14,7 +14,7 @@ export function ManagedCloudSection() {
 
   if (!status) {
     return (
-      <div className="flex-col" style={{ gap: 8 }}>
+      <div className="flex-col gap-2">
         <div style={{ fontSize: 12, color: COLORS.textStrong }}>Loading…</div>
         {error && <ErrorText>{error}</ErrorText>}
       </div>

@@ -8,7 +8,7 @@ import { ErrorText } from "../SettingsSection";
 export function ModelDownloading({ name, progress }: { name: string | undefined; progress: ByteProgress }) {
   const percent = Math.min(100, downloadPercent(progress.done, progress.total));
   return (
-    <div className="flex-col" style={{ gap: 8 }}>
+    <div className="flex-col gap-2">
       <div style={{ color: "#dddddd", fontSize: 11 }}>Downloading {name ?? "Whisper Base (English)"}…</div>
       <div style={{ height: 6, background: COLORS.input, borderRadius: 3, overflow: "hidden" }}>
         <div
@@ -28,7 +28,7 @@ export function ModelDownloading({ name, progress }: { name: string | undefined;
 
 export function ModelInstalled({ status, error, onDelete }: { status: ModelStatus; error: string | null; onDelete: () => void }) {
   return (
-    <div className="flex-col" style={{ gap: 8 }}>
+    <div className="flex-col gap-2">
       <div className="tsr-prose" style={{ lineHeight: 1.5 }}>
         <b style={{ color: COLORS.success }}>✓ Installed</b> — {status.display_name}, {Math.round(status.size_bytes / MIB)} MB.
       </div>
@@ -45,7 +45,7 @@ export function ModelInstalled({ status, error, onDelete }: { status: ModelStatu
 
 export function ModelOffer({ error, onDownload }: { error: string | null; onDownload: () => void }) {
   return (
-    <div className="flex-col" style={{ gap: 10 }}>
+    <div className="flex-col gap-2.5">
       <div className="tsr-prose">
         Download the local Whisper model (~141 MB) so transcription runs on this computer instead of OpenAI's servers. No API
         key required, fully offline, zero per-minute cost.

@@ -21,7 +21,7 @@ export function SignInForm({ typed, onType, pending, error, onSignIn }: SignInFo
   const signIn = () => onSignIn(email, password, () => onType((t) => ({ ...t, password: "" })));
   const canSignIn = !pending && email !== "" && password !== "";
   return (
-    <div className="flex-col" style={{ gap: 10 }}>
+    <div className="flex-col gap-2.5">
       <div className="tsr-prose">
         All 11 modes through Tessaryn's cloud. No Anthropic key needed. Sign in with your Tessaryn account — create one at
         tessaryn.app/managed-cloud.

@@ -16,7 +16,7 @@ export interface SignedInPanelProps {
 /** The route switch, the account's address and SIGN OUT. */
 export function SignedInPanel({ status, pending, error, onToggle, onSignOut }: SignedInPanelProps) {
   return (
-    <div className="flex-col" style={{ gap: 12 }}>
+    <div className="flex-col gap-3">
       <SwitchRow
         title="Route polishing through Managed Cloud"
         subtitle={status.enabled ? "On. Modes run through Tessaryn's cloud, no key needed." : "Off. Your own Anthropic key (BYOK) is used."}

@@ -38,7 +38,7 @@ export function UpdatesSection() {
 
   const busy = state.kind === "checking" || state.kind === "installing";
   return (
-    <div className="flex items-center justify-between" style={{ gap: 12 }}>
+    <div className="flex items-center justify-between gap-3">
       <span style={{ fontSize: 11, color: COLORS.text, lineHeight: 1.5, minWidth: 0 }}>{stateText(state)}</span>
       <button
         type="button"
