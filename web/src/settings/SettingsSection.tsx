@@ -6,16 +6,8 @@ export function SettingsSection({ title, children }: { title: string; children: 
   return (
     <section
       aria-label={title}
-      style={{
-        background: COLORS.card,
-        border: `1px solid ${COLORS.cardBorder}`,
-        borderRadius: 8,
-        padding: 16,
-        display: "flex",
-        flexDirection: "column",
-        gap: 12,
-        flexShrink: 0,
-      }}
+      className="tsr-card flex-col gap-3"
+      style={{ padding: 16, flexShrink: 0 }}
     >
       <h2
         style={{
