@@ -39,7 +39,17 @@ export function ModalFrame({ labelledBy, onDismiss, children }: { labelledBy: st
           type="button"
           aria-label="Dismiss"
           onClick={onDismiss}
-          style={{ position: "absolute", top: 10, right: 12, background: "transparent", border: "none", color: COLORS.textSoft, fontSize: 20, lineHeight: 1, padding: 4 }}
+          style={{
+            position: "absolute",
+            top: 10,
+            right: 12,
+            background: "transparent",
+            border: "none",
+            color: COLORS.textSoft,
+            fontSize: 20,
+            lineHeight: 1,
+            padding: 4,
+          }}
         >
           ×
         </button>

@@ -4,7 +4,13 @@ import { COLORS } from "../shared/styles";
 
 function Chevron({ open }: { open: boolean }) {
   return (
-    <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden="true" style={{ transform: open ? "rotate(180deg)" : "none", transition: "transform 150ms ease" }}>
+    <svg
+      width="12"
+      height="12"
+      viewBox="0 0 12 12"
+      aria-hidden="true"
+      style={{ transform: open ? "rotate(180deg)" : "none", transition: "transform 150ms ease" }}
+    >
       <path d="M2 4.5 6 8.5 10 4.5" fill="none" stroke={COLORS.textSoft} strokeWidth="1.6" strokeLinecap="round" />
     </svg>
   );
