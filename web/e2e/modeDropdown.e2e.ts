@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
-import { MODE_IDS, MODE_LABELS } from "../src/modes/modes";
+import { MODE_IDS, MODE_LABELS } from "../src/shared/modes";
 import { MockBackend } from "../src/testing/mockBackend";
 import { launchBrowser, openWindow, serveDist } from "./harness";
 

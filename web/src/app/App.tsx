@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { commands } from "../api/commands";
 import { HudPage } from "../hud/HudPage";
+import { useStillMounted } from "../shared/useStillMounted";
 import { MainShell } from "./MainShell";
 import { OnboardingFlow } from "../onboarding/OnboardingFlow";
 
@@ -17,17 +18,14 @@ export function App() {
 function MainWindow() {
   // Empty until the core answers; a failed read counts as onboarded.
   const [onboarded, setOnboarded] = useState<boolean | null>(null);
+  const mounted = useStillMounted();
 
   useEffect(() => {
-    let live = true;
     commands.getHasOnboarded().then(
-      (done) => live && setOnboarded(done),
-      () => live && setOnboarded(true),
+      (done) => mounted() && setOnboarded(done),
+      () => mounted() && setOnboarded(true),
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [mounted]);
 
   if (onboarded === null) return null;
   if (!onboarded) return <OnboardingFlow onComplete={() => setOnboarded(true)} />;

@@ -1,8 +1,8 @@
 import { useEffect } from "react";
-import { describeFailure } from "../failure/dictationFailure";
-import { log } from "../log/console";
+import { describeFailure } from "../shared/dictationFailure";
+import { log } from "../shared/log";
 import { pageStore } from "../store/pageStore";
-import { useSubscription } from "./useSubscription";
+import { useSubscription } from "../shared/useSubscription";
 
 function ignored(event: string, payload: unknown): void {
   log.warn(`Ignoring ${event} with an unexpected payload:`, payload);

@@ -1,11 +1,12 @@
-import { useCallback, useEffect, useRef, useState } from "react";
-import { getVersion } from "../shell";
-import { isKnownModeId } from "../modes/modes";
+import { useState } from "react";
+import { isKnownModeId } from "../shared/modes";
 import { pageStore } from "../store/pageStore";
 import { HomePage } from "../home/HomePage";
 import { SettingsPage } from "../settings/SettingsPage";
 import { BackendEventBridge } from "./BackendEventBridge";
-import { useSubscription } from "./useSubscription";
+import { useSubscription } from "../shared/useSubscription";
+import { useTimedMark } from "../shared/useTimedMark";
+import { useVersion } from "../shared/useVersion";
 import type { HotkeyConfig } from "../types/core";
 
 export const COPIED_MARK_MS = 1600;
@@ -15,33 +16,14 @@ type View = "home" | "settings";
 /** The main window once onboarding is done: the home or the settings page, and the event bridge. */
 export function MainShell() {
   const [view, setView] = useState<View>("home");
-  const [version, setVersion] = useState("");
-  const [copied, setCopied] = useState(false);
+  const version = useVersion();
+  const [copied, markCopied] = useTimedMark(COPIED_MARK_MS);
   const [hotkey, setHotkey] = useState<HotkeyConfig | null>(null);
-  const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-
-  useEffect(() => {
-    let live = true;
-    getVersion().then(
-      (v) => live && setVersion(v),
-      () => {},
-    );
-    return () => {
-      live = false;
-      clearTimeout(copiedTimer.current);
-    };
-  }, []);
 
   useSubscription("open-settings", () => setView("settings"));
   useSubscription("mode-changed", (payload) => {
     if (isKnownModeId(payload)) pageStore.getState().setModeFromBackend(payload);
   });
-
-  const markCopied = useCallback(() => {
-    setCopied(true);
-    clearTimeout(copiedTimer.current);
-    copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MARK_MS);
-  }, []);
 
   return (
     <>
@@ -51,7 +33,10 @@ export function MainShell() {
           version={version}
           hotkey={hotkey}
           onHotkey={setHotkey}
-          copied={copied} onCopied={markCopied} onOpenSettings={() => setView("settings")} />
+          copied={copied}
+          onCopied={markCopied}
+          onOpenSettings={() => setView("settings")}
+        />
       ) : (
         <SettingsPage onBack={() => setView("home")} />
       )}

@@ -1,4 +1,4 @@
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 
 export function GearIcon({ size = 18 }: { size?: number }) {
   return (

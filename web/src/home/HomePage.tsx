@@ -1,8 +1,8 @@
 import { useEffect } from "react";
 import { commands } from "../api/commands";
-import { AppLogo } from "../components/AppLogo";
-import { COLORS } from "../components/styles";
-import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { AppLogo } from "../shared/AppLogo";
+import { COLORS } from "../shared/styles";
+import { hotkeyLabel } from "../shared/hotkeyLabel";
 import type { HotkeyConfig } from "../types/core";
 import { ApiKeyModal } from "./ApiKeyModal";
 import { GearIcon } from "./GearIcon";
@@ -12,6 +12,7 @@ import { LastResult } from "./LastResult";
 import { ModeDropdown } from "./ModeDropdown";
 import { StatusPill } from "./StatusPill";
 import { UpdateBanner } from "./UpdateBanner";
+import { useStillMounted } from "../shared/useStillMounted";
 
 export interface HomePageProps {
   version: string;
@@ -24,17 +25,14 @@ export interface HomePageProps {
 
 /** The main window's first view: status, mode, last result and the hotkey. */
 export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSettings }: HomePageProps) {
+  const mounted = useStillMounted();
   useEffect(() => {
     // Read each time the page is shown; a failure keeps what the footer showed.
-    let live = true;
     commands.getHotkey().then(
-      (answer) => live && onHotkey(answer),
+      (answer) => mounted() && onHotkey(answer),
       () => {},
     );
-    return () => {
-      live = false;
-    };
-  }, [onHotkey]);
+  }, [mounted, onHotkey]);
 
   return (
     <div className="h-screen flex-col" style={{ background: COLORS.background, position: "relative" }}>
@@ -60,7 +58,7 @@ export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSe
         >
           <GearIcon size={18} />
         </button>
-        <header className="flex-col items-center" style={{ gap: 10 }}>
+        <header className="flex-col items-center gap-2.5">
           <AppLogo size={84} />
           <h1 style={{ color: COLORS.accent, fontSize: 28, fontWeight: 900, letterSpacing: "0.25em", marginRight: "-0.25em" }}>
             TESSARYN

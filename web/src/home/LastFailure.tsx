@@ -1,4 +1,4 @@
-import { COLORS, accentOutlineButton } from "../components/styles";
+import { COLORS } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 
 /** The last failed dictation, under the last result, until a dictation gets through. */
@@ -36,7 +36,8 @@ export function LastFailure({ onOpenSettings }: { onOpenSettings: () => void }) 
         {failure.action === "open-settings" && (
           <button
             type="button"
-            style={{ ...accentOutlineButton, padding: "5px 10px", fontSize: 10, alignSelf: "flex-start", marginTop: 4 }}
+            className="tsr-button tsr-accent-outline tsr-mini"
+            style={{ alignSelf: "flex-start", marginTop: 4 }}
             onClick={onOpenSettings}
           >
             OPEN SETTINGS

@@ -1,4 +1,4 @@
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
 
 /** "RECORDING" with a pulsing red dot, or "READY". */

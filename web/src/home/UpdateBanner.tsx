@@ -1,9 +1,29 @@
 import { useEffect, useState } from "react";
 import { check, relaunch, type Update } from "../shell";
-import { COLORS, primaryButton, secondaryButton } from "../components/styles";
+import { COLORS } from "../shared/styles";
 import { pageStore } from "../store/pageStore";
+import { useStillMounted } from "../shared/useStillMounted";
 
 type BannerState = "idle" | "installing" | "error";
+
+function OfferButtons({ onInstall }: { onInstall: () => void }) {
+  return (
+    <span className="flex" style={{ gap: 6, flexShrink: 0 }}>
+      <button type="button" className="tsr-button tsr-primary" style={{ padding: "6px 10px", fontSize: 10 }} onClick={onInstall}>
+        INSTALL
+      </button>
+      <button
+        type="button"
+        className="tsr-button tsr-secondary tsr-hover-accent"
+        title="Hide until next launch"
+        style={{ padding: "6px 10px", fontSize: 10 }}
+        onClick={() => pageStore.getState().hideUpdateOffer()}
+      >
+        LATER
+      </button>
+    </span>
+  );
+}
 
 /** The offer of a newer version, checked each time the home page is shown until "LATER". */
 export function UpdateBanner() {
@@ -11,17 +31,15 @@ export function UpdateBanner() {
   const hidden = pageStore((s) => s.updateOfferHidden);
   const [state, setState] = useState<BannerState>("idle");
 
+  const mounted = useStillMounted(); // An answer after the page was left is dropped.
+
   useEffect(() => {
     if (pageStore.getState().updateOfferHidden) return;
-    let live = true; // An answer after the page was left is dropped.
     check().then(
-      (update) => live && update?.available && setOffer(update),
+      (update) => mounted() && update?.available && setOffer(update),
       () => {},
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [mounted]);
 
   if (!offer || hidden) return null;
 
@@ -56,22 +74,7 @@ export function UpdateBanner() {
       }}
     >
       <span style={{ lineHeight: 1.4 }}>{text}</span>
-      {state === "idle" && (
-        <span className="flex" style={{ gap: 6, flexShrink: 0 }}>
-          <button type="button" style={{ ...primaryButton, padding: "6px 10px", fontSize: 10 }} onClick={install}>
-            INSTALL
-          </button>
-          <button
-            type="button"
-            className="tsr-hover-accent"
-            title="Hide until next launch"
-            style={{ ...secondaryButton, padding: "6px 10px", fontSize: 10 }}
-            onClick={() => pageStore.getState().hideUpdateOffer()}
-          >
-            LATER
-          </button>
-        </span>
-      )}
+      {state === "idle" && <OfferButtons onInstall={install} />}
     </div>
   );
 }

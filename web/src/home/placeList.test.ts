@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { placeList } from "./ModeDropdown";
+import { placeList } from "./placeList";
 
 describe("placing the open mode list", () => {
   it.each([

@@ -1,24 +1,23 @@
 import { useEffect, useState } from "react";
 import { commands } from "../api/commands";
-import { COLORS, primaryButton } from "../components/styles";
-import { hotkeyLabel } from "../hotkey/hotkeyLabel";
-import { log } from "../log/console";
+import { COLORS } from "../shared/styles";
+import { hotkeyLabel } from "../shared/hotkeyLabel";
+import { log } from "../shared/log";
+import { useStillMounted } from "../shared/useStillMounted";
 import type { HotkeyConfig } from "../types/core";
 
 export function DoneStep({ onFinish }: { onFinish: () => void }) {
   const [hotkey, setHotkey] = useState<HotkeyConfig | null>(null);
   const [finishing, setFinishing] = useState(false);
 
+  const mounted = useStillMounted();
+
   useEffect(() => {
-    let live = true;
     commands.getHotkey().then(
-      (h) => live && setHotkey(h),
+      (h) => mounted() && setHotkey(h),
       () => {},
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+  }, [mounted]);
 
   const finish = async () => {
     if (finishing) return;
@@ -58,11 +57,7 @@ export function DoneStep({ onFinish }: { onFinish: () => void }) {
         Press once to start. Speak. Press again to stop. The polished result lands where you were typing — in a text editor or a
         mail window, Slack, anywhere.
       </p>
-      <button
-        type="button"
-        onClick={finish}
-        style={{ ...primaryButton, fontSize: 12, padding: "13px 24px" }}
-      >
+      <button type="button" onClick={finish} className="tsr-button tsr-primary tsr-step-button">
         START USING TESSARYN →
       </button>
     </div>

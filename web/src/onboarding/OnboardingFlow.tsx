@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 import { DoneStep } from "./DoneStep";
 import { ReadinessStep } from "./ReadinessStep";
 import { TranscriptionStep } from "./TranscriptionStep";

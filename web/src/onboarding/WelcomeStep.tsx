@@ -1,5 +1,5 @@
-import { AppLogo } from "../components/AppLogo";
-import { COLORS, primaryButton } from "../components/styles";
+import { AppLogo } from "../shared/AppLogo";
+import { COLORS } from "../shared/styles";
 
 export function WelcomeStep({ onNext }: { onNext: () => void }) {
   return (
@@ -17,7 +17,8 @@ export function WelcomeStep({ onNext }: { onNext: () => void }) {
       <button
         type="button"
         onClick={onNext}
-        style={{ ...primaryButton, fontSize: 12, letterSpacing: "0.2em", fontWeight: 800, padding: "13px 26px" }}
+        className="tsr-button tsr-primary"
+        style={{ fontSize: 12, letterSpacing: "0.2em", padding: "13px 26px" }}
       >
         GET STARTED →
       </button>

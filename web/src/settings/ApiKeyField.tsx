@@ -1,5 +1,5 @@
 import { useId } from "react";
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 import { FieldLabel, Hint } from "./SettingsSection";
 
 export interface ApiKeyFieldProps {
@@ -16,30 +16,20 @@ export interface ApiKeyFieldProps {
 export function ApiKeyField({ provider, hint, keyPrefix, isSet, preview, value, onChange }: ApiKeyFieldProps) {
   const id = useId();
   return (
-    <div className="flex-col" style={{ gap: 6 }}>
+    <div className="flex-col gap-1.5">
       <FieldLabel htmlFor={id}>{provider} API Key</FieldLabel>
       <Hint>{hint}</Hint>
       {isSet && <div style={{ color: COLORS.success, fontSize: 10 }}>✓ Current: {preview}</div>}
       <input
         id={id}
         type="password"
-        className="tsr-input"
+        className="tsr-input tsr-text-input"
         autoComplete="off"
         spellCheck={false}
         value={value}
         placeholder={isSet ? "Paste a new key to replace…" : `${keyPrefix}...`}
         onChange={(event) => onChange(event.target.value)}
-        style={{
-          background: COLORS.input,
-          border: `1px solid ${COLORS.inputBorder}`,
-          borderRadius: 6,
-          color: COLORS.accent,
-          fontSize: 12,
-          padding: "9px 10px",
-          width: "100%",
-          transition: "border-color 150ms ease",
-          userSelect: "text",
-        }}
+        style={{ padding: "9px 10px", width: "100%", transition: "border-color 150ms ease" }}
       />
     </div>
   );

@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { pageStore } from "../store/pageStore";
 import { settle, startBackend } from "../testing/harness";
 import { SettingsPage } from "./SettingsPage";
-import { COMBO_KEYS } from "./hotkeyEditor";
+import { COMBO_KEYS } from "./hotkey/hotkeyEditorState";
 
 function openSettings(state = {}) {
   const h = startBackend(state);

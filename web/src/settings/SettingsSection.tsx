@@ -1,21 +1,13 @@
 import type { ReactNode } from "react";
-import { COLORS } from "../components/styles";
+import { COLORS } from "../shared/styles";
 
 /** One card of the settings page with its upper-case title. */
 export function SettingsSection({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section
       aria-label={title}
-      style={{
-        background: COLORS.card,
-        border: `1px solid ${COLORS.cardBorder}`,
-        borderRadius: 8,
-        padding: 16,
-        display: "flex",
-        flexDirection: "column",
-        gap: 12,
-        flexShrink: 0,
-      }}
+      className="tsr-card flex-col gap-3"
+      style={{ padding: 16, flexShrink: 0 }}
     >
       <h2
         style={{

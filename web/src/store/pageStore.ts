@@ -2,9 +2,9 @@
 // one-level undo, and the mode whose AI key is missing. Never saved anywhere.
 import { create } from "zustand";
 import { commands } from "../api/commands";
-import { log } from "../log/console";
-import type { DictationFailure } from "../failure/dictationFailure";
-import { DEFAULT_MODE, isKnownModeId } from "../modes/modes";
+import { log } from "../shared/log";
+import type { DictationFailure } from "../shared/dictationFailure";
+import { DEFAULT_MODE, isKnownModeId } from "../shared/modes";
 
 export interface PageValues {
   isRecording: boolean;

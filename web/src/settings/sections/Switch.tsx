@@ -1,4 +1,4 @@
-import { COLORS } from "../../components/styles";
+import { COLORS } from "../../shared/styles";
 
 export interface SwitchProps {
   label: string;
@@ -9,6 +9,9 @@ export interface SwitchProps {
   knob: { size: number; onAt: number; offAt: number; onColor: string; offColor: string };
   onToggle: () => void;
 }
+
+/** The knob of the settings' own switches. */
+export const SMALL_KNOB: SwitchProps["knob"] = { size: 16, onAt: 21, offAt: 3, onColor: COLORS.background, offColor: COLORS.textSoft };
 
 /** A 40 × 22 switch; the sections differ in knob size and colours. */
 export function Switch({ label, on, lit, disabled, knob, onToggle }: SwitchProps) {

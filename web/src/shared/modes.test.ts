@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { MODE_GROUPS, MODE_IDS, MODE_LABELS, NEW_MODES, isKnownModeId } from "./modes";
-import { hotkeyLabel } from "../hotkey/hotkeyLabel";
+import { hotkeyLabel } from "./hotkeyLabel";
 
 describe("mode table", () => {
   it("puts every one of the 12 ids in exactly one dropdown group", () => {

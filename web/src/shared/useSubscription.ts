@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { listen, type UnlistenFn } from "../shell";
-import { log } from "../log/console";
+import { log } from "./log";
 
 /**
  * Subscribes to an event while the component is shown. The handler always sees the latest

@@ -1,7 +1,7 @@
 // The hotkey editor's tables and state: both kinds keep their choices while the page is open.
-import { plainShortText } from "../failure/dictationFailure";
-import { BARE_KEYS, BARE_KEY_LABELS, COMBO_MODIFIERS, COMBO_MODIFIER_NAMES } from "../hotkey/hotkeyLabel";
-import type { BareModifierKey, ComboModifier, HotkeyConfig } from "../types/core";
+import { plainShortText } from "../../shared/dictationFailure";
+import { BARE_KEYS, BARE_KEY_LABELS, COMBO_MODIFIERS, COMBO_MODIFIER_NAMES } from "../../shared/hotkeyLabel";
+import type { BareModifierKey, ComboModifier, HotkeyConfig } from "../../types/core";
 
 export const BARE_KEY_OPTIONS: ReadonlyArray<[BareModifierKey, string]> = BARE_KEYS.map((key) => [key, BARE_KEY_LABELS[key]]);
 

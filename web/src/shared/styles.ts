@@ -1,4 +1,4 @@
-// Shared inline styles of the palette (see the style sheet for the colour properties).
+// The palette, and the inline styles that depend on it (the buttons are classes of the style sheet).
 import type { CSSProperties } from "react";
 
 export const COLORS = {
@@ -23,38 +23,6 @@ export const COLORS = {
   switchedOnRow: "#0d2934",
   updateBanner: "#0a2229",
 } as const;
-
-const buttonBase: CSSProperties = {
-  fontSize: 11,
-  fontWeight: 800,
-  letterSpacing: "0.18em",
-  textTransform: "uppercase",
-  borderRadius: 6,
-  padding: "10px 16px",
-  whiteSpace: "nowrap",
-};
-
-export const primaryButton: CSSProperties = {
-  ...buttonBase,
-  background: COLORS.accent,
-  color: COLORS.onAccent,
-  border: "none",
-};
-
-export const secondaryButton: CSSProperties = {
-  ...buttonBase,
-  fontWeight: 700,
-  background: "transparent",
-  color: COLORS.textSoft,
-  border: `1px solid ${COLORS.inputBorder}`,
-};
-
-export const accentOutlineButton: CSSProperties = {
-  ...buttonBase,
-  background: "transparent",
-  color: COLORS.accent,
-  border: `1px solid ${COLORS.accent}`,
-};
 
 // A drop-down list in the palette: the control is drawn by the page (no native light widget),
 // with its own chevron; the open list is asked for dark colours too.
