@@ -17,7 +17,7 @@ fi
 mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -v -E '^src/engine/kernels_' || true)
 ((${#files[@]})) || { echo "tidy: no C++ file changed"; exit 0; }
 # At most TESSARYN_TIDY_MAX files (default 40) keep the step within a few minutes on two cores.
-files=("${files[@]:0:${TESSARYN_TIDY_MAX:-40}}")
+[[ "${TESSARYN_TIDY_ALL:-0}" == 1 ]] || files=("${files[@]:0:${TESSARYN_TIDY_MAX:-40}}")
 echo "tidy: ${#files[@]} files"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
