@@ -1,5 +1,7 @@
 #include "notification_server.hpp"
 
+#include "own_bus.hpp"
+
 namespace tessaryn::e2e {
 
 namespace {
@@ -38,10 +40,7 @@ NotificationServer::~NotificationServer()
 {
     g_main_loop_quit(m_loop);
     m_thread.join();
-    if (m_bus) {
-        g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
-        g_object_unref(m_bus);
-    }
+    close_own_connection(m_bus);
     g_main_loop_unref(m_loop);
     g_main_context_unref(m_context);
 }
@@ -49,28 +48,14 @@ NotificationServer::~NotificationServer()
 void NotificationServer::run()
 {
     g_main_context_push_thread_default(m_context);
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(address,
-                               static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                   | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                               nullptr, nullptr, nullptr)
-                                   : nullptr;
-    g_free(address);
+    GDBusConnection* bus = open_own_session_connection();
     bool owned = false;
     if (bus) {
         static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(SERVER_XML, nullptr);
         static GDBusInterfaceVTable const vtable { on_method_call, nullptr, nullptr, {} };
         g_dbus_connection_register_object(
             bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, this, nullptr, nullptr);
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", NAME, 4u), G_VARIANT_TYPE("(u)"),
-            G_DBUS_CALL_FLAGS_NONE, TIMEOUT_MS, nullptr, nullptr);
-        if (reply) {
-            guint32 result = 0;
-            g_variant_get(reply, "(u)", &result);
-            g_variant_unref(reply);
-            owned = result == 1;
-        }
+        owned = request_bus_name(bus, NAME, TIMEOUT_MS) == 1;
     }
     {
         std::lock_guard lock(m_mutex);

@@ -1,5 +1,7 @@
 #include "sni_host.hpp"
 
+#include "own_bus.hpp"
+
 namespace tessaryn::e2e {
 
 namespace {
@@ -79,10 +81,7 @@ SniHost::~SniHost()
 {
     g_main_loop_quit(m_loop);
     m_thread.join();
-    if (m_bus) {
-        g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
-        g_object_unref(m_bus);
-    }
+    close_own_connection(m_bus);
     g_main_loop_unref(m_loop);
     g_main_context_unref(m_context);
 }
@@ -90,14 +89,8 @@ SniHost::~SniHost()
 void SniHost::run()
 {
     g_main_context_push_thread_default(m_context);
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     // A connection of its own, so that leaving the name is a watcher quitting.
-    GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(address,
-                               static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                   | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                               nullptr, nullptr, nullptr)
-                                   : nullptr;
-    g_free(address);
+    GDBusConnection* bus = open_own_session_connection();
     if (bus) {
         static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(WATCHER_XML, nullptr);
         static GDBusInterfaceVTable const vtable { on_method_call, on_get_property, nullptr, {} };
@@ -118,14 +111,7 @@ void SniHost::run()
 
 bool SniHost::own_watcher_name()
 {
-    GVariant* reply = g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", WATCHER, 4u), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, TIMEOUT_MS, nullptr, nullptr);
-    guint32 result = 0;
-    if (reply) {
-        g_variant_get(reply, "(u)", &result);
-        g_variant_unref(reply);
-    }
+    auto result = request_bus_name(m_bus, WATCHER, TIMEOUT_MS);
     m_owned = result == 1 || result == 4;
     return m_owned;
 }
