@@ -83,7 +83,8 @@ Result<Release> parse_manifest(std::string_view body, std::string_view platform)
     TRY_ASSIGN(version_text, required_string(manifest, "version", 256));
     auto version = parse_version(version_text);
     if (!version)
-        return fail(fmt::format("the `version` field of the updater response: {}", version.error().message()));
+        return fail(
+            fmt::format("the `version` field of the updater response: {}", version.error().message()), version.error());
     release.version = std::move(*version);
 
     TRY_ASSIGN(notes, optional_string(manifest, "notes", MAX_NOTES_BYTES));

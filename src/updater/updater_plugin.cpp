@@ -108,7 +108,7 @@ Result<void> UpdaterPlugin::init(shell::AppHandle& app)
     TRY_ASSIGN(config, UpdaterConfig::from_json(app.plugin_config("updater")));
     auto current = parse_version(m_shared->current_version);
     if (!current)
-        return fail(fmt::format("this program's version: {}", current.error().message()));
+        return fail(fmt::format("this program's version: {}", current.error().message()), current.error());
     if (config.pubkey.empty())
         m_shared->not_configured = "no updater public key is configured";
     else if (auto key = parse_public_key(config.pubkey); !key)

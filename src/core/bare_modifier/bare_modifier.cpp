@@ -33,7 +33,7 @@ void InstalledBareModifierMonitor::remove()
     m_monitor.reset();
 }
 
-std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
+Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
     shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger)
 {
     auto context = std::make_shared<BareModifierHandlerContext>(key, std::move(clock), std::move(trigger));
@@ -44,13 +44,16 @@ std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
     auto monitors = services ? services->key_monitor : nullptr;
     auto monitor = monitors ? monitors->add_global_flags_changed_monitor(handler) : std::nullopt;
     if (!monitor) {
-        log::error(TARGET,
-            "NSEvent.addGlobalMonitorForEventsMatchingMask returned null — Accessibility permission may be missing");
-        return nullptr;
+        // The line stays this module's; the caller gets the same reason.
+        constexpr char const* NO_MONITOR
+            = "NSEvent.addGlobalMonitorForEventsMatchingMask returned null — Accessibility permission may be missing";
+        log::error(TARGET, "{}", NO_MONITOR);
+        return fail(NO_MONITOR);
     }
     log::info(TARGET, "🎹 Bare modifier monitor installed for {} (keyCode={})", bare_modifier_log_text(key),
         context->key_code);
-    return std::make_unique<InstalledBareModifierMonitor>(std::move(monitors), *monitor, std::move(handler));
+    return std::unique_ptr<BareModifierMonitor>(
+        std::make_unique<InstalledBareModifierMonitor>(std::move(monitors), *monitor, std::move(handler)));
 }
 
 }

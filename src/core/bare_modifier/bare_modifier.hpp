@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/error/error.hpp"
 #include "core/bare_modifier/bare_modifier_handler.hpp"
 #include "core/bare_modifier/bare_modifier_monitor.hpp"
 #include "core/settings/config.hpp"
@@ -30,11 +31,11 @@ private:
     std::shared_ptr<platform::FlagsChangedHandler> m_handler;
 };
 
-// None when the system gives no monitor (no display, no input extension).
-[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
+// The installed monitor, or why the system gave none (no display, no input extension).
+[[nodiscard]] Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
     shell::AppHandle& app, BareModifierKey key);
 // The same with the clock and the action of an accepted press given (tests).
-[[nodiscard]] std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(
+[[nodiscard]] Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
     shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger);
 
 }

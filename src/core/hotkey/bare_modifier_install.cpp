@@ -4,7 +4,7 @@
 
 namespace tessaryn {
 
-std::unique_ptr<BareModifierMonitor> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key)
+Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(shell::AppHandle& app, BareModifierKey key)
 {
     return install_bare_modifier_monitor(app, key, system_monotonic_clock(), [&app] { toggle_recording(app); });
 }

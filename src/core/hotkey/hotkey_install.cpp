@@ -17,10 +17,12 @@ Result<void> install_hotkey(
     shell::AppHandle& app, HotkeyConfig const& hotkey, BareModifierInstaller const& install_bare_modifier)
 {
     if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
-        auto monitor = install_bare_modifier ? install_bare_modifier(bare->key) : nullptr;
-        if (!monitor)
+        if (!install_bare_modifier)
             return fail("No bare modifier monitor");
-        store_bare_modifier_monitor(*require_app_state(app), std::move(monitor));
+        auto monitor = install_bare_modifier(bare->key);
+        if (!monitor)
+            return fail("No bare modifier monitor", monitor.error());
+        store_bare_modifier_monitor(*require_app_state(app), std::move(*monitor));
         return {};
     }
     auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);

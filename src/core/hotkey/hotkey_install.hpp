@@ -10,7 +10,7 @@
 
 namespace tessaryn {
 
-using BareModifierInstaller = std::function<std::unique_ptr<BareModifierMonitor>(BareModifierKey)>;
+using BareModifierInstaller = std::function<Result<std::unique_ptr<BareModifierMonitor>>(BareModifierKey)>;
 
 // Installs a hotkey: a bare-modifier monitor into AppState, or a combination through the
 // shortcut plugin. Logs nothing: at start-up a failure is a warning, on a change the page's

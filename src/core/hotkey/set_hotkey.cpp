@@ -42,7 +42,8 @@ namespace {
         if (!installed)
             return fail(
                 fmt::format("Failed to register combo hotkey: {}. Another app may already own this combination.",
-                    installed.error().message()));
+                    installed.error().message()),
+                installed.error());
         log::info(TARGET, "🎹 Switched to combo hotkey: {} + {}", modifier_list_text(combo.modifiers), combo.key);
         return {};
     }
@@ -62,7 +63,7 @@ Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, H
     // The old trigger is the one the saved settings name, not what is installed.
     tear_down(app, services.load_saved_hotkey());
     if (auto saved = services.save_hotkey(new_hotkey); !saved)
-        return fail(fmt::format("Failed to persist hotkey: {}", saved.error().message()));
+        return fail(fmt::format("Failed to persist hotkey: {}", saved.error().message()), saved.error());
     TRY(install(app, new_hotkey, services));
     refresh_tray_tooltip(app, services);
     return {};

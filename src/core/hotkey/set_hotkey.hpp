@@ -21,7 +21,7 @@ struct HotkeyChangeServices {
     std::function<Result<void>(HotkeyConfig const&)> save_hotkey;
     // The tray tooltip for the hotkey just saved.
     std::function<std::string()> tray_tooltip;
-    std::function<std::unique_ptr<BareModifierMonitor>(BareModifierKey)> install_bare_modifier;
+    std::function<Result<std::unique_ptr<BareModifierMonitor>>(BareModifierKey)> install_bare_modifier;
 };
 
 [[nodiscard]] HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app);

@@ -31,7 +31,7 @@ namespace {
         nlohmann::json body = { { "email", unicode::trim(email) }, { "password", password } };
         auto session = request_token("password", body);
         if (!session)
-            return fail(session.error().message());
+            return std::unexpected(session.error());
 
         auto held = session_guard::lock();
         session_guard::start_new_generation(held);
@@ -53,7 +53,7 @@ namespace {
         auto cleared = session_writes::clear_session(*secrets);
         held.unlock();
         if (!cleared)
-            return fail(cleared.error().message());
+            return std::unexpected(cleared.error());
         log::info(LOG_TARGET, "Managed Cloud signed out");
         return to_json(read_managed_cloud_status(*secrets));
     }
@@ -70,7 +70,7 @@ namespace {
         TRY_ASSIGN(secrets, credentials(app));
         auto written = write_use_managed_cloud(*secrets, enabled);
         if (!written)
-            return fail(written.error().message());
+            return std::unexpected(written.error());
         log::info(LOG_TARGET, "use_managed_cloud set to {}", enabled);
         return nullptr;
     }

@@ -25,7 +25,7 @@ namespace {
     {
         auto path = model_path();
         if (!path)
-            return fail(path.error().message());
+            return std::unexpected(path.error());
         bool const installed = exists_at(*path);
         uint64_t size = 0;
         if (installed) {
@@ -46,7 +46,7 @@ namespace {
     {
         auto path = model_path();
         if (!path)
-            return fail(path.error().message());
+            return std::unexpected(path.error());
         if (exists_at(*path)) {
             std::error_code error;
             std::filesystem::remove(*path, error);
@@ -66,7 +66,7 @@ namespace {
     {
         auto downloaded = download_whisper_model(app);
         if (!downloaded)
-            return fail(downloaded.error().message());
+            return std::unexpected(downloaded.error());
         return nullptr;
     }
 

@@ -160,7 +160,7 @@ namespace {
     {
         auto folder = models_dir();
         if (!folder)
-            return fail(folder.error().message());
+            return std::unexpected(folder.error());
         std::error_code error;
         std::filesystem::create_directories(*folder, error);
         if (error)

@@ -109,10 +109,12 @@ namespace {
             app.managed_state().manage(state);
         }
 
+        // The monitor, or null when the install failed (its reason is checked where it matters).
         std::unique_ptr<BareModifierMonitor> install(BareModifierKey key)
         {
-            return install_bare_modifier_monitor(
+            auto installed = install_bare_modifier_monitor(
                 app, key, [this] { return now; }, [this] { ++toggles; });
+            return installed ? std::move(*installed) : nullptr;
         }
 
         headless::HeadlessApp app { test_support::INLINE_APP };
@@ -157,6 +159,16 @@ namespace {
 
         services->key_monitor = nullptr;
         EXPECT_EQ(install(BareModifierKey::CapsLock), nullptr);
+    }
+
+    TEST_F(BareModifierInstallTest, AFailedInstallGivesItsReasonToTheCaller)
+    {
+        monitors->available = false;
+        auto installed = install_bare_modifier_monitor(
+            app, BareModifierKey::CapsLock, [this] { return now; }, [] {});
+        ASSERT_FALSE(installed);
+        EXPECT_EQ(installed.error().message(),
+            "NSEvent.addGlobalMonitorForEventsMatchingMask returned null — Accessibility permission may be missing");
     }
 
 }

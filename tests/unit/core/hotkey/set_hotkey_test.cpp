@@ -121,16 +121,19 @@ namespace {
             std::optional<std::string> save_error;
             std::string rejection;
             bool saved_new;
+            // The failure it wraps, kept as its cause.
+            std::optional<std::string> cause;
         };
         std::vector<Case> const cases {
             { "key that names no key", combo({ Cmd }, "F5"), true, std::nullopt,
                 "Failed to register combo hotkey: Invalid hotkey key: F5. Another app may already own this "
                 "combination.",
-                true },
+                true, "Invalid hotkey key: F5" },
             { "no monitor from the system", bare(BareModifierKey::LeftOption), false, std::nullopt,
                 "Could not install bare modifier monitor. Check Accessibility permission in System Settings.", true },
             { "settings folder not writable", combo({ Cmd }, "K"), true, "Failed to create config directory",
-                "Failed to persist hotkey: Failed to create config directory", false },
+                "Failed to persist hotkey: Failed to create config directory", false,
+                "Failed to create config directory" },
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.name);
@@ -142,6 +145,10 @@ namespace {
             auto changed = set_hotkey(app, c.new_hotkey, change);
             ASSERT_FALSE(changed);
             EXPECT_EQ(changed.error().message(), c.rejection);
+            if (c.cause) {
+                ASSERT_NE(changed.error().cause(), nullptr);
+                EXPECT_EQ(changed.error().cause()->message(), *c.cause);
+            }
             EXPECT_EQ(saved == c.new_hotkey, c.saved_new);
             EXPECT_FALSE(has_monitor());
             EXPECT_EQ(monitors->installed(), 0u);
