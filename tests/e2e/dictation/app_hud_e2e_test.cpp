@@ -101,7 +101,13 @@ namespace {
     void focus_empty_paste_target()
     {
         platform::X11ScriptHost host;
+        // The window manager may still be handing the focus to main, which maps after the
+        // start line: ask again a few times.
         auto activated = host.run_process("tell application \"PasteTarget\" to activate");
+        for (int attempt = 0; attempt < 3 && !(activated && activated->success); ++attempt) {
+            std::this_thread::sleep_for(300ms);
+            activated = host.run_process("tell application \"PasteTarget\" to activate");
+        }
         ASSERT_TRUE(activated && activated->success)
             << (activated ? activated->standard_error : activated.error().message());
         press_keys({ { "Control_L", "down" }, { "a", "tap" }, { "Control_L", "up" }, { "Delete", "tap" } });
@@ -168,7 +174,10 @@ namespace {
         EXPECT_TRUE(app->wait_for_error([](auto const& line) {
             return contains(line, "No Secret Service on the session bus: secrets are kept in ");
         }));
-        // The main window took the focus at start; the person goes back to their editor.
+        // The main window takes the focus at start (once mapped, which may follow the start
+        // line); the person then goes back to their editor.
+        for (int attempt = 0; attempt < 100 && front_class() != "Tessaryn"; ++attempt)
+            std::this_thread::sleep_for(100ms);
         focus_empty_paste_target();
         ASSERT_EQ(front_class(), "PasteTarget");
 
