@@ -4,6 +4,7 @@
 #include "app/toggle_command.hpp"
 #include "base/log/log.hpp"
 #include "core/dictation/failure_notice.hpp"
+#include "core/dictation/hud.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
@@ -43,8 +44,6 @@ namespace {
     using namespace platform::wayland;
 
     constexpr char const* TARGET = "tessaryn_lib";
-    // The HUD's gap above the bottom edge of the screen.
-    constexpr int HUD_BOTTOM_GAP = 100;
 
     SessionLayers const& session_layers()
     {

@@ -16,7 +16,6 @@ namespace {
 
     constexpr double HUD_WIDTH = 380;
     constexpr double HUD_HEIGHT = 76;
-    constexpr double HUD_BOTTOM_GAP = 100;
     constexpr double HUD_CORNER_RADIUS = 16.0;
     constexpr double HUD_BORDER_WIDTH = 1.5;
     constexpr shell::Color HUD_BORDER_COLOR { 0.0, 212.0 / 255.0, 1.0, 1.0 };
