@@ -13,11 +13,6 @@ namespace tessaryn::e2e {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-bool contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 std::filesystem::path runs_folder()
 {
     return std::filesystem::temp_directory_path() / fmt::format("tessaryn-e2e-{}", getpid());

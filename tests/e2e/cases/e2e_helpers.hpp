@@ -4,6 +4,7 @@
 // windows as xwininfo lists them, and waiting for a condition or a page's report.
 
 #include "app_process.hpp"
+#include "text_helpers.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace tessaryn::e2e {
-
-bool contains(std::string const& text, std::string const& part);
 
 // This test process's folder for the runs' settings.
 std::filesystem::path runs_folder();

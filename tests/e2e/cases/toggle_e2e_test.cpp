@@ -1,6 +1,7 @@
 // `tessaryn --toggle` against the real program: a private session bus (scripts/test-env
 // with dbus and x11) and the program built with the test pages.
 #include "app_process.hpp"
+#include "text_helpers.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr char const* BUS_NAME = "com.tessaryn.desktop";
-
-bool contains(std::string const& text, std::string const& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 struct ToggleRun {
     int status { -1 };

@@ -7,6 +7,7 @@
 #include "../cases/x11_actions.hpp"
 #include "driver_process.hpp"
 
+#include "../cases/text_helpers.hpp"
 #include "core/settings/config.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
@@ -25,23 +26,6 @@ namespace {
     using namespace std::chrono_literals;
 
     constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
-
-    std::string env(char const* name)
-    {
-        char const* value = std::getenv(name);
-        return value ? value : "";
-    }
-
-    std::string read_file(fs::path const& path)
-    {
-        std::ifstream in(path);
-        return { std::istreambuf_iterator<char>(in), {} };
-    }
-
-    bool contains(std::string const& text, std::string const& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
 
     struct HudWindow {
         std::string id;

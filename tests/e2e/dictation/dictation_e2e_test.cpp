@@ -3,6 +3,7 @@
 // process wiring the Linux layers. Run under scripts/test-env (x11, pulse, paste-target).
 #include "driver_process.hpp"
 
+#include "../cases/text_helpers.hpp"
 #include "core/settings/config.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
@@ -22,18 +23,6 @@ namespace {
 
     constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
     constexpr char const* NO_MICROPHONE = "No microphone found. Check System Settings → Privacy → Microphone.";
-
-    std::string env(char const* name)
-    {
-        char const* value = std::getenv(name);
-        return value ? value : "";
-    }
-
-    std::string read_file(fs::path const& path)
-    {
-        std::ifstream in(path);
-        return { std::istreambuf_iterator<char>(in), {} };
-    }
 
     uint32_t little_endian(std::string const& bytes, size_t offset, size_t size)
     {

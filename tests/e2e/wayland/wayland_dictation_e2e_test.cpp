@@ -6,6 +6,7 @@
 
 #include "core/settings/config.hpp"
 #include "support/fake_speech_api.hpp"
+#include "text_helpers.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,23 +25,6 @@ namespace {
     using nlohmann::json;
 
     constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
-
-    std::string env(char const* name)
-    {
-        char const* value = std::getenv(name);
-        return value ? value : "";
-    }
-
-    bool contains(std::string const& text, std::string const& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
-    std::string read_file(fs::path const& path)
-    {
-        std::ifstream in(path);
-        return { std::istreambuf_iterator<char>(in), {} };
-    }
 
     void run(std::string const& command)
     {
