@@ -71,6 +71,8 @@ shell::Context generated_context(std::shared_ptr<shell::AssetTable const> assets
     context.permissions = granted_permissions(context.catalogues);
     context.assets = std::move(assets);
     context.default_window_icon = default_window_icon();
+    // The pages' palette: dark fields, cyan text, the cyan of their buttons for the row under the pointer.
+    context.option_lists = shell::OptionListColors { "#1a1a1a", "#00d4ff", "#00d4ff", "#0d0d0d" };
     return context;
 }
 

@@ -41,6 +41,15 @@ struct PermissionCatalogue {
     std::vector<std::string> default_set;
 };
 
+// The colours of the lists a page's drop-down opens. GTK draws those lists itself, in its
+// theme, unless told otherwise; values are CSS colours ("#1a1a1a").
+struct OptionListColors {
+    std::string background;
+    std::string text;
+    std::string highlight_background;
+    std::string highlight_text;
+};
+
 struct Image {
     uint32_t width { 0 };
     uint32_t height { 0 };
@@ -63,6 +72,7 @@ struct Context {
     PermissionSet permissions;
     std::shared_ptr<AssetTable const> assets;
     Image default_window_icon;
+    std::optional<OptionListColors> option_lists;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "base/log/log.hpp"
 #include "shell/gtk/gtk_window.hpp"
+#include "shell/gtk/option_list_style.hpp"
 #include "shell/gtk/shell_tray.hpp"
 #include "shell/gtk/tray_check_item.hpp"
 #include "shell/gtk/tray_choice.hpp"
@@ -80,6 +81,8 @@ Result<void> GtkShell::initialise()
     gdk_set_program_class(m_context.product_name.c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display (is DISPLAY set?)");
+    if (m_context.option_lists)
+        install_option_list_style(*m_context.option_lists);
 
     m_gtk_app = gtk_application_new(m_context.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
     if (!m_gtk_app)
