@@ -2,6 +2,7 @@
 
 #include "base/system/os_error.hpp"
 
+#include <fmt/format.h>
 #include <gio/gio.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,6 +74,28 @@ namespace {
         return shown;
     }
 
+    // The desktop's program for folders, started on the folder. xdg-open would report a
+    // folder it has nothing to open with only through its exit status, after we returned.
+    Result<void> open_folder(std::filesystem::path const& folder)
+    {
+        GAppInfo* handler = g_app_info_get_default_for_type("inode/directory", FALSE);
+        if (!handler)
+            return fail("No file manager is set up on this computer to show folders");
+        GFile* file = g_file_new_for_path(folder.c_str());
+        GList* files = g_list_append(nullptr, file);
+        GError* error = nullptr;
+        bool started = g_app_info_launch(handler, files, nullptr, &error);
+        Result<void> result;
+        if (!started)
+            result = fail(fmt::format(
+                "Could not start {}: {}", g_app_info_get_name(handler), error ? error->message : "unknown error"));
+        g_clear_error(&error);
+        g_list_free(files);
+        g_object_unref(file);
+        g_object_unref(handler);
+        return result;
+    }
+
 }
 
 Result<void> XdgOpener::open_url(std::string_view url)
@@ -84,8 +107,7 @@ Result<void> XdgOpener::reveal(std::filesystem::path const& path)
 {
     if (show_in_file_manager(path))
         return {};
-    auto folder = path.has_parent_path() ? path.parent_path() : path;
-    return spawn_detached({ "xdg-open", folder.string() });
+    return open_folder(path.has_parent_path() ? path.parent_path() : path);
 }
 
 Result<void> XdgOpener::open_accessibility_settings()

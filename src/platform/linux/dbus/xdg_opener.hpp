@@ -7,10 +7,11 @@
 
 namespace tessaryn::platform::linux_impl {
 
-// Opens with the desktop's own tools: xdg-open for addresses and folders, the file
-// manager's org.freedesktop.FileManager1.ShowItems to reveal an item (else xdg-open of
-// its folder), and the desktop's settings program for accessibility. Programs are
-// started with an argument vector (never through a shell) and not waited for.
+// Opens with the desktop's own tools: xdg-open for addresses, the file manager's
+// org.freedesktop.FileManager1.ShowItems to reveal an item (else the desktop's program for
+// folders on its folder, or an error when there is none), and the desktop's settings
+// program for accessibility. Programs are started with an argument vector (never through
+// a shell) and not waited for.
 class XdgOpener final : public Opener {
 public:
     [[nodiscard]] Result<void> open_url(std::string_view url) override;
