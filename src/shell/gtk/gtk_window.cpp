@@ -116,6 +116,11 @@ void GtkShellWindow::apply_config()
     webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
     if (config.user_agent)
         webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+    // A window hidden at start is one that comes and goes (the HUD). With GPU compositing, a
+    // page shown again first shows the frame it had when hidden, for up to a few hundred ms
+    // (an old state: "Ready", or the last failure); drawn without it, the first frame is current.
+    if (!config.visible)
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     if (config.transparent) {
         GdkRGBA clear { 0, 0, 0, 0 };
         webkit_web_view_set_background_color(m_web_view, &clear);
