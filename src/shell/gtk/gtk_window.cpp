@@ -4,9 +4,13 @@
 #include "shell/gtk/gtk_native_view.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 
+#include <memory>
+
 namespace tessaryn::shell {
 
 namespace {
+
+    constexpr guint REVEAL_WAIT_MS = 500;
 
     constexpr char const* LOG_TARGET = "tessaryn_shell::window";
     constexpr std::string_view LOCAL_ORIGIN = "tessaryn://localhost/";
@@ -44,6 +48,7 @@ GtkShellWindow::~GtkShellWindow()
 {
     if (m_first_frame_timer)
         g_source_remove(m_first_frame_timer);
+    cancel_reveal();
     m_content_view.reset();
     g_signal_handlers_disconnect_by_data(m_web_view, this);
     g_signal_handlers_disconnect_by_data(m_window, this);
@@ -179,7 +184,22 @@ Result<void> GtkShellWindow::show()
 {
     TRY(require_alive());
     end_first_frame();
+    if (gtk_widget_get_visible(m_window))
+        return {};
+    // Only a compositor can show a window at opacity 0.
+    if (!gdk_screen_is_composited(gtk_widget_get_screen(m_window)) || webkit_web_view_is_loading(m_web_view)) {
+        gtk_widget_show(m_window);
+        return {};
+    }
+    cancel_reveal();
+    gtk_widget_set_opacity(m_window, 0);
     gtk_widget_show(m_window);
+    // Two animation frames: the first runs before the page's next paint, the second after it.
+    m_reveal = g_cancellable_new();
+    webkit_web_view_call_async_javascript_function(m_web_view,
+        "await new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted)));", -1, nullptr,
+        nullptr, nullptr, m_reveal, on_page_painted, new PendingReveal { this, g_object_ref(m_reveal) });
+    m_reveal_timer = g_timeout_add(REVEAL_WAIT_MS, on_reveal_overdue, this);
     return {};
 }
 
@@ -187,8 +207,51 @@ Result<void> GtkShellWindow::hide()
 {
     TRY(require_alive());
     end_first_frame();
+    cancel_reveal();
     gtk_widget_hide(m_window);
+    gtk_widget_set_opacity(m_window, 1);
     return {};
+}
+
+void GtkShellWindow::on_page_painted(GObject* view, GAsyncResult* result, gpointer pending)
+{
+    std::unique_ptr<PendingReveal> reveal(static_cast<PendingReveal*>(pending));
+    GError* error = nullptr;
+    if (auto* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error))
+        g_object_unref(value);
+    g_clear_error(&error);
+    // A window cancels its wait when hidden and when destroyed: not cancelled means alive and waiting.
+    bool cancelled = g_cancellable_is_cancelled(reveal->cancellable);
+    g_object_unref(reveal->cancellable);
+    if (!cancelled)
+        reveal->window->reveal();
+}
+
+gboolean GtkShellWindow::on_reveal_overdue(gpointer self)
+{
+    auto* window = static_cast<GtkShellWindow*>(self);
+    window->m_reveal_timer = 0;
+    window->reveal();
+    return G_SOURCE_REMOVE;
+}
+
+void GtkShellWindow::reveal()
+{
+    cancel_reveal();
+    gtk_widget_set_opacity(m_window, 1);
+}
+
+void GtkShellWindow::cancel_reveal()
+{
+    if (m_reveal_timer) {
+        g_source_remove(m_reveal_timer);
+        m_reveal_timer = 0;
+    }
+    if (m_reveal) {
+        g_cancellable_cancel(m_reveal);
+        g_object_unref(m_reveal);
+        m_reveal = nullptr;
+    }
 }
 
 Result<void> GtkShellWindow::set_focus()
@@ -336,6 +399,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer self)
     if (window->m_destroyed)
         return;
     window->m_destroyed = true;
+    window->cancel_reveal();
     window->m_content_view.reset();
     WindowEvent destroyed(WindowEvent::Kind::Destroyed);
     window->m_shell.dispatch_window_event(*window, destroyed);

@@ -62,6 +62,14 @@ private:
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static gboolean on_first_frame_drawn(gpointer self);
     void end_first_frame();
+    struct PendingReveal {
+        GtkShellWindow* window;
+        GCancellable* cancellable;
+    };
+    static void on_page_painted(GObject* view, GAsyncResult* result, gpointer pending);
+    static gboolean on_reveal_overdue(gpointer self);
+    void reveal();
+    void cancel_reveal();
 
     GtkShell& m_shell;
     WindowConfig m_config;
@@ -75,6 +83,11 @@ private:
     // A window hidden at start is mapped once, invisibly, when its page has loaded, so that
     // its first real show has a drawn frame instead of an empty one.
     guint m_first_frame_timer { 0 };
+    // A page is not drawn while its window is hidden, so a window shown again could first
+    // show the frame it had when hidden (an old state of the page). It is shown at opacity 0
+    // until the page has painted a frame since, or for at most REVEAL_WAIT_MS.
+    GCancellable* m_reveal { nullptr };
+    guint m_reveal_timer { 0 };
     std::unique_ptr<GtkNativeView> m_content_view;
 };
 
