@@ -1,5 +1,6 @@
 // Vectorised kernels. Every function carries its own target attribute, so this file is
 // compiled for the baseline like the rest and only runs after the CPU check in avx2().
+#include "engine/half.hpp"
 #include "engine/kernels.hpp"
 
 #include <immintrin.h>
@@ -60,7 +61,7 @@ namespace {
             s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
         float sum = horizontal_sum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
         for (; i < n; ++i)
-            sum += _cvtsh_ss(a[i]) * b[i];
+            sum += _cvtsh_ss(load_half(a + i)) * b[i];
         return sum;
     }
 
@@ -76,7 +77,7 @@ namespace {
         for (; i + 8 <= n; i += 8)
             _mm256_storeu_ps(dst + i, load_half8(src + i));
         for (; i < n; ++i)
-            dst[i] = _cvtsh_ss(src[i]);
+            dst[i] = _cvtsh_ss(load_half(src + i));
     }
 
     TESSARYN_AVX2 void float_to_half_row(float const* src, uint16_t* dst, size_t n)

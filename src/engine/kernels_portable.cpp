@@ -25,7 +25,7 @@ namespace {
     {
         float sum = 0.0f;
         for (size_t i = 0; i < n; ++i)
-            sum += half_to_float(a[i]) * b[i];
+            sum += half_to_float(load_half(a + i)) * b[i];
         return sum;
     }
 
@@ -38,7 +38,7 @@ namespace {
     void half_to_float_row(uint16_t const* src, float* dst, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
-            dst[i] = half_to_float(src[i]);
+            dst[i] = half_to_float(load_half(src + i));
     }
 
     void float_to_half_row(float const* src, uint16_t* dst, size_t n)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tessaryn::engine::test {
@@ -82,6 +83,34 @@ namespace {
                     sum += std::exp(a[i] - 0.5);
                 }
                 EXPECT_NEAR(got, sum, 1e-5 * sum + 1e-6) << t->name;
+            }
+        }
+    }
+
+    // Weights used where they lie in a mapped model file can start at an odd address: the
+    // f16 kernels must read them there, giving what they give for an aligned copy.
+    TEST(Kernels, F16KernelsReadRowsAtOddAddresses)
+    {
+        auto a = values(1031, 3);
+        auto b = values(1031, 4);
+        std::vector<uint16_t> aligned(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            aligned[i] = float_to_half(a[i]);
+        std::vector<uint8_t> storage(aligned.size() * 2 + 1);
+        std::memcpy(storage.data() + 1, aligned.data(), aligned.size() * 2);
+        auto const* odd = reinterpret_cast<uint16_t const*>(storage.data() + 1);
+        for (auto const* t : tables()) {
+            for (size_t n : { size_t { 5 }, size_t { 64 }, size_t { 1031 } }) {
+                EXPECT_EQ(t->dot_f16(odd, b.data(), n), t->dot_f16(aligned.data(), b.data(), n)) << t->name << " " << n;
+                std::vector<float> want(n), got(n);
+                t->half_to_float_row(aligned.data(), want.data(), n);
+                t->half_to_float_row(odd, got.data(), n);
+                EXPECT_EQ(got, want) << t->name << " " << n;
+                size_t rows = (aligned.size() - n) / 5 + 1;
+                std::vector<float> row_want(rows), row_got(rows);
+                t->dot_f16_rows(aligned.data(), 5, b.data(), n, rows, row_want.data());
+                t->dot_f16_rows(odd, 5, b.data(), n, rows, row_got.data());
+                EXPECT_EQ(row_got, row_want) << t->name << " " << n;
             }
         }
     }
