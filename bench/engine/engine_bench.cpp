@@ -48,8 +48,12 @@ bool run_once(char const* model, std::vector<float> const& samples, int threads)
         threads, ms_since(started) / 1000.0, load_ms, state_ms, t.mel_ms, t.encode_ms,
         t.n_decoded ? t.decode_ms / t.n_decoded : 0.0, t.n_decoded, whisper_full_n_segments_from_state(state),
         code == 0 ? "" : "  FAILED");
+    auto freeing = Clock::now();
     whisper_free_state(state);
+    double free_state_ms = ms_since(freeing);
+    freeing = Clock::now();
     whisper_free(ctx);
+    std::printf("  release: state %.1f ms, model %.1f ms\n", free_state_ms, ms_since(freeing));
     return code == 0;
 }
 
