@@ -273,7 +273,7 @@ Table const* avx2()
     static bool const supported
         = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, exp_sum, axpy, gelu_lookup, "avx2", 6 };
+        gemm_micro_packed, nullptr, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
     return supported ? &table : nullptr;
 }
 
@@ -281,6 +281,8 @@ void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc
     int cols, bool accumulate);
 void gemm_micro_packed_avx512(
     float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
+void gemm_micro_packed_pair_avx512(float const* a, float const* panel, size_t panel_stride, size_t kc, float* c,
+    size_t ldc, int rows, int cols, bool accumulate);
 
 Table const* avx512()
 {
@@ -289,8 +291,10 @@ Table const* avx512()
         Table t = avx2() ? *avx2() : portable();
         t.gemm_micro = gemm_micro_avx512;
         t.gemm_micro_packed = gemm_micro_packed_avx512;
+        t.gemm_micro_packed_pair = gemm_micro_packed_pair_avx512;
         t.name = "avx512";
         t.gemm_rows = 12;
+        t.gemm_packed_rows = PACKED_ROWS_AVX512;
         return t;
     }();
     return supported ? &table : nullptr;

@@ -108,7 +108,7 @@ namespace {
 Table const& portable()
 {
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, exp_sum, axpy, gelu_lookup, "portable", 6 };
+        gemm_micro_packed, nullptr, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
     return table;
 }
 

@@ -107,7 +107,7 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
     float* c, size_t ldc)
 {
     auto const& kern = kernels::active();
-    auto mr = static_cast<size_t>(kern.gemm_rows);
+    auto mr = static_cast<size_t>(kern.gemm_packed_rows);
     size_t n_panels = ceil_div(n, GEMM_NR);
     size_t row_blocks = ceil_div(m, ROW_BLOCK);
     size_t col_blocks = ceil_div(n_panels, PANEL_BLOCK);
@@ -121,14 +121,20 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
         for (size_t k0 = 0; k0 < k; k0 += K_BLOCK) {
             size_t kc = std::min(K_BLOCK, k - k0);
             pack_a(a, lda, row0, row1, k0, kc, mr, packed_a.data());
-            for (size_t p = panel0; p < panel1; ++p) {
+            for (size_t p = panel0; p < panel1;) {
                 float const* panel = panels + p * GEMM_NR * k + k0 * GEMM_NR;
-                int cols = static_cast<int>(std::min<size_t>(GEMM_NR, n - p * GEMM_NR));
+                size_t width = kern.gemm_micro_packed_pair && p + 1 < panel1 ? 2 : 1;
+                int cols = static_cast<int>(std::min<size_t>(width * GEMM_NR, n - p * GEMM_NR));
                 for (size_t r = row0; r < row1; r += mr) {
                     int rows = static_cast<int>(std::min<size_t>(mr, row1 - r));
-                    kern.gemm_micro_packed(packed_a.data() + (r - row0) * kc, panel, kc, c + r * ldc + p * GEMM_NR, ldc,
-                        rows, cols, k0 > 0);
+                    float const* a_rows = packed_a.data() + (r - row0) * kc;
+                    float* out = c + r * ldc + p * GEMM_NR;
+                    if (width == 2)
+                        kern.gemm_micro_packed_pair(a_rows, panel, GEMM_NR * k, kc, out, ldc, rows, cols, k0 > 0);
+                    else
+                        kern.gemm_micro_packed(a_rows, panel, kc, out, ldc, rows, cols, k0 > 0);
                 }
+                p += width;
             }
         }
     });

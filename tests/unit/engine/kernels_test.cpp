@@ -141,18 +141,21 @@ namespace {
         auto a = values(12 * lda, 3);
         auto panel = values(kc * kernels::GEMM_NR, 4);
         for (auto const* t : tables()) {
-            for (int rows = 1; rows <= t->gemm_rows; rows += 3) {
+            for (int rows : { 1, 4, 6, 7, 8, 10, 12 }) {
                 for (int cols : { 1, 9, 16 }) {
                     for (int variant = 0; variant < 4; ++variant) {
                         bool accumulate = variant & 1;
+                        if (rows > (variant < 2 ? t->gemm_rows : t->gemm_packed_rows))
+                            continue;
                         std::vector<float> c(12 * ldc, 0.25f);
                         if (variant < 2) {
                             t->gemm_micro(a.data(), lda, panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
                         } else {
-                            std::vector<float> packed(kc * static_cast<size_t>(t->gemm_rows), 0.0f);
+                            auto mr = static_cast<size_t>(t->gemm_packed_rows);
+                            std::vector<float> packed(kc * mr, 0.0f);
                             for (size_t k = 0; k < kc; ++k)
                                 for (int r = 0; r < rows; ++r)
-                                    packed[k * static_cast<size_t>(t->gemm_rows) + r] = a[r * lda + k];
+                                    packed[k * mr + r] = a[r * lda + k];
                             t->gemm_micro_packed(
                                 packed.data(), panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
                         }
@@ -167,6 +170,39 @@ namespace {
                                 ASSERT_NEAR(c[r * ldc + j], want, 1e-4)
                                     << t->name << " rows " << rows << " cols " << cols << " at " << r << "," << j;
                             }
+                    }
+                }
+            }
+        }
+    }
+
+    // The two-panel tile must give every column bit for bit what the one-panel tile gives,
+    // so that a wider tile never changes a transcript.
+    TEST(Kernels, PanelPairTileSumsEachColumnAsTheSingleTile)
+    {
+        size_t const kc = 37, ldc = 45, stride = kc * kernels::GEMM_NR + 5;
+        auto panels = values(stride + kc * kernels::GEMM_NR, 6);
+        for (auto const* t : tables()) {
+            if (!t->gemm_micro_packed_pair)
+                continue;
+            auto mr = static_cast<size_t>(t->gemm_packed_rows);
+            auto packed = values(kc * mr, 7);
+            for (int rows : { 1, 5, static_cast<int>(mr) }) {
+                for (int cols : { 1, 16, 17, 25, 32 }) {
+                    for (bool accumulate : { false, true }) {
+                        auto start = values(mr * ldc, 8);
+                        std::vector<float> pair = start, single = start;
+                        t->gemm_micro_packed_pair(
+                            packed.data(), panels.data(), stride, kc, pair.data(), ldc, rows, cols, accumulate);
+                        t->gemm_micro_packed(packed.data(), panels.data(), kc, single.data(), ldc, rows,
+                            std::min(cols, kernels::GEMM_NR), accumulate);
+                        if (cols > kernels::GEMM_NR)
+                            t->gemm_micro_packed(packed.data(), panels.data() + stride, kc,
+                                single.data() + kernels::GEMM_NR, ldc, rows, cols - kernels::GEMM_NR, accumulate);
+                        for (size_t i = 0; i < pair.size(); ++i)
+                            ASSERT_EQ(std::bit_cast<uint32_t>(pair[i]), std::bit_cast<uint32_t>(single[i]))
+                                << t->name << " rows " << rows << " cols " << cols << " at " << i / ldc << ","
+                                << i % ldc;
                     }
                 }
             }
