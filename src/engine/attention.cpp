@@ -59,7 +59,7 @@ namespace {
     {
         auto const& kern = kernels::active();
         for (size_t r = 0; r < rows; ++r) {
-            float block_max = *std::max_element(s.scores[r], s.scores[r] + keys);
+            float block_max = kern.max_of(s.scores[r], keys);
             float new_max = std::max(s.max[r], block_max);
             float factor = std::exp(s.max[r] - new_max);
             s.sum[r] = s.sum[r] * factor + kern.exp_sum(s.scores[r], keys, new_max);

@@ -34,6 +34,8 @@ struct Table {
     // a wider tile does not fit the registers.
     void (*gemm_micro_packed_pair)(float const* a, float const* panel, size_t panel_stride, size_t kc, float* c,
         size_t ldc, int rows, int cols, bool accumulate);
+    // The largest of x[0..n), n >= 1 (the value std::max_element finds).
+    float (*max_of)(float const* x, size_t n);
     // x[i] = exp(x[i] - max); returns the sum of the new values.
     float (*exp_sum)(float* x, size_t n, float max);
     // y[i] += a * x[i].

@@ -209,6 +209,25 @@ namespace {
         return _mm256_mul_ps(y, _mm256_castsi256_ps(exponent));
     }
 
+    // Finite scores only reach it, so the order of the comparisons cannot change the value.
+    TESSARYN_AVX2 float max_of(float const* x, size_t n)
+    {
+        size_t i = 0;
+        float best = x[0];
+        if (n >= 8) {
+            __m256 m = _mm256_loadu_ps(x);
+            for (i = 8; i + 8 <= n; i += 8)
+                m = _mm256_max_ps(m, _mm256_loadu_ps(x + i));
+            __m128 low = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+            low = _mm_max_ps(low, _mm_movehl_ps(low, low));
+            low = _mm_max_ss(low, _mm_movehdup_ps(low));
+            best = _mm_cvtss_f32(low);
+        }
+        for (; i < n; ++i)
+            best = std::max(best, x[i]);
+        return best;
+    }
+
     TESSARYN_AVX2 float exp_sum(float* x, size_t n, float max)
     {
         __m256 m = _mm256_set1_ps(max);
@@ -273,7 +292,7 @@ Table const* avx2()
     static bool const supported
         = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, nullptr, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
+        gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
     return supported ? &table : nullptr;
 }
 

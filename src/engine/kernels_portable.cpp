@@ -77,6 +77,11 @@ namespace {
                 c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
     }
 
+    float max_of(float const* x, size_t n)
+    {
+        return *std::max_element(x, x + n);
+    }
+
     float exp_sum(float* x, size_t n, float max)
     {
         float sum = 0.0f;
@@ -108,7 +113,7 @@ namespace {
 Table const& portable()
 {
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, nullptr, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
+        gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
     return table;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -59,7 +60,8 @@ namespace {
         for (size_t i = 0; i < a.size(); ++i)
             h[i] = float_to_half(a[i]);
         for (auto const* t : tables()) {
-            for (size_t n : { size_t { 0 }, size_t { 7 }, size_t { 64 }, size_t { 1031 } }) {
+            for (size_t n :
+                { size_t { 0 }, size_t { 1 }, size_t { 7 }, size_t { 9 }, size_t { 64 }, size_t { 1031 } }) {
                 double want = 0, want_half = 0;
                 for (size_t i = 0; i < n; ++i) {
                     want += static_cast<double>(a[i]) * b[i];
@@ -74,6 +76,15 @@ namespace {
                     t->dot_f16_rows(h.data(), 3, b.data(), n, rows, out.data());
                     for (size_t r = 0; r < rows; ++r)
                         ASSERT_EQ(out[r], t->dot_f16(h.data() + 3 * r, b.data(), n)) << t->name << " row " << r;
+                }
+                if (n > 0) {
+                    std::vector<float> shifted(a.begin(), a.begin() + static_cast<long>(n));
+                    for (float& v : shifted)
+                        v -= 3.0f; // all negative: no zero to hide a wrong start
+                    EXPECT_EQ(t->max_of(shifted.data(), n), *std::max_element(shifted.begin(), shifted.end()))
+                        << t->name << " " << n;
+                    EXPECT_EQ(t->max_of(a.data(), n), *std::max_element(a.begin(), a.begin() + static_cast<long>(n)))
+                        << t->name << " " << n;
                 }
                 std::vector<float> e(a.begin(), a.begin() + static_cast<long>(n));
                 double sum = 0;
