@@ -73,17 +73,24 @@ namespace {
         }
     }
 
-    void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
+    // The bias is added by the thread that wrote each range, in the same pass: a decoder
+    // step would otherwise wait on a second parallel loop per projection.
+    void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float const* bias,
+        float* y, size_t n)
     {
         auto const& kern = kernels::active();
         pool.run_ranges(n, [&](size_t first, size_t end) {
             for (size_t i = 0; i < m; ++i) {
+                float* out = y + i * n;
                 if (w.type == TensorType::F16) {
-                    kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
-                    continue;
+                    kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, out + first);
+                } else {
+                    for (size_t row = first; row < end; ++row)
+                        out[row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
                 }
-                for (size_t row = first; row < end; ++row)
-                    y[i * n + row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+                if (bias)
+                    for (size_t row = first; row < end; ++row)
+                        out[row] += bias[row];
             }
         });
     }
@@ -146,12 +153,12 @@ void linear(
     size_t n = w.rows;
     size_t k = w.cols;
     if (m <= SMALL_M) {
-        linear_small(pool, x, m, k, w, y, n);
-    } else {
-        workspace.packed.resize(packed_size(w));
-        pack_weight(pool, w, n, k, workspace.packed.data());
-        gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
+        linear_small(pool, x, m, k, w, bias ? bias->f32() : nullptr, y, n);
+        return;
     }
+    workspace.packed.resize(packed_size(w));
+    pack_weight(pool, w, n, k, workspace.packed.data());
+    gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
     if (!bias)
         return;
     float const* b = bias->f32();
