@@ -26,6 +26,11 @@ struct Table {
     // rows <= gemm_rows, cols <= GEMM_NR.
     void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
         int cols, bool accumulate);
+    // gemm_micro over two adjacent panels (the second `panel_stride` floats after the
+    // first), each column summed exactly as gemm_micro sums it; cols <= 2 * GEMM_NR.
+    // Null where the wider tile does not fit the registers.
+    void (*gemm_micro_pair)(float const* a, size_t lda, float const* panel, size_t panel_stride, size_t kc, float* c,
+        size_t ldc, int rows, int cols, bool accumulate);
     // The same with A packed by the caller as a[k * gemm_packed_rows + r].
     void (*gemm_micro_packed)(
         float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);

@@ -292,12 +292,14 @@ Table const* avx2()
     static bool const supported
         = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
+        nullptr, gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
     return supported ? &table : nullptr;
 }
 
 void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
     int cols, bool accumulate);
+void gemm_micro_pair_avx512(float const* a, size_t lda, float const* panel, size_t panel_stride, size_t kc, float* c,
+    size_t ldc, int rows, int cols, bool accumulate);
 void gemm_micro_packed_avx512(
     float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
 void gemm_micro_packed_pair_avx512(float const* a, float const* panel, size_t panel_stride, size_t kc, float* c,
@@ -309,6 +311,7 @@ Table const* avx512()
     static Table const table = [] {
         Table t = avx2() ? *avx2() : portable();
         t.gemm_micro = gemm_micro_avx512;
+        t.gemm_micro_pair = gemm_micro_pair_avx512;
         t.gemm_micro_packed = gemm_micro_packed_avx512;
         t.gemm_micro_packed_pair = gemm_micro_packed_pair_avx512;
         t.name = "avx512";

@@ -113,7 +113,7 @@ namespace {
 Table const& portable()
 {
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
+        nullptr, gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
     return table;
 }
 

@@ -220,6 +220,36 @@ namespace {
         }
     }
 
+    TEST(Kernels, UnpackedPanelPairTileSumsEachColumnAsTheSingleTile)
+    {
+        size_t const kc = 37, lda = 41, ldc = 45, stride = kc * kernels::GEMM_NR + 3;
+        auto a = values(12 * lda, 9);
+        auto panels = values(stride + kc * kernels::GEMM_NR, 10);
+        for (auto const* t : tables()) {
+            if (!t->gemm_micro_pair)
+                continue;
+            for (int rows : { 1, 7, t->gemm_rows }) {
+                for (int cols : { 1, 16, 17, 32 }) {
+                    for (bool accumulate : { false, true }) {
+                        auto start = values(static_cast<size_t>(t->gemm_rows) * ldc, 11);
+                        std::vector<float> pair = start, single = start;
+                        t->gemm_micro_pair(
+                            a.data(), lda, panels.data(), stride, kc, pair.data(), ldc, rows, cols, accumulate);
+                        t->gemm_micro(a.data(), lda, panels.data(), kc, single.data(), ldc, rows,
+                            std::min(cols, kernels::GEMM_NR), accumulate);
+                        if (cols > kernels::GEMM_NR)
+                            t->gemm_micro(a.data(), lda, panels.data() + stride, kc, single.data() + kernels::GEMM_NR,
+                                ldc, rows, cols - kernels::GEMM_NR, accumulate);
+                        for (size_t i = 0; i < pair.size(); ++i)
+                            ASSERT_EQ(std::bit_cast<uint32_t>(pair[i]), std::bit_cast<uint32_t>(single[i]))
+                                << t->name << " rows " << rows << " cols " << cols << " at " << i / ldc << ","
+                                << i % ldc;
+                    }
+                }
+            }
+        }
+    }
+
     TEST(ThreadPool, RunsEveryTaskExactlyOnceAcrossManyJobs)
     {
         for (int threads : { 1, 3, 8 }) {
