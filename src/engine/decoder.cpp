@@ -140,17 +140,18 @@ namespace {
 
 }
 
-DecoderState make_decoder_state(Model const& model, Arena* arena)
+DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     LargeAllocator<float> floats(arena);
+    LargeAllocator<float> growing_floats(growing ? growing : arena);
     LargeAllocator<uint16_t> halves(arena);
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
     for (auto& layer : state.layers) {
-        layer.self_keys = LargeVector<float>(cache, floats);
-        layer.self_values = LargeVector<float>(cache, floats);
+        layer.self_keys = LargeVector<float>(cache, growing_floats);
+        layer.self_values = LargeVector<float>(cache, growing_floats);
         layer.cross_keys = LargeVector<uint16_t>(cross, halves);
         layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }
