@@ -1,5 +1,7 @@
 // Loads the model and transcribes the clip `runs` times, each time from scratch as a
 // dictation does, and prints one line per run plus the process's peak resident memory.
+// A gap between runs (in ms) lets the memory a run gave back leave the process's reach
+// as it does between dictations (a virtual machine's host may reclaim it).
 #include "core/audio/wav_decoder.hpp"
 #include "engine/timings.hpp"
 #include "engine/whisper.h"
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -30,21 +33,27 @@ bool run_once(char const* model, std::vector<float> const& samples, int threads)
         std::fprintf(stderr, "cannot load %s\n", model);
         return false;
     }
+    auto state_started = Clock::now();
     whisper_state* state = whisper_init_state(ctx);
+    double state_ms = ms_since(state_started);
     double load_ms = ms_since(started);
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
     params.greedy.best_of = 1;
     params.n_threads = threads;
     int code = whisper_full_with_state(ctx, state, params, samples.data(), static_cast<int>(samples.size()));
     auto const& t = tessaryn::engine::timings_of(state);
-    std::printf(
-        "threads %d  wall %.3f s  load %.0f ms  mel %.1f ms  encoder %.1f ms  decode %.2f ms/token (%d tokens)  "
-        "segments %d%s\n",
-        threads, ms_since(started) / 1000.0, load_ms, t.mel_ms, t.encode_ms,
+    std::printf("threads %d  wall %.3f s  load %.0f ms (state %.0f ms)  mel %.1f ms  encoder %.1f ms  decode %.2f "
+                "ms/token (%d tokens)  "
+                "segments %d%s\n",
+        threads, ms_since(started) / 1000.0, load_ms, state_ms, t.mel_ms, t.encode_ms,
         t.n_decoded ? t.decode_ms / t.n_decoded : 0.0, t.n_decoded, whisper_full_n_segments_from_state(state),
         code == 0 ? "" : "  FAILED");
+    auto freeing = Clock::now();
     whisper_free_state(state);
+    double free_state_ms = ms_since(freeing);
+    freeing = Clock::now();
     whisper_free(ctx);
+    std::printf("  release: state %.1f ms, model %.1f ms\n", free_state_ms, ms_since(freeing));
     return code == 0;
 }
 
@@ -53,11 +62,12 @@ bool run_once(char const* model, std::vector<float> const& samples, int threads)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_bench <model.bin> <file.wav> [threads] [runs]\n");
+        std::fprintf(stderr, "usage: engine_bench <model.bin> <file.wav> [threads] [runs] [gap_ms]\n");
         return 2;
     }
     int threads = argc > 3 ? std::atoi(argv[3]) : 4;
     int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+    int gap_ms = argc > 5 ? std::atoi(argv[5]) : 0;
     std::ifstream in(argv[2], std::ios::binary);
     std::string wav((std::istreambuf_iterator<char>(in)), {});
     auto audio = tessaryn::decode_wav_samples(wav);
@@ -69,8 +79,11 @@ int main(int argc, char** argv)
     if (audio->sample_rate != 16000)
         samples = tessaryn::resample_linear(samples, audio->sample_rate);
     bool ok = true;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < runs; ++i) {
+        if (i > 0 && gap_ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
         ok = run_once(argv[1], samples, threads) && ok;
+    }
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak RSS %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -7,11 +7,10 @@
 
 namespace tessaryn::engine {
 
-// Memory for a model's weights and a run's fixed buffers: a few large huge-page
-// advised chunks, handed out 64-byte aligned by bumping a pointer, and freed all
-// together. Blocks come faulted in (see pages.hpp), a window ahead at a time, so
-// callers allocate only what they are about to fill and call trim() when done.
-// Blocks keep their address for the arena's lifetime, moves included.
+// Memory for a model's weights and a run's fixed buffers: a few large chunks, handed
+// out 64-byte aligned by bumping a pointer, and freed all together. Blocks come faulted in (see pages.hpp), a window
+// ahead at a time, so callers allocate only what they are about to fill and call trim() when done. Blocks keep their
+// address for the arena's lifetime, moves included.
 //
 //     std::span<uint8_t> data = arena.allocate(bytes);
 class Arena {

@@ -59,7 +59,7 @@ namespace {
     {
         auto const& kern = kernels::active();
         for (size_t r = 0; r < rows; ++r) {
-            float block_max = *std::max_element(s.scores[r], s.scores[r] + keys);
+            float block_max = kern.max_of(s.scores[r], keys);
             float new_max = std::max(s.max[r], block_max);
             float factor = std::exp(s.max[r] - new_max);
             s.sum[r] = s.sum[r] * factor + kern.exp_sum(s.scores[r], keys, new_max);
@@ -83,21 +83,35 @@ namespace {
         }
         float const* q_rows = q + q0 * l.state + head * l.head_dim;
         auto mr = static_cast<size_t>(kern.gemm_rows);
+        // Two panels per tile where the kernels have the wider one: each output is summed
+        // the same way either way.
+        size_t step = kern.gemm_micro_pair ? 2 : 1;
+        auto tile = [&](float const* a, size_t lda, float const* panel, size_t panel_stride, size_t kc, float* c,
+                        size_t ldc, size_t panels, int rows_in_tile, int cols, bool accumulate) {
+            if (panels == 2)
+                kern.gemm_micro_pair(a, lda, panel, panel_stride, kc, c, ldc, rows_in_tile, cols, accumulate);
+            else
+                kern.gemm_micro(a, lda, panel, kc, c, ldc, rows_in_tile, cols, accumulate);
+        };
         for (size_t k0 = 0; k0 < l.n; k0 += KEY_BLOCK) {
             size_t keys = std::min(KEY_BLOCK, l.n - k0);
-            for (size_t p = 0; p < ceil_div(keys, GEMM_NR); ++p) {
+            size_t key_panels_here = ceil_div(keys, GEMM_NR);
+            for (size_t p = 0; p < key_panels_here; p += step) {
+                size_t panels = std::min(step, key_panels_here - p);
                 float const* panel = key_panels + (k0 / GEMM_NR + p) * GEMM_NR * l.head_dim;
-                int cols = static_cast<int>(std::min<size_t>(GEMM_NR, keys - p * GEMM_NR));
+                int cols = static_cast<int>(std::min<size_t>(panels * GEMM_NR, keys - p * GEMM_NR));
                 for (size_t r = 0; r < rows; r += mr)
-                    kern.gemm_micro(q_rows + r * l.state, l.state, panel, l.head_dim, &s.scores[r][p * GEMM_NR],
-                        KEY_BLOCK, static_cast<int>(std::min(mr, rows - r)), cols, false);
+                    tile(q_rows + r * l.state, l.state, panel, GEMM_NR * l.head_dim, l.head_dim,
+                        &s.scores[r][p * GEMM_NR], KEY_BLOCK, panels, static_cast<int>(std::min(mr, rows - r)), cols,
+                        false);
             }
             update_softmax(s, rows, keys, width);
-            for (size_t p = 0; p < l.value_panels; ++p) {
+            for (size_t p = 0; p < l.value_panels; p += step) {
+                size_t panels = std::min(step, l.value_panels - p);
                 float const* panel = value_panels + p * l.n * GEMM_NR + k0 * GEMM_NR;
                 for (size_t r = 0; r < rows; r += mr)
-                    kern.gemm_micro(&s.scores[r][0], KEY_BLOCK, panel, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
-                        static_cast<int>(std::min(mr, rows - r)), GEMM_NR, true);
+                    tile(&s.scores[r][0], KEY_BLOCK, panel, l.n * GEMM_NR, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
+                        panels, static_cast<int>(std::min(mr, rows - r)), static_cast<int>(panels * GEMM_NR), true);
             }
         }
         for (size_t r = 0; r < rows; ++r)

@@ -14,7 +14,7 @@ namespace tessaryn::engine {
 // Allocator for scratch buffers: elements are left uninitialised (every user writes
 // before it reads). Given an arena, blocks come from it and are freed with it: that is
 // for buffers sized once, up front. Otherwise blocks of 64 KiB and more are mapped on
-// their own, huge-page advised and faulted in at once (see pages.hpp). Under
+// their own and faulted in at once (see pages.hpp). Under
 // AddressSanitizer those come from the heap, so overruns are still caught.
 //
 //     LargeVector<float> keys(n, LargeAllocator<float>(&arena));

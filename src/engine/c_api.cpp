@@ -36,6 +36,19 @@ double ms_since(Clock::time_point start)
 
 std::atomic<tessaryn::engine::RunObserver> run_observer { nullptr };
 
+// Giving back a run's memory takes milliseconds (it lies in tens of thousands of small
+// pages) while the caller waits to show the text; a short-lived thread does it instead.
+template<typename T> void release_in_background(T* object) noexcept
+{
+    if (!object)
+        return;
+    try {
+        std::thread([object] { delete object; }).detach();
+    } catch (...) {
+        delete object;
+    }
+}
+
 void report(whisper_error* error, std::string_view message)
 {
     if (!error)
@@ -189,12 +202,12 @@ int64_t whisper_full_get_segment_t1_from_state(whisper_state* state, int i_segme
 
 void whisper_free_state(whisper_state* state)
 {
-    delete state;
+    release_in_background(state);
 }
 
 void whisper_free(whisper_context* ctx)
 {
-    delete ctx;
+    release_in_background(ctx);
 }
 }
 

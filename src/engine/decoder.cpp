@@ -51,7 +51,7 @@ namespace {
         auto const& kern = kernels::active();
         for (size_t j = 0; j < n_keys; ++j)
             scores[j] = kern.dot_f32(keys + j * d.state, q, d.head_dim);
-        float max = *std::max_element(scores, scores + n_keys);
+        float max = kern.max_of(scores, n_keys);
         float sum = kern.exp_sum(scores, n_keys, max);
         std::fill(out, out + d.head_dim, 0.0f);
         for (size_t j = 0; j < n_keys; ++j)
@@ -64,7 +64,7 @@ namespace {
         auto const& kern = kernels::active();
         kern.dot_f16_rows(
             cache.cross_keys.data() + head * d.audio_ctx * d.head_dim, d.head_dim, q, d.head_dim, d.audio_ctx, scores);
-        float max = *std::max_element(scores, scores + d.audio_ctx);
+        float max = kern.max_of(scores, d.audio_ctx);
         float sum = kern.exp_sum(scores, d.audio_ctx, max);
         for (size_t j = 0; j < d.audio_ctx; ++j)
             scores[j] /= sum;
@@ -140,17 +140,18 @@ namespace {
 
 }
 
-DecoderState make_decoder_state(Model const& model, Arena* arena)
+DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     LargeAllocator<float> floats(arena);
+    LargeAllocator<float> growing_floats(growing ? growing : arena);
     LargeAllocator<uint16_t> halves(arena);
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
     for (auto& layer : state.layers) {
-        layer.self_keys = LargeVector<float>(cache, floats);
-        layer.self_values = LargeVector<float>(cache, floats);
+        layer.self_keys = LargeVector<float>(cache, growing_floats);
+        layer.self_values = LargeVector<float>(cache, growing_floats);
         layer.cross_keys = LargeVector<uint16_t>(cross, halves);
         layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }

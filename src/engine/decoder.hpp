@@ -31,8 +31,11 @@ struct DecoderState {
     LargeVector<float> logits;
 };
 
-// The caches and the buffers of fixed size come from `arena` (the heap when null).
-[[nodiscard]] DecoderState make_decoder_state(Model const& model, Arena* arena = nullptr);
+// The caches and the buffers of fixed size come from `arena` (the heap when null), the
+// self-attention caches from `growing` when given: a run writes them a position at a
+// time and most windows use a small part, so that arena is left to fault pages in as
+// they are first written.
+[[nodiscard]] DecoderState make_decoder_state(Model const& model, Arena* arena = nullptr, Arena* growing = nullptr);
 
 // Fills every layer's cross-attention cache from the encoder output of this window;
 // `scratch` (n_audio_ctx x n_state floats, the encoder's MLP buffer say) holds each projection.

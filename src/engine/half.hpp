@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tessaryn::engine {
 
@@ -20,6 +21,15 @@ namespace tessaryn::engine {
         return sign ? -value : value;
     }
     return std::bit_cast<float>(sign | ((exponent + 112) << 23) | (mantissa << 13));
+}
+
+// The f16 value at p, which need not be 2-byte aligned: weights used where they lie in a
+// mapped model file sit at whatever offset the file gives them.
+[[nodiscard]] inline uint16_t load_half(uint16_t const* p)
+{
+    uint16_t h;
+    std::memcpy(&h, p, sizeof h);
+    return h;
 }
 
 [[nodiscard]] inline uint16_t float_to_half(float f)

@@ -11,6 +11,8 @@ namespace tessaryn::engine::kernels {
 // A packed panel holds GEMM_NR consecutive output columns for every k: panel[k * GEMM_NR + j].
 inline constexpr int GEMM_NR = 16;
 inline constexpr int GEMM_MAX_MR = 12;
+// Rows of packed A the AVX-512 tiles take.
+inline constexpr int PACKED_ROWS_AVX512 = 8;
 
 struct Table {
     // Sum of a[i] * b[i].
@@ -24,9 +26,21 @@ struct Table {
     // rows <= gemm_rows, cols <= GEMM_NR.
     void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
         int cols, bool accumulate);
-    // The same with A packed by the caller as a[k * gemm_rows + r].
+    // gemm_micro over two adjacent panels (the second `panel_stride` floats after the
+    // first), each column summed exactly as gemm_micro sums it; cols <= 2 * GEMM_NR.
+    // Null where the wider tile does not fit the registers.
+    void (*gemm_micro_pair)(float const* a, size_t lda, float const* panel, size_t panel_stride, size_t kc, float* c,
+        size_t ldc, int rows, int cols, bool accumulate);
+    // The same with A packed by the caller as a[k * gemm_packed_rows + r].
     void (*gemm_micro_packed)(
         float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
+    // Two adjacent panels at once (the second `panel_stride` floats after the first), each
+    // column summed exactly as gemm_micro_packed sums it; cols <= 2 * GEMM_NR. Null where
+    // a wider tile does not fit the registers.
+    void (*gemm_micro_packed_pair)(float const* a, float const* panel, size_t panel_stride, size_t kc, float* c,
+        size_t ldc, int rows, int cols, bool accumulate);
+    // The largest of x[0..n), n >= 1 (the value std::max_element finds).
+    float (*max_of)(float const* x, size_t n);
     // x[i] = exp(x[i] - max); returns the sum of the new values.
     float (*exp_sum)(float* x, size_t n, float max);
     // y[i] += a * x[i].
@@ -35,6 +49,7 @@ struct Table {
     void (*gelu_lookup)(float* x, size_t n, float const* table);
     char const* name;
     int gemm_rows;
+    int gemm_packed_rows;
 };
 
 [[nodiscard]] Table const& active();

@@ -1,5 +1,6 @@
 // Vectorised kernels. Every function carries its own target attribute, so this file is
 // compiled for the baseline like the rest and only runs after the CPU check in avx2().
+#include "engine/half.hpp"
 #include "engine/kernels.hpp"
 
 #include <immintrin.h>
@@ -46,11 +47,17 @@ namespace {
         return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
     }
 
+    // How far ahead of its reads an f16 dot product asks for the weights. A decoder step
+    // streams each weight once, and one core's own requests do not keep enough of them in
+    // flight to use the memory's bandwidth; a prefetch per cache line does, a quarter faster.
+    constexpr size_t PREFETCH_BYTES = 2048;
+
     TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
     {
         __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
         size_t i = 0;
         for (; i + 32 <= n; i += 32) {
+            _mm_prefetch(reinterpret_cast<char const*>(a + i) + PREFETCH_BYTES, _MM_HINT_T0);
             s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
             s1 = _mm256_fmadd_ps(load_half8(a + i + 8), _mm256_loadu_ps(b + i + 8), s1);
             s2 = _mm256_fmadd_ps(load_half8(a + i + 16), _mm256_loadu_ps(b + i + 16), s2);
@@ -60,7 +67,7 @@ namespace {
             s0 = _mm256_fmadd_ps(load_half8(a + i), _mm256_loadu_ps(b + i), s0);
         float sum = horizontal_sum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
         for (; i < n; ++i)
-            sum += _cvtsh_ss(a[i]) * b[i];
+            sum += _cvtsh_ss(load_half(a + i)) * b[i];
         return sum;
     }
 
@@ -76,7 +83,7 @@ namespace {
         for (; i + 8 <= n; i += 8)
             _mm256_storeu_ps(dst + i, load_half8(src + i));
         for (; i < n; ++i)
-            dst[i] = _cvtsh_ss(src[i]);
+            dst[i] = _cvtsh_ss(load_half(src + i));
     }
 
     TESSARYN_AVX2 void float_to_half_row(float const* src, uint16_t* dst, size_t n)
@@ -202,6 +209,25 @@ namespace {
         return _mm256_mul_ps(y, _mm256_castsi256_ps(exponent));
     }
 
+    // Finite scores only reach it, so the order of the comparisons cannot change the value.
+    TESSARYN_AVX2 float max_of(float const* x, size_t n)
+    {
+        size_t i = 0;
+        float best = x[0];
+        if (n >= 8) {
+            __m256 m = _mm256_loadu_ps(x);
+            for (i = 8; i + 8 <= n; i += 8)
+                m = _mm256_max_ps(m, _mm256_loadu_ps(x + i));
+            __m128 low = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+            low = _mm_max_ps(low, _mm_movehl_ps(low, low));
+            low = _mm_max_ss(low, _mm_movehdup_ps(low));
+            best = _mm_cvtss_f32(low);
+        }
+        for (; i < n; ++i)
+            best = std::max(best, x[i]);
+        return best;
+    }
+
     TESSARYN_AVX2 float exp_sum(float* x, size_t n, float max)
     {
         __m256 m = _mm256_set1_ps(max);
@@ -266,14 +292,18 @@ Table const* avx2()
     static bool const supported
         = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, exp_sum, axpy, gelu_lookup, "avx2", 6 };
+        nullptr, gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
     return supported ? &table : nullptr;
 }
 
 void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
     int cols, bool accumulate);
+void gemm_micro_pair_avx512(float const* a, size_t lda, float const* panel, size_t panel_stride, size_t kc, float* c,
+    size_t ldc, int rows, int cols, bool accumulate);
 void gemm_micro_packed_avx512(
     float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
+void gemm_micro_packed_pair_avx512(float const* a, float const* panel, size_t panel_stride, size_t kc, float* c,
+    size_t ldc, int rows, int cols, bool accumulate);
 
 Table const* avx512()
 {
@@ -281,9 +311,12 @@ Table const* avx512()
     static Table const table = [] {
         Table t = avx2() ? *avx2() : portable();
         t.gemm_micro = gemm_micro_avx512;
+        t.gemm_micro_pair = gemm_micro_pair_avx512;
         t.gemm_micro_packed = gemm_micro_packed_avx512;
+        t.gemm_micro_packed_pair = gemm_micro_packed_pair_avx512;
         t.name = "avx512";
         t.gemm_rows = 12;
+        t.gemm_packed_rows = PACKED_ROWS_AVX512;
         return t;
     }();
     return supported ? &table : nullptr;

@@ -25,7 +25,7 @@ namespace {
     {
         float sum = 0.0f;
         for (size_t i = 0; i < n; ++i)
-            sum += half_to_float(a[i]) * b[i];
+            sum += half_to_float(load_half(a + i)) * b[i];
         return sum;
     }
 
@@ -38,7 +38,7 @@ namespace {
     void half_to_float_row(uint16_t const* src, float* dst, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
-            dst[i] = half_to_float(src[i]);
+            dst[i] = half_to_float(load_half(src + i));
     }
 
     void float_to_half_row(float const* src, uint16_t* dst, size_t n)
@@ -77,6 +77,11 @@ namespace {
                 c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
     }
 
+    float max_of(float const* x, size_t n)
+    {
+        return *std::max_element(x, x + n);
+    }
+
     float exp_sum(float* x, size_t n, float max)
     {
         float sum = 0.0f;
@@ -108,7 +113,7 @@ namespace {
 Table const& portable()
 {
     static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        gemm_micro_packed, exp_sum, axpy, gelu_lookup, "portable", 6 };
+        nullptr, gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
     return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/arena.hpp"
 #include "engine/hparams.hpp"
+#include "engine/mapped_file.hpp"
 #include "engine/tensor.hpp"
 #include "engine/vocab.hpp"
 
@@ -56,7 +57,8 @@ struct Model {
     int n_fft = 0;
     std::vector<float> mel_filters; // n_mels rows of n_fft
     Vocab vocab;
-    Arena arena; // the tensors' data
+    MappedFile file; // the file, when tensors are used where they lie in it
+    Arena arena; // the tensors' data that is not in the file's mapping
     std::map<std::string, Tensor> tensors;
 
     Tensor const* conv1_w = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/buffer.hpp"
 #include "engine/half.hpp"
+#include "engine/mapped_file.hpp"
 #include "engine/tensor_reads.hpp"
 
 #include <algorithm>
@@ -50,19 +51,46 @@ namespace {
         return text;
     }
 
+    // Data of a mapped file that goes into the arena: copied, or widened from f16 to f32.
+    struct PendingCopy {
+        std::span<uint8_t> block;
+        std::span<uint8_t const> stored;
+        bool widen = false;
+    };
+
     // Tensor data the loader skips while it checks the headers, to read it in parallel after.
     struct Deferral {
         std::function<bool(size_t)> skip; // moves the reader forward; false on failure
         std::vector<PendingRead> reads;
+        std::vector<PendingCopy> copies;
     };
 
     class Stream {
     public:
-        Stream(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral)
+        Stream(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral,
+            std::span<uint8_t const> mapped = {})
             : m_reader(reader)
             , m_size(size)
             , m_deferral(deferral)
+            , m_mapped(mapped)
         {
+        }
+
+        [[nodiscard]] bool mapped() const { return !m_mapped.empty(); }
+
+        // Copies out of the mapped file wait until every block they fill is faulted in at once.
+        void defer_copy(PendingCopy copy) { m_deferral->copies.push_back(copy); }
+
+        // The next `size` bytes where they lie in the mapped file, moving past them;
+        // nothing when the file does not hold them.
+        std::optional<std::span<uint8_t const>> view(size_t size)
+        {
+            if (!mapped() || !backed(size))
+                return std::nullopt;
+            auto bytes = m_mapped.subspan(m_offset, size);
+            if (!skip(size))
+                return std::nullopt;
+            return bytes;
         }
 
         // Reads exactly `size` bytes; false when the file ends first.
@@ -175,6 +203,7 @@ namespace {
         ModelReader const& m_reader;
         std::optional<uint64_t> m_size;
         Deferral* m_deferral;
+        std::span<uint8_t const> m_mapped;
         size_t m_offset = 0;
     };
 
@@ -310,19 +339,45 @@ namespace {
         return ne[1] == 1 || name.ends_with(".bias") || name.ends_with("positional_embedding");
     }
 
+    void widen(std::span<uint8_t const> halves, std::span<uint8_t> floats)
+    {
+        auto const* in = reinterpret_cast<uint16_t const*>(halves.data());
+        auto* out = reinterpret_cast<float*>(floats.data());
+        for (size_t i = 0; i < halves.size() / sizeof(uint16_t); ++i)
+            out[i] = half_to_float(load_half(in + i));
+    }
+
     // An f16 tensor the engine wants in f32: converted from a staging copy into the arena.
     bool read_as_f32(Stream& stream, Tensor& tensor, Arena& arena)
     {
-        auto count = static_cast<size_t>(tensor.count());
         LargeVector<uint8_t> staged;
-        if (!stream.read_into(staged, count * sizeof(uint16_t)))
+        if (!stream.read_into(staged, static_cast<size_t>(tensor.count()) * sizeof(uint16_t)))
             return false;
-        tensor.data = arena.allocate(count * sizeof(float));
-        auto const* in = reinterpret_cast<uint16_t const*>(staged.data());
-        auto* out = reinterpret_cast<float*>(tensor.data.data());
-        for (size_t i = 0; i < count; ++i)
-            out[i] = half_to_float(in[i]);
+        auto block = arena.allocate(staged.size() * 2);
+        widen(staged, block);
+        tensor.data = block;
         tensor.type = TensorType::F32;
+        return true;
+    }
+
+    // From a mapped file: f16 matrices stay where they lie (the kernels read f16 at any
+    // address); f32 data too when it is aligned for floats, else it is copied.
+    bool take_mapped(Stream& stream, std::string const& name, Tensor& tensor, Arena& arena)
+    {
+        auto stored = stream.view(static_cast<size_t>(tensor.count()) * element_size(tensor.type));
+        if (!stored)
+            return false;
+        bool widened = tensor.type == TensorType::F16 && kept_as_f32(name, tensor.ne);
+        if (!widened
+            && (tensor.type == TensorType::F16 || reinterpret_cast<uintptr_t>(stored->data()) % alignof(float) == 0)) {
+            tensor.data = *stored;
+            return true;
+        }
+        auto block = arena.allocate(stored->size() * (widened ? 2 : 1));
+        stream.defer_copy({ block, *stored, widened });
+        tensor.data = block;
+        if (widened)
+            tensor.type = TensorType::F32;
         return true;
     }
 
@@ -364,6 +419,8 @@ namespace {
 
     bool read_tensor_data(Stream& stream, std::string const& name, Tensor& tensor, Arena& arena)
     {
+        if (stream.mapped())
+            return take_mapped(stream, name, tensor, arena);
         bool ok = false;
         if (tensor.type == TensorType::F16 && kept_as_f32(name, tensor.ne)) {
             ok = read_as_f32(stream, tensor, arena);
@@ -480,10 +537,14 @@ namespace {
         return {};
     }
 
-    std::expected<Model, std::string> load(ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral)
+    std::expected<Model, std::string> load(
+        ModelReader const& reader, std::optional<uint64_t> size, Deferral* deferral, MappedFile file = {})
     {
-        Stream stream(reader, size, deferral);
+        Stream stream(reader, size, deferral, file.bytes());
         Model model;
+        model.file = std::move(file);
+        if (stream.mapped())
+            model.arena.defer_faults();
         if (auto preamble = read_preamble(stream, model); !preamble)
             return std::unexpected(preamble.error());
         auto tensors = read_tensors(stream, model.hparams, [&](std::string const& name, Tensor& tensor) {
@@ -531,6 +592,44 @@ namespace {
 
 }
 
+namespace {
+
+    // The headers are read from the mapping as from a stream; the tensor data is only
+    // looked at, and every page mapped in once the headers are known to be sound.
+    std::expected<Model, std::string> load_mapped(MappedFile mapped)
+    {
+        std::span<uint8_t const> bytes = mapped.bytes();
+        size_t at = 0;
+        ModelReader reader = [&](void* dst, size_t n) {
+            n = std::min(n, bytes.size() - at);
+            std::memcpy(dst, bytes.data() + at, n);
+            at += n;
+            return n;
+        };
+        Deferral deferral { [&](size_t n) {
+                               if (n > bytes.size() - at)
+                                   return false;
+                               at += n;
+                               return true;
+                           },
+            {} };
+        auto model = load(reader, bytes.size(), &deferral, std::move(mapped));
+        if (!model)
+            return model;
+        if (!model->file.populate())
+            return error("cannot read the tensor data of the model file (did it shrink while it was read?)");
+        model->arena.fault_in();
+        for (auto const& copy : deferral.copies) {
+            if (copy.widen)
+                widen(copy.stored, copy.block);
+            else
+                std::memcpy(copy.block.data(), copy.stored.data(), copy.stored.size());
+        }
+        return model;
+    }
+
+}
+
 std::expected<void, std::string> check_model_file(char const* path)
 {
     File file(std::fopen(path, "rb"), std::fclose);
@@ -558,6 +657,9 @@ std::expected<Model, std::string> load_model_file(char const* path)
     File file(std::fopen(path, "rb"), std::fclose);
     if (!file)
         return error(std::string("cannot open '") + path + "': " + std::strerror(errno));
+    MappedFile mapped(fileno(file.get()));
+    if (!mapped.bytes().empty())
+        return load_mapped(std::move(mapped));
     auto size = size_of(file.get());
     ModelReader reader = [&](void* dst, size_t n) { return std::fread(dst, 1, n, file.get()); };
     if (!size)

@@ -32,8 +32,10 @@ using ModelReader = std::function<size_t(void* dst, size_t size)>;
 //     if (auto checked = check_model_file(path); !checked) refuse(checked.error());
 [[nodiscard]] std::expected<void, std::string> check_model_file(char const* path);
 
-// Reads a whole model file. When its size is known the headers are checked first, with the
-// tensor data skipped, and the data is then read on several threads at once.
+// Loads a whole model file. A regular file is mapped: its headers are checked first, and
+// the tensors are then used where they lie (vectors the engine wants in f32, and f32 data
+// the file does not align for floats, are copied out). Any other file is read with the
+// headers first and the tensor data after, on several threads at once.
 [[nodiscard]] std::expected<Model, std::string> load_model_file(char const* path);
 
 }

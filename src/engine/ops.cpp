@@ -73,17 +73,24 @@ namespace {
         }
     }
 
-    void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float* y, size_t n)
+    // The bias is added by the thread that wrote each range, in the same pass: a decoder
+    // step would otherwise wait on a second parallel loop per projection.
+    void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float const* bias,
+        float* y, size_t n)
     {
         auto const& kern = kernels::active();
         pool.run_ranges(n, [&](size_t first, size_t end) {
             for (size_t i = 0; i < m; ++i) {
+                float* out = y + i * n;
                 if (w.type == TensorType::F16) {
-                    kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, y + i * n + first);
-                    continue;
+                    kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, out + first);
+                } else {
+                    for (size_t row = first; row < end; ++row)
+                        out[row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
                 }
-                for (size_t row = first; row < end; ++row)
-                    y[i * n + row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
+                if (bias)
+                    for (size_t row = first; row < end; ++row)
+                        out[row] += bias[row];
             }
         });
     }
@@ -107,7 +114,7 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
     float* c, size_t ldc)
 {
     auto const& kern = kernels::active();
-    auto mr = static_cast<size_t>(kern.gemm_rows);
+    auto mr = static_cast<size_t>(kern.gemm_packed_rows);
     size_t n_panels = ceil_div(n, GEMM_NR);
     size_t row_blocks = ceil_div(m, ROW_BLOCK);
     size_t col_blocks = ceil_div(n_panels, PANEL_BLOCK);
@@ -121,14 +128,20 @@ void gemm_packed(ThreadPool& pool, float const* a, size_t lda, size_t m, size_t 
         for (size_t k0 = 0; k0 < k; k0 += K_BLOCK) {
             size_t kc = std::min(K_BLOCK, k - k0);
             pack_a(a, lda, row0, row1, k0, kc, mr, packed_a.data());
-            for (size_t p = panel0; p < panel1; ++p) {
+            for (size_t p = panel0; p < panel1;) {
                 float const* panel = panels + p * GEMM_NR * k + k0 * GEMM_NR;
-                int cols = static_cast<int>(std::min<size_t>(GEMM_NR, n - p * GEMM_NR));
+                size_t width = kern.gemm_micro_packed_pair && p + 1 < panel1 ? 2 : 1;
+                int cols = static_cast<int>(std::min<size_t>(width * GEMM_NR, n - p * GEMM_NR));
                 for (size_t r = row0; r < row1; r += mr) {
                     int rows = static_cast<int>(std::min<size_t>(mr, row1 - r));
-                    kern.gemm_micro_packed(packed_a.data() + (r - row0) * kc, panel, kc, c + r * ldc + p * GEMM_NR, ldc,
-                        rows, cols, k0 > 0);
+                    float const* a_rows = packed_a.data() + (r - row0) * kc;
+                    float* out = c + r * ldc + p * GEMM_NR;
+                    if (width == 2)
+                        kern.gemm_micro_packed_pair(a_rows, panel, GEMM_NR * k, kc, out, ldc, rows, cols, k0 > 0);
+                    else
+                        kern.gemm_micro_packed(a_rows, panel, kc, out, ldc, rows, cols, k0 > 0);
                 }
+                p += width;
             }
         }
     });
@@ -140,12 +153,12 @@ void linear(
     size_t n = w.rows;
     size_t k = w.cols;
     if (m <= SMALL_M) {
-        linear_small(pool, x, m, k, w, y, n);
-    } else {
-        workspace.packed.resize(packed_size(w));
-        pack_weight(pool, w, n, k, workspace.packed.data());
-        gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
+        linear_small(pool, x, m, k, w, bias ? bias->f32() : nullptr, y, n);
+        return;
     }
+    workspace.packed.resize(packed_size(w));
+    pack_weight(pool, w, n, k, workspace.packed.data());
+    gemm_packed(pool, x, k, m, k, workspace.packed.data(), n, y, n);
     if (!bias)
         return;
     float const* b = bias->f32();

@@ -43,11 +43,6 @@ void* map(size_t bytes)
         munmap(raw, aligned - start);
     if (size_t tail = start + size + slack - (aligned + size))
         munmap(reinterpret_cast<void*>(aligned + size), tail);
-#if defined(MADV_HUGEPAGE)
-    // Only the whole huge pages: a partly used one would cost up to 2 MiB of memory.
-    if (size_t whole = size / HUGE_PAGE * HUGE_PAGE)
-        madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
-#endif
     return reinterpret_cast<void*>(aligned);
 }
 

@@ -3,15 +3,17 @@
 #include <cstddef>
 
 // Anonymous memory faulted in before use. A page fault is expensive on the virtual
-// machines we run on (tens of microseconds), so touching 150 MB of weights in 4 KiB
-// pages costs more than reading them: one populate call maps a whole range without a
-// fault per page, and huge pages cut the page-table work 512-fold.
+// machines we run on (tens of microseconds): one populate call maps a whole range without
+// a fault per page. Huge pages are left to the system's default: where the host takes
+// back the memory a guest frees, a dictation after a pause got its huge pages from the
+// blocks the host had reclaimed, and faulting in 64 MB took 50 ms on four threads against
+// 11 ms in small pages, with runs no faster for them.
 namespace tessaryn::engine::pages {
 
 inline constexpr size_t HUGE_PAGE = size_t { 2 } << 20;
 
-// Maps `bytes` of memory, 2 MiB aligned when at least that large, with every
-// whole huge page inside it advised for huge pages. Nothing is faulted in yet.
+// Maps `bytes` of memory, 2 MiB aligned when at least that large. Nothing is faulted
+// in yet.
 // Throws std::bad_alloc.
 [[nodiscard]] void* map(size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;

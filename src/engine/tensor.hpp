@@ -13,11 +13,12 @@ enum class TensorType : int32_t {
 };
 
 // A weight read from the model file: innermost dimension first, data in C order, held
-// in the model's arena.
+// in the model's arena or where it lies in the mapped file (f16 data then at any
+// address, f32 data 4-byte aligned).
 struct Tensor {
     TensorType type = TensorType::F32;
     std::array<int64_t, 3> ne { 1, 1, 1 };
-    std::span<uint8_t> data;
+    std::span<uint8_t const> data;
 
     [[nodiscard]] int64_t count() const { return ne[0] * ne[1] * ne[2]; }
     [[nodiscard]] int64_t cols() const { return ne[0]; }

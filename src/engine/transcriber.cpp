@@ -263,9 +263,11 @@ RunState make_run_state(Model const& model)
 {
     RunState state;
     state.arena = std::make_unique<Arena>();
+    state.growing = std::make_unique<Arena>();
     state.arena->defer_faults();
+    state.growing->defer_faults(); // and never fault_in(): pages come in as they are written
     state.encoder = make_encoder_scratch(model, state.arena.get());
-    state.decoder = make_decoder_state(model, state.arena.get());
+    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get());
     state.arena->fault_in();
     return state;
 }

@@ -50,7 +50,10 @@ struct RunOptions {
 
 // Decoding state of one context: encoder and decoder buffers, results of the last run.
 struct RunState {
-    std::unique_ptr<Arena> arena; // the buffers of fixed size; declared first, freed last
+    // The buffers of fixed size, faulted in at once; the self-attention caches, faulted
+    // in as they fill. Declared first, freed last.
+    std::unique_ptr<Arena> arena;
+    std::unique_ptr<Arena> growing;
     EncoderScratch encoder;
     DecoderState decoder;
     // Every sampled token of every run on this state draws from this one generator, so
@@ -61,7 +64,8 @@ struct RunState {
 };
 
 // A state with every buffer of fixed size allocated and faulted in at once: a run
-// then touches little fresh memory, which is slow to fault in.
+// then touches little fresh memory, which is slow to fault in. The self-attention
+// caches are the exception: a window fills a few pages of them, not the megabytes.
 [[nodiscard]] RunState make_run_state(Model const& model);
 
 // Recognises a whole clip of 16 kHz mono samples window by window into state.segments.

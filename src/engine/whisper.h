@@ -109,6 +109,7 @@ char const* whisper_full_get_segment_text_from_state(struct whisper_state* state
 int64_t whisper_full_get_segment_t0_from_state(struct whisper_state* state, int i_segment);
 int64_t whisper_full_get_segment_t1_from_state(struct whisper_state* state, int i_segment);
 
+// Both return at once: the memory is given back on a short-lived thread of its own.
 void whisper_free_state(struct whisper_state* state);
 void whisper_free(struct whisper_context* ctx);
 

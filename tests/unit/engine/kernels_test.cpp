@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tessaryn::engine::test {
@@ -58,7 +60,8 @@ namespace {
         for (size_t i = 0; i < a.size(); ++i)
             h[i] = float_to_half(a[i]);
         for (auto const* t : tables()) {
-            for (size_t n : { size_t { 0 }, size_t { 7 }, size_t { 64 }, size_t { 1031 } }) {
+            for (size_t n :
+                { size_t { 0 }, size_t { 1 }, size_t { 7 }, size_t { 9 }, size_t { 64 }, size_t { 1031 } }) {
                 double want = 0, want_half = 0;
                 for (size_t i = 0; i < n; ++i) {
                     want += static_cast<double>(a[i]) * b[i];
@@ -74,6 +77,15 @@ namespace {
                     for (size_t r = 0; r < rows; ++r)
                         ASSERT_EQ(out[r], t->dot_f16(h.data() + 3 * r, b.data(), n)) << t->name << " row " << r;
                 }
+                if (n > 0) {
+                    std::vector<float> shifted(a.begin(), a.begin() + static_cast<long>(n));
+                    for (float& v : shifted)
+                        v -= 3.0f; // all negative: no zero to hide a wrong start
+                    EXPECT_EQ(t->max_of(shifted.data(), n), *std::max_element(shifted.begin(), shifted.end()))
+                        << t->name << " " << n;
+                    EXPECT_EQ(t->max_of(a.data(), n), *std::max_element(a.begin(), a.begin() + static_cast<long>(n)))
+                        << t->name << " " << n;
+                }
                 std::vector<float> e(a.begin(), a.begin() + static_cast<long>(n));
                 double sum = 0;
                 float got = t->exp_sum(e.data(), n, 0.5f);
@@ -82,6 +94,34 @@ namespace {
                     sum += std::exp(a[i] - 0.5);
                 }
                 EXPECT_NEAR(got, sum, 1e-5 * sum + 1e-6) << t->name;
+            }
+        }
+    }
+
+    // Weights used where they lie in a mapped model file can start at an odd address: the
+    // f16 kernels must read them there, giving what they give for an aligned copy.
+    TEST(Kernels, F16KernelsReadRowsAtOddAddresses)
+    {
+        auto a = values(1031, 3);
+        auto b = values(1031, 4);
+        std::vector<uint16_t> aligned(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            aligned[i] = float_to_half(a[i]);
+        std::vector<uint8_t> storage(aligned.size() * 2 + 1);
+        std::memcpy(storage.data() + 1, aligned.data(), aligned.size() * 2);
+        auto const* odd = reinterpret_cast<uint16_t const*>(storage.data() + 1);
+        for (auto const* t : tables()) {
+            for (size_t n : { size_t { 5 }, size_t { 64 }, size_t { 1031 } }) {
+                EXPECT_EQ(t->dot_f16(odd, b.data(), n), t->dot_f16(aligned.data(), b.data(), n)) << t->name << " " << n;
+                std::vector<float> want(n), got(n);
+                t->half_to_float_row(aligned.data(), want.data(), n);
+                t->half_to_float_row(odd, got.data(), n);
+                EXPECT_EQ(got, want) << t->name << " " << n;
+                size_t rows = (aligned.size() - n) / 5 + 1;
+                std::vector<float> row_want(rows), row_got(rows);
+                t->dot_f16_rows(aligned.data(), 5, b.data(), n, rows, row_want.data());
+                t->dot_f16_rows(odd, 5, b.data(), n, rows, row_got.data());
+                EXPECT_EQ(row_got, row_want) << t->name << " " << n;
             }
         }
     }
@@ -112,18 +152,21 @@ namespace {
         auto a = values(12 * lda, 3);
         auto panel = values(kc * kernels::GEMM_NR, 4);
         for (auto const* t : tables()) {
-            for (int rows = 1; rows <= t->gemm_rows; rows += 3) {
+            for (int rows : { 1, 4, 6, 7, 8, 10, 12 }) {
                 for (int cols : { 1, 9, 16 }) {
                     for (int variant = 0; variant < 4; ++variant) {
                         bool accumulate = variant & 1;
+                        if (rows > (variant < 2 ? t->gemm_rows : t->gemm_packed_rows))
+                            continue;
                         std::vector<float> c(12 * ldc, 0.25f);
                         if (variant < 2) {
                             t->gemm_micro(a.data(), lda, panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
                         } else {
-                            std::vector<float> packed(kc * static_cast<size_t>(t->gemm_rows), 0.0f);
+                            auto mr = static_cast<size_t>(t->gemm_packed_rows);
+                            std::vector<float> packed(kc * mr, 0.0f);
                             for (size_t k = 0; k < kc; ++k)
                                 for (int r = 0; r < rows; ++r)
-                                    packed[k * static_cast<size_t>(t->gemm_rows) + r] = a[r * lda + k];
+                                    packed[k * mr + r] = a[r * lda + k];
                             t->gemm_micro_packed(
                                 packed.data(), panel.data(), kc, c.data(), ldc, rows, cols, accumulate);
                         }
@@ -138,6 +181,69 @@ namespace {
                                 ASSERT_NEAR(c[r * ldc + j], want, 1e-4)
                                     << t->name << " rows " << rows << " cols " << cols << " at " << r << "," << j;
                             }
+                    }
+                }
+            }
+        }
+    }
+
+    // The two-panel tile must give every column bit for bit what the one-panel tile gives,
+    // so that a wider tile never changes a transcript.
+    TEST(Kernels, PanelPairTileSumsEachColumnAsTheSingleTile)
+    {
+        size_t const kc = 37, ldc = 45, stride = kc * kernels::GEMM_NR + 5;
+        auto panels = values(stride + kc * kernels::GEMM_NR, 6);
+        for (auto const* t : tables()) {
+            if (!t->gemm_micro_packed_pair)
+                continue;
+            auto mr = static_cast<size_t>(t->gemm_packed_rows);
+            auto packed = values(kc * mr, 7);
+            for (int rows : { 1, 5, static_cast<int>(mr) }) {
+                for (int cols : { 1, 16, 17, 25, 32 }) {
+                    for (bool accumulate : { false, true }) {
+                        auto start = values(mr * ldc, 8);
+                        std::vector<float> pair = start, single = start;
+                        t->gemm_micro_packed_pair(
+                            packed.data(), panels.data(), stride, kc, pair.data(), ldc, rows, cols, accumulate);
+                        t->gemm_micro_packed(packed.data(), panels.data(), kc, single.data(), ldc, rows,
+                            std::min(cols, kernels::GEMM_NR), accumulate);
+                        if (cols > kernels::GEMM_NR)
+                            t->gemm_micro_packed(packed.data(), panels.data() + stride, kc,
+                                single.data() + kernels::GEMM_NR, ldc, rows, cols - kernels::GEMM_NR, accumulate);
+                        for (size_t i = 0; i < pair.size(); ++i)
+                            ASSERT_EQ(std::bit_cast<uint32_t>(pair[i]), std::bit_cast<uint32_t>(single[i]))
+                                << t->name << " rows " << rows << " cols " << cols << " at " << i / ldc << ","
+                                << i % ldc;
+                    }
+                }
+            }
+        }
+    }
+
+    TEST(Kernels, UnpackedPanelPairTileSumsEachColumnAsTheSingleTile)
+    {
+        size_t const kc = 37, lda = 41, ldc = 45, stride = kc * kernels::GEMM_NR + 3;
+        auto a = values(12 * lda, 9);
+        auto panels = values(stride + kc * kernels::GEMM_NR, 10);
+        for (auto const* t : tables()) {
+            if (!t->gemm_micro_pair)
+                continue;
+            for (int rows : { 1, 7, t->gemm_rows }) {
+                for (int cols : { 1, 16, 17, 32 }) {
+                    for (bool accumulate : { false, true }) {
+                        auto start = values(static_cast<size_t>(t->gemm_rows) * ldc, 11);
+                        std::vector<float> pair = start, single = start;
+                        t->gemm_micro_pair(
+                            a.data(), lda, panels.data(), stride, kc, pair.data(), ldc, rows, cols, accumulate);
+                        t->gemm_micro(a.data(), lda, panels.data(), kc, single.data(), ldc, rows,
+                            std::min(cols, kernels::GEMM_NR), accumulate);
+                        if (cols > kernels::GEMM_NR)
+                            t->gemm_micro(a.data(), lda, panels.data() + stride, kc, single.data() + kernels::GEMM_NR,
+                                ldc, rows, cols - kernels::GEMM_NR, accumulate);
+                        for (size_t i = 0; i < pair.size(); ++i)
+                            ASSERT_EQ(std::bit_cast<uint32_t>(pair[i]), std::bit_cast<uint32_t>(single[i]))
+                                << t->name << " rows " << rows << " cols " << cols << " at " << i / ldc << ","
+                                << i % ldc;
                     }
                 }
             }

@@ -15,6 +15,19 @@
 namespace tessaryn::engine::test {
 namespace {
 
+    // The bytes written to a file and loaded from it, mapped as a dictation loads them.
+    std::expected<Model, std::string> load_file_bytes(Bytes const& bytes)
+    {
+        auto path = std::filesystem::temp_directory_path() / ("model-load-" + std::to_string(::getpid()) + ".bin");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        auto model = load_model_file(path.c_str());
+        std::filesystem::remove(path);
+        return model;
+    }
+
     TEST(ModelLoader, LoadsEveryTensorOfTheTinyModel)
     {
         for (bool tell_size : { true, false }) {
@@ -104,6 +117,10 @@ namespace {
                 ASSERT_EQ(read.type, tensor.type) << name;
                 ASSERT_EQ(read.data.size(), tensor.data.size()) << name;
                 EXPECT_EQ(std::memcmp(read.data.data(), tensor.data.data(), tensor.data.size()), 0) << name;
+                // The engine reads f32 data as floats wherever the file put it.
+                if (read.type == TensorType::F32) {
+                    EXPECT_EQ(reinterpret_cast<uintptr_t>(read.data.data()) % alignof(float), 0u) << name;
+                }
             }
             for (size_t length : { tensors_offset(bytes) + 40, bytes.size() - 1 }) {
                 write(length);
@@ -131,8 +148,8 @@ namespace {
         bytes.erase(bytes.begin() + static_cast<long>(data_at), bytes.begin() + static_cast<long>(record.end));
         auto const* raw = reinterpret_cast<uint8_t const*>(halves.data());
         bytes.insert(bytes.begin() + static_cast<long>(data_at), raw, raw + halves.size() * sizeof(uint16_t));
-        for (bool tell_size : { true, false }) {
-            auto model = load_bytes(bytes, tell_size);
+        for (int source = 0; source < 3; ++source) {
+            auto model = source == 2 ? load_file_bytes(bytes) : load_bytes(bytes, source == 0);
             ASSERT_TRUE(model) << model.error();
             Tensor const& bias = *model->decoder_ln.bias;
             ASSERT_EQ(bias.type, TensorType::F32);
@@ -173,8 +190,8 @@ namespace {
         for (size_t length : { size_t { 0 }, size_t { 2 }, size_t { 20 }, size_t { 60 }, tensors - 3, tensors + 5,
                  tensors + 40, full.size() - 1 }) {
             Bytes cut(full.begin(), full.begin() + static_cast<long>(length));
-            for (bool tell_size : { true, false }) {
-                auto model = load_bytes(cut, tell_size);
+            for (int source = 0; source < 3; ++source) {
+                auto model = source == 2 ? load_file_bytes(cut) : load_bytes(cut, source == 0);
                 ASSERT_FALSE(model) << "length " << length;
                 EXPECT_NE(model.error().find("unexpected end of file"), std::string::npos) << model.error();
             }
@@ -253,8 +270,8 @@ namespace {
         for (auto const& c : cases) {
             Bytes bytes = tiny_random_bytes();
             c.edit(bytes);
-            for (bool tell_size : { true, false }) {
-                auto model = load_bytes(bytes, tell_size);
+            for (int source = 0; source < 3; ++source) {
+                auto model = source == 2 ? load_file_bytes(bytes) : load_bytes(bytes, source == 0);
                 ASSERT_FALSE(model) << c.name;
                 EXPECT_NE(model.error().find(c.error), std::string::npos) << c.name << ": " << model.error();
             }
