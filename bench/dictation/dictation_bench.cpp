@@ -19,6 +19,10 @@
 #include "support/fake_speech_api.hpp"
 #include "synth_model/synth_model.hpp"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -125,11 +129,40 @@ bool has_key(nlohmann::json const& line, char const* key)
     return line.contains(key);
 }
 
+// Taps the hotkey on a connection opened once; a tap's time is taken as its key events
+// leave, not before a connection is opened for them.
+class HotkeyTapper {
+public:
+    HotkeyTapper()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            throw std::runtime_error("no display");
+        m_code = XKeysymToKeycode(m_display, XK_Alt_R);
+    }
+    ~HotkeyTapper() { XCloseDisplay(m_display); }
+    HotkeyTapper(HotkeyTapper const&) = delete;
+    HotkeyTapper& operator=(HotkeyTapper const&) = delete;
+
+    // Returns the time of the press.
+    double tap()
+    {
+        double pressed = now_ms();
+        XTestFakeKeyEvent(m_display, m_code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, m_code, False, CurrentTime);
+        XSync(m_display, False);
+        return pressed;
+    }
+
+private:
+    Display* m_display;
+    KeyCode m_code = 0;
+};
+
 // The first press; returns the time of the press, or 0 when no samples arrived.
-double start_dictation(e2e::DriverProcess& driver, int i, std::vector<double>& start)
+double start_dictation(e2e::DriverProcess& driver, HotkeyTapper& hotkey, int i, std::vector<double>& start)
 {
-    double pressed = now_ms();
-    e2e::press_keys({ { "Alt_R", "tap" } });
+    double pressed = hotkey.tap();
     if (!driver.wait_for_count([](nlohmann::json const& line) { return has_key(line, "first_sample"); }, size_t(i + 1)))
         return 0;
     start.push_back(nth_line_ms(driver, "first_sample", i) - pressed);
@@ -143,7 +176,8 @@ bool wait_for_text(char const* target_text, std::string const& text, double dead
     return read_file(target_text) == text;
 }
 
-int cloud_dictations(int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host)
+int cloud_dictations(
+    int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host, HotkeyTapper& hotkey)
 {
     Home home("cloud");
     Config config;
@@ -160,7 +194,7 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
     std::vector<double> start, started, paste, stopped, transcribed, written;
     for (int i = 0; i < count; ++i) {
         reset_target(host, target_text);
-        double pressed = start_dictation(driver, i, start);
+        double pressed = start_dictation(driver, hotkey, i, start);
         if (pressed == 0) {
             std::cerr << "no samples arrived\n";
             return 1;
@@ -170,8 +204,7 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
         started.push_back(nth_event_ms(driver, "recording-state-changed", 4 * i) - pressed);
         e2e::play_into_microphone(speech.string());
 
-        pressed = now_ms();
-        e2e::press_keys({ { "Alt_R", "tap" } });
+        pressed = hotkey.tap();
         if (!wait_for_text(target_text, TRANSCRIPT, pressed + 10000)) {
             std::cerr << "dictation " << i << " pasted nothing\n";
             return 1;
@@ -194,7 +227,8 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
     return 0;
 }
 
-int local_dictations(int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host)
+int local_dictations(
+    int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host, HotkeyTapper& hotkey)
 {
     Home home("local");
     Config config;
@@ -214,7 +248,7 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         after_engine, paste, own;
     for (int i = 0; i < count; ++i) {
         reset_target(host, target_text);
-        if (start_dictation(driver, i, start) == 0) {
+        if (start_dictation(driver, hotkey, i, start) == 0) {
             std::cerr << "no samples arrived\n";
             return 1;
         }
@@ -223,8 +257,7 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         while (now_ms() < first_sample + LOCAL_CLIP_MS)
             std::this_thread::sleep_for(1ms);
 
-        double pressed = now_ms();
-        e2e::press_keys({ { "Alt_R", "tap" } });
+        double pressed = hotkey.tap();
         if (!driver.wait_for_count(e2e::is_event("transcription-result"), size_t(i + 1), 20s)) {
             std::cerr << "dictation " << i << " gave no transcript (see the driver's log)\n";
             return 1;
@@ -290,11 +323,12 @@ int main(int argc, char** argv)
     std::system(("espeak-ng -w '" + speech.string() + "' 'Testing one two'").c_str());
 
     platform::X11ScriptHost host;
+    HotkeyTapper hotkey;
     if (starts > 0) {
-        if (int failed = cloud_dictations(starts, target_text, speech, host))
+        if (int failed = cloud_dictations(starts, target_text, speech, host, hotkey))
             return failed;
     }
     if (locals > 0)
-        return local_dictations(locals, target_text, speech, host);
+        return local_dictations(locals, target_text, speech, host, hotkey);
     return 0;
 }
