@@ -9,7 +9,9 @@
 //
 // Local: the engine on a base-sized scripted model at its default thread count, with
 // recordings of 5 s; the second press → text in the field, split into the fixed waits,
-// the engine's stages (as the driver reports them) and the rest, the program's own work.
+// the engine's stages (as the driver reports them) and the rest, the program's own work;
+// the last part of that is the paste target's own handling of Ctrl+V (its clipboard
+// request, which our process answers, and its field update).
 //
 //     bench/dictation/run.sh [starts, default 100] [local dictations, default 10]
 #include "../../tests/e2e/dictation/driver_process.hpp"
@@ -245,7 +247,7 @@ int local_dictations(
     driver.wait_for([](nlohmann::json const& line) { return line.contains("driver"); });
 
     std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, engine,
-        after_engine, paste, own;
+        after_engine, paste, target, own;
     for (int i = 0; i < count; ++i) {
         reset_target(host, target_text);
         if (start_dictation(driver, hotkey, i, start) == 0) {
@@ -285,6 +287,7 @@ int local_dictations(
         before_engine.push_back(line_ms(run) - engine.back() - pressed);
         after_engine.push_back(line_ms(transcript) - line_ms(run));
         paste.push_back(total.back() - (line_ms(transcript) - pressed) - FIXED_WAITS_MS);
+        target.push_back(total.back() - (nth_line_ms(driver, "keystroke", i) - pressed));
         own.push_back(total.back() - FIXED_WAITS_MS - engine.back());
         std::this_thread::sleep_for(300ms);
     }
@@ -304,6 +307,7 @@ int local_dictations(
     summarise("    second press -> engine starts", before_engine);
     summarise("    engine ends -> transcript", after_engine);
     summarise("    transcript -> text, less fixed waits", paste);
+    summarise("      of which Ctrl+V sent -> text (target)", target);
     return 0;
 }
 

@@ -67,6 +67,40 @@ private:
     platform::X11ScriptHost m_real;
 };
 
+// Reports when each paste keystroke has been sent (the benchmark splits the paste there).
+class ReportingScriptHost final : public platform::ScriptHost {
+public:
+    explicit ReportingScriptHost(std::shared_ptr<platform::ScriptHost> real)
+        : m_real(std::move(real))
+    {
+    }
+    Result<platform::ScriptProcessExit> run_process(std::string_view source) override
+    {
+        return m_real->run_process(source);
+    }
+    std::unique_ptr<platform::InProcessScript> compile(std::string_view source) override
+    {
+        struct Reporting final : platform::InProcessScript {
+            std::unique_ptr<platform::InProcessScript> real;
+            platform::InProcessScriptOutcome execute() override
+            {
+                auto outcome = real->execute();
+                e2e::print_line({ { "keystroke", outcome.success } });
+                return outcome;
+            }
+        };
+        auto real = m_real->compile(source);
+        if (!real)
+            return nullptr;
+        auto reporting = std::make_unique<Reporting>();
+        reporting->real = std::move(real);
+        return reporting;
+    }
+
+private:
+    std::shared_ptr<platform::ScriptHost> m_real;
+};
+
 // Reports each clipboard write on standard output, so tests can order it against the HUD.
 class ReportingPasteboard final : public platform::Pasteboard {
 public:
@@ -185,9 +219,9 @@ int main(int argc, char** argv)
     auto services = std::make_shared<PlatformServices>();
     services->credentials = std::make_shared<headless::InMemoryCredentialStore>();
     if (broken() == "keystroke")
-        services->scripts = std::make_shared<KeystrokeRefusingHost>();
+        services->scripts = std::make_shared<ReportingScriptHost>(std::make_shared<KeystrokeRefusingHost>());
     else
-        services->scripts = std::make_shared<platform::X11ScriptHost>();
+        services->scripts = std::make_shared<ReportingScriptHost>(std::make_shared<platform::X11ScriptHost>());
     if (broken() == "pasteboard")
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());
     else
