@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// After gtest: Xlib's macros (None) clash with its names.
+#include "test_window.hpp"
 
 #include <chrono>
 #include <future>
@@ -20,45 +20,11 @@ namespace {
     constexpr char const* FRONTMOST
         = "tell application \"System Events\" to get name of first application process whose frontmost is true";
 
-    // A mapped window that refuses the input focus (no input hint, no WM_TAKE_FOCUS), so
-    // the window manager never makes it the active one.
-    class UnfocusableWindow {
-    public:
-        explicit UnfocusableWindow(char const* class_name)
-            : m_display(XOpenDisplay(nullptr))
-        {
-            if (!m_display)
-                return;
-            m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 120, 80, 0, 0, 0);
-            XClassHint hint { const_cast<char*>(class_name), const_cast<char*>(class_name) };
-            XSetClassHint(m_display, m_window, &hint);
-            XWMHints wm {};
-            wm.flags = InputHint;
-            wm.input = False;
-            XSetWMHints(m_display, m_window, &wm);
-            XMapWindow(m_display, m_window);
-            XSync(m_display, False);
-        }
-        ~UnfocusableWindow()
-        {
-            if (!m_display)
-                return;
-            XDestroyWindow(m_display, m_window);
-            XCloseDisplay(m_display);
-        }
-        UnfocusableWindow(UnfocusableWindow const&) = delete;
-        UnfocusableWindow& operator=(UnfocusableWindow const&) = delete;
-
-    private:
-        Display* m_display;
-        Window m_window = 0;
-    };
-
     TEST(X11ScriptHostEndToEnd, AFrontmostQueryDoesNotWaitForAnotherActivationToEnd)
     {
         if (env("DISPLAY").empty())
             GTEST_SKIP() << "needs scripts/test-env with x11";
-        UnfocusableWindow window("NeverInFront");
+        TestWindow window("NeverInFront", false);
         std::string const activate = "tell application \"NeverInFront\" to activate";
         // The window manager lists the window once it manages it.
         platform::X11ScriptHost lookup;
