@@ -9,7 +9,8 @@
 //
 // Local: the engine on a base-sized scripted model at its default thread count, with
 // recordings of 5 s; the second press → text in the field, split into the fixed waits,
-// the engine's stages (as the driver reports them) and the rest, the program's own work;
+// the engine's run (from the hand-over of the clip to its end, on the driver's timeline;
+// its stages as the engine reports them) and the rest, the program's own work;
 // the last part of that is the paste target's own handling of Ctrl+V (its clipboard
 // request, which our process answers, and its field update).
 //
@@ -243,10 +244,13 @@ int local_dictations(
         std::cerr << "cannot write the model\n";
         return 1;
     }
-    e2e::DriverProcess driver(TESSARYN_DRIVER, home.environment(), (home.dir / "driver.log").string());
+    auto environment = home.environment();
+    // The line local recognition logs as it hands the clip to the engine marks the engine's start.
+    environment["TESSARYN_LOG"] = "error,tessaryn_lib::transcription::local=info";
+    e2e::DriverProcess driver(TESSARYN_DRIVER, environment, (home.dir / "driver.log").string());
     driver.wait_for([](nlohmann::json const& line) { return line.contains("driver"); });
 
-    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, engine,
+    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, unstaged, engine,
         after_engine, paste, target, own;
     for (int i = 0; i < count; ++i) {
         reset_target(host, target_text);
@@ -283,7 +287,12 @@ int local_dictations(
         mel.push_back(r["mel_ms"].get<double>());
         encode.push_back(r["encode_ms"].get<double>());
         decode.push_back(r["decode_ms"].get<double>());
-        engine.push_back(load.back() + state.back() + mel.back() + encode.back() + decode.back());
+        // The engine's run on the process's timeline: from the hand-over to the end of its
+        // last stage, so that its work outside the stages it times counts as the engine's.
+        double staged = load.back() + state.back() + mel.back() + encode.back() + decode.back();
+        auto entered = nth_line(driver, "engine_enter", i);
+        engine.push_back(entered.is_null() ? staged : line_ms(run) - line_ms(entered));
+        unstaged.push_back(engine.back() - staged);
         before_engine.push_back(line_ms(run) - engine.back() - pressed);
         after_engine.push_back(line_ms(transcript) - line_ms(run));
         paste.push_back(total.back() - (line_ms(transcript) - pressed) - FIXED_WAITS_MS);
@@ -302,6 +311,7 @@ int local_dictations(
     summarise("    mel", mel);
     summarise("    encoder", encode);
     summarise("    decoder", decode);
+    summarise("    outside the timed stages", unstaged);
     summarise("  program's own work (rest)", own);
     summarise("    second press -> stop seen", stopped);
     summarise("    second press -> engine starts", before_engine);

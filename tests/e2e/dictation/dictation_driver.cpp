@@ -24,6 +24,7 @@
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
+#include <fmt/format.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -162,6 +163,19 @@ public:
     }
 };
 
+// Log lines go to standard error as usual; the line local recognition logs as it hands
+// the clip to the engine is also reported, so that the benchmark can place the engine's
+// run on the process's timeline.
+void log_to_stderr_and_mark_engine_entry(log::Level level, std::string_view target, std::string_view message)
+{
+    if (target == "tessaryn_lib::transcription::local" && message.starts_with("Local Whisper: "))
+        e2e::print_line({ { "engine_enter", true } });
+    constexpr char const* NAMES[] = { "OFF", "ERROR", "WARN", "INFO", "DEBUG", "TRACE" };
+    std::string line = fmt::format("[{} {}] {}\n", NAMES[static_cast<int>(level)], target, message);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 // Reports where each local recognition spent its time (for the benchmark).
 void report_engine_run(engine::RunReport const& report)
 {
@@ -206,6 +220,7 @@ void serve_command(e2e::DriverAppHandle& app, CommandTable const& commands, std:
 int main(int argc, char** argv)
 {
     log::init_from_env();
+    log::set_sink(log_to_stderr_and_mark_engine_entry);
     g_set_prgname("tessaryn");
     gdk_set_program_class("Tessaryn");
     gtk_init(&argc, &argv);
