@@ -9,7 +9,10 @@
 //
 // Local: the engine on a base-sized scripted model at its default thread count, with
 // recordings of 5 s; the second press → text in the field, split into the fixed waits,
-// the engine's stages (as the driver reports them) and the rest, the program's own work.
+// the engine's run (from the hand-over of the clip to its end, on the driver's timeline;
+// its stages as the engine reports them) and the rest, the program's own work;
+// the last part of that is the paste target's own handling of Ctrl+V (its clipboard
+// request, which our process answers, and its field update).
 //
 //     bench/dictation/run.sh [starts, default 100] [local dictations, default 10]
 #include "../../tests/e2e/dictation/driver_process.hpp"
@@ -18,6 +21,10 @@
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 #include "synth_model/synth_model.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -125,11 +132,40 @@ bool has_key(nlohmann::json const& line, char const* key)
     return line.contains(key);
 }
 
+// Taps the hotkey on a connection opened once; a tap's time is taken as its key events
+// leave, not before a connection is opened for them.
+class HotkeyTapper {
+public:
+    HotkeyTapper()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            throw std::runtime_error("no display");
+        m_code = XKeysymToKeycode(m_display, XK_Alt_R);
+    }
+    ~HotkeyTapper() { XCloseDisplay(m_display); }
+    HotkeyTapper(HotkeyTapper const&) = delete;
+    HotkeyTapper& operator=(HotkeyTapper const&) = delete;
+
+    // Returns the time of the press.
+    double tap()
+    {
+        double pressed = now_ms();
+        XTestFakeKeyEvent(m_display, m_code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, m_code, False, CurrentTime);
+        XSync(m_display, False);
+        return pressed;
+    }
+
+private:
+    Display* m_display;
+    KeyCode m_code = 0;
+};
+
 // The first press; returns the time of the press, or 0 when no samples arrived.
-double start_dictation(e2e::DriverProcess& driver, int i, std::vector<double>& start)
+double start_dictation(e2e::DriverProcess& driver, HotkeyTapper& hotkey, int i, std::vector<double>& start)
 {
-    double pressed = now_ms();
-    e2e::press_keys({ { "Alt_R", "tap" } });
+    double pressed = hotkey.tap();
     if (!driver.wait_for_count([](nlohmann::json const& line) { return has_key(line, "first_sample"); }, size_t(i + 1)))
         return 0;
     start.push_back(nth_line_ms(driver, "first_sample", i) - pressed);
@@ -143,7 +179,8 @@ bool wait_for_text(char const* target_text, std::string const& text, double dead
     return read_file(target_text) == text;
 }
 
-int cloud_dictations(int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host)
+int cloud_dictations(
+    int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host, HotkeyTapper& hotkey)
 {
     Home home("cloud");
     Config config;
@@ -160,7 +197,7 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
     std::vector<double> start, started, paste, stopped, transcribed, written;
     for (int i = 0; i < count; ++i) {
         reset_target(host, target_text);
-        double pressed = start_dictation(driver, i, start);
+        double pressed = start_dictation(driver, hotkey, i, start);
         if (pressed == 0) {
             std::cerr << "no samples arrived\n";
             return 1;
@@ -170,8 +207,7 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
         started.push_back(nth_event_ms(driver, "recording-state-changed", 4 * i) - pressed);
         e2e::play_into_microphone(speech.string());
 
-        pressed = now_ms();
-        e2e::press_keys({ { "Alt_R", "tap" } });
+        pressed = hotkey.tap();
         if (!wait_for_text(target_text, TRANSCRIPT, pressed + 10000)) {
             std::cerr << "dictation " << i << " pasted nothing\n";
             return 1;
@@ -194,7 +230,8 @@ int cloud_dictations(int count, char const* target_text, fs::path const& speech,
     return 0;
 }
 
-int local_dictations(int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host)
+int local_dictations(
+    int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host, HotkeyTapper& hotkey)
 {
     Home home("local");
     Config config;
@@ -207,14 +244,17 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         std::cerr << "cannot write the model\n";
         return 1;
     }
-    e2e::DriverProcess driver(TESSARYN_DRIVER, home.environment(), (home.dir / "driver.log").string());
+    auto environment = home.environment();
+    // The line local recognition logs as it hands the clip to the engine marks the engine's start.
+    environment["TESSARYN_LOG"] = "error,tessaryn_lib::transcription::local=info";
+    e2e::DriverProcess driver(TESSARYN_DRIVER, environment, (home.dir / "driver.log").string());
     driver.wait_for([](nlohmann::json const& line) { return line.contains("driver"); });
 
-    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, engine,
-        after_engine, paste, own;
+    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, unstaged, engine,
+        after_engine, paste, target, own;
     for (int i = 0; i < count; ++i) {
         reset_target(host, target_text);
-        if (start_dictation(driver, i, start) == 0) {
+        if (start_dictation(driver, hotkey, i, start) == 0) {
             std::cerr << "no samples arrived\n";
             return 1;
         }
@@ -223,8 +263,7 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         while (now_ms() < first_sample + LOCAL_CLIP_MS)
             std::this_thread::sleep_for(1ms);
 
-        double pressed = now_ms();
-        e2e::press_keys({ { "Alt_R", "tap" } });
+        double pressed = hotkey.tap();
         if (!driver.wait_for_count(e2e::is_event("transcription-result"), size_t(i + 1), 20s)) {
             std::cerr << "dictation " << i << " gave no transcript (see the driver's log)\n";
             return 1;
@@ -248,10 +287,16 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         mel.push_back(r["mel_ms"].get<double>());
         encode.push_back(r["encode_ms"].get<double>());
         decode.push_back(r["decode_ms"].get<double>());
-        engine.push_back(load.back() + state.back() + mel.back() + encode.back() + decode.back());
+        // The engine's run on the process's timeline: from the hand-over to the end of its
+        // last stage, so that its work outside the stages it times counts as the engine's.
+        double staged = load.back() + state.back() + mel.back() + encode.back() + decode.back();
+        auto entered = nth_line(driver, "engine_enter", i);
+        engine.push_back(entered.is_null() ? staged : line_ms(run) - line_ms(entered));
+        unstaged.push_back(engine.back() - staged);
         before_engine.push_back(line_ms(run) - engine.back() - pressed);
         after_engine.push_back(line_ms(transcript) - line_ms(run));
         paste.push_back(total.back() - (line_ms(transcript) - pressed) - FIXED_WAITS_MS);
+        target.push_back(total.back() - (nth_line_ms(driver, "keystroke", i) - pressed));
         own.push_back(total.back() - FIXED_WAITS_MS - engine.back());
         std::this_thread::sleep_for(300ms);
     }
@@ -266,11 +311,13 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
     summarise("    mel", mel);
     summarise("    encoder", encode);
     summarise("    decoder", decode);
+    summarise("    outside the timed stages", unstaged);
     summarise("  program's own work (rest)", own);
     summarise("    second press -> stop seen", stopped);
     summarise("    second press -> engine starts", before_engine);
     summarise("    engine ends -> transcript", after_engine);
     summarise("    transcript -> text, less fixed waits", paste);
+    summarise("      of which Ctrl+V sent -> text (target)", target);
     return 0;
 }
 
@@ -290,11 +337,12 @@ int main(int argc, char** argv)
     std::system(("espeak-ng -w '" + speech.string() + "' 'Testing one two'").c_str());
 
     platform::X11ScriptHost host;
+    HotkeyTapper hotkey;
     if (starts > 0) {
-        if (int failed = cloud_dictations(starts, target_text, speech, host))
+        if (int failed = cloud_dictations(starts, target_text, speech, host, hotkey))
             return failed;
     }
     if (locals > 0)
-        return local_dictations(locals, target_text, speech, host);
+        return local_dictations(locals, target_text, speech, host, hotkey);
     return 0;
 }

@@ -124,20 +124,21 @@ namespace {
         return Error(DECODE_FAILED, Error(what, Error(std::move(reason))));
     }
 
+    // A data chunk that declares more values than the file holds fails as the read that
+    // runs out would; the values before are of no use then. Checked first, so that the
+    // loops below convert without a test per value.
     Result<std::vector<float>> read_floats(Header const& h, size_t count)
     {
         if (h.format.bits != 32)
             return std::unexpected(read_failure(
                 "Failed to read f32 sample", "cannot read " + std::to_string(h.format.bits) + "-bit samples as f32"));
-        std::vector<float> samples;
-        samples.reserve(std::min(count, h.data.size() / 4));
-        for (size_t i = 0; i < count; ++i) {
-            if (i * 4 + 4 > h.data.size())
-                return std::unexpected(read_failure("Failed to read f32 sample", "unexpected end of data"));
-            uint32_t bits = u32_at(h.data, i * 4);
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            samples.push_back(value);
+        if (count > h.data.size() / 4)
+            return std::unexpected(read_failure("Failed to read f32 sample", "unexpected end of data"));
+        std::vector<float> samples(count);
+        auto const* in = reinterpret_cast<unsigned char const*>(h.data.data());
+        for (size_t i = 0; i < count; ++i, in += 4) {
+            uint32_t bits = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+            std::memcpy(&samples[i], &bits, sizeof bits);
         }
         return samples;
     }
@@ -148,15 +149,17 @@ namespace {
             return std::unexpected(read_failure(
                 "Failed to read i16 sample", "cannot read " + std::to_string(h.format.bits) + "-bit samples as i16"));
         size_t width = h.format.bits / 8;
-        float scale = h.format.bits == 16 ? 32767.0f : std::ldexp(1.0f, h.format.bits - 1);
-        std::vector<float> samples;
-        samples.reserve(std::min(count, h.data.size() / width));
-        for (size_t i = 0; i < count; ++i) {
-            if ((i + 1) * width > h.data.size())
-                return std::unexpected(read_failure("Failed to read i16 sample", "unexpected end of data"));
-            int value = width == 2 ? static_cast<int16_t>(u16_at(h.data, i * 2))
-                                   : static_cast<int>(static_cast<uint8_t>(h.data[i])) - 128;
-            samples.push_back(static_cast<float>(value) / scale);
+        if (count > h.data.size() / width)
+            return std::unexpected(read_failure("Failed to read i16 sample", "unexpected end of data"));
+        float const scale = h.format.bits == 16 ? 32767.0f : std::ldexp(1.0f, h.format.bits - 1);
+        std::vector<float> samples(count);
+        auto const* in = reinterpret_cast<unsigned char const*>(h.data.data());
+        if (width == 2) {
+            for (size_t i = 0; i < count; ++i, in += 2)
+                samples[i] = static_cast<float>(static_cast<int16_t>(uint16_t(in[0] | in[1] << 8))) / scale;
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                samples[i] = static_cast<float>(static_cast<int>(in[i]) - 128) / scale;
         }
         return samples;
     }
@@ -185,6 +188,16 @@ std::vector<float> mix_to_mono(std::vector<float> const& samples, uint16_t chann
         return {};
     size_t frames = samples.size() / channels;
     std::vector<float> mono(frames);
+    if (channels == 2) {
+        // The common case, in a loop the compiler can vectorise; the same sums as below.
+        for (size_t f = 0; f < frames; ++f) {
+            float sum = 0.0f;
+            sum += samples[2 * f];
+            sum += samples[2 * f + 1];
+            mono[f] = sum / 2.0f;
+        }
+        return mono;
+    }
     for (size_t f = 0; f < frames; ++f) {
         float sum = 0.0f;
         for (size_t c = 0; c < channels; ++c)

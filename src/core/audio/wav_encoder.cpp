@@ -29,6 +29,15 @@ namespace {
             out[offset + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 
+    // The conversion of every sample, inlined into the encoding loop.
+    inline int16_t stored_sample(float value)
+    {
+        if (std::isnan(value))
+            return 0;
+        // The clamp keeps the product inside the 16-bit range; the cast truncates toward zero.
+        return static_cast<int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+    }
+
     Result<std::string> header(uint32_t sample_rate, uint16_t channels)
     {
         if (channels == 0)
@@ -65,11 +74,7 @@ namespace {
 
 int16_t wav_sample_from_float(float value)
 {
-    if (std::isnan(value))
-        return 0;
-    float scaled = std::clamp(value, -1.0f, 1.0f) * 32767.0f;
-    // Truncation toward zero; the clamp keeps it inside the 16-bit range.
-    return static_cast<int16_t>(std::clamp(std::trunc(scaled), -32768.0f, 32767.0f));
+    return stored_sample(value);
 }
 
 Result<std::string> encode_wav(std::span<float const> samples, uint32_t sample_rate, uint16_t channels)
@@ -83,9 +88,14 @@ Result<std::string> encode_wav(std::span<float const> samples, uint32_t sample_r
     if (header_size - 8 + data_bytes > std::numeric_limits<uint32_t>::max())
         return fail("Failed to write audio sample", Error("WAV data exceeds the 4 GiB limit of the format"));
 
-    wav->reserve(header_size + data_bytes);
-    for (float sample : samples)
-        put_u16(*wav, static_cast<uint16_t>(wav_sample_from_float(sample)));
+    // Written in place: appending value by value costs more than the conversion itself.
+    wav->resize(header_size + data_bytes);
+    auto* out = reinterpret_cast<unsigned char*>(wav->data() + header_size);
+    for (float sample : samples) {
+        auto value = static_cast<uint16_t>(stored_sample(sample));
+        *out++ = static_cast<unsigned char>(value & 0xFF);
+        *out++ = static_cast<unsigned char>(value >> 8);
+    }
 
     patch_u32(*wav, 4, static_cast<uint32_t>(wav->size() - 8));
     patch_u32(*wav, header_size - 4, static_cast<uint32_t>(data_bytes));

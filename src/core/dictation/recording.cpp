@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <tuple>
+#include <utility>
 
 namespace tessaryn {
 
@@ -78,7 +79,9 @@ namespace {
         CapturedAudio audio { {}, slot->sample_rate, slot->channels };
         {
             std::lock_guard samples_lock(slot->buffer->mutex);
-            audio.samples = slot->buffer->samples;
+            // Taken rather than copied: the recording and its buffer are dropped next, and a
+            // copy of a long clip would keep the audio callback waiting on this lock.
+            audio.samples = std::exchange(slot->buffer->samples, {});
         }
         // Dropping the recording stops the stream while `recording` is still held.
         slot.reset();

@@ -24,6 +24,7 @@
 #include "platform/linux/x11/x11_script_host.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
+#include <fmt/format.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -65,6 +66,40 @@ public:
 
 private:
     platform::X11ScriptHost m_real;
+};
+
+// Reports when each paste keystroke has been sent (the benchmark splits the paste there).
+class ReportingScriptHost final : public platform::ScriptHost {
+public:
+    explicit ReportingScriptHost(std::shared_ptr<platform::ScriptHost> real)
+        : m_real(std::move(real))
+    {
+    }
+    Result<platform::ScriptProcessExit> run_process(std::string_view source) override
+    {
+        return m_real->run_process(source);
+    }
+    std::unique_ptr<platform::InProcessScript> compile(std::string_view source) override
+    {
+        struct Reporting final : platform::InProcessScript {
+            std::unique_ptr<platform::InProcessScript> real;
+            platform::InProcessScriptOutcome execute() override
+            {
+                auto outcome = real->execute();
+                e2e::print_line({ { "keystroke", outcome.success } });
+                return outcome;
+            }
+        };
+        auto real = m_real->compile(source);
+        if (!real)
+            return nullptr;
+        auto reporting = std::make_unique<Reporting>();
+        reporting->real = std::move(real);
+        return reporting;
+    }
+
+private:
+    std::shared_ptr<platform::ScriptHost> m_real;
 };
 
 // Reports each clipboard write on standard output, so tests can order it against the HUD.
@@ -128,6 +163,19 @@ public:
     }
 };
 
+// Log lines go to standard error as usual; the line local recognition logs as it hands
+// the clip to the engine is also reported, so that the benchmark can place the engine's
+// run on the process's timeline.
+void log_to_stderr_and_mark_engine_entry(log::Level level, std::string_view target, std::string_view message)
+{
+    if (target == "tessaryn_lib::transcription::local" && message.starts_with("Local Whisper: "))
+        e2e::print_line({ { "engine_enter", true } });
+    constexpr char const* NAMES[] = { "OFF", "ERROR", "WARN", "INFO", "DEBUG", "TRACE" };
+    std::string line = fmt::format("[{} {}] {}\n", NAMES[static_cast<int>(level)], target, message);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 // Reports where each local recognition spent its time (for the benchmark).
 void report_engine_run(engine::RunReport const& report)
 {
@@ -172,6 +220,7 @@ void serve_command(e2e::DriverAppHandle& app, CommandTable const& commands, std:
 int main(int argc, char** argv)
 {
     log::init_from_env();
+    log::set_sink(log_to_stderr_and_mark_engine_entry);
     g_set_prgname("tessaryn");
     gdk_set_program_class("Tessaryn");
     gtk_init(&argc, &argv);
@@ -185,9 +234,9 @@ int main(int argc, char** argv)
     auto services = std::make_shared<PlatformServices>();
     services->credentials = std::make_shared<headless::InMemoryCredentialStore>();
     if (broken() == "keystroke")
-        services->scripts = std::make_shared<KeystrokeRefusingHost>();
+        services->scripts = std::make_shared<ReportingScriptHost>(std::make_shared<KeystrokeRefusingHost>());
     else
-        services->scripts = std::make_shared<platform::X11ScriptHost>();
+        services->scripts = std::make_shared<ReportingScriptHost>(std::make_shared<platform::X11ScriptHost>());
     if (broken() == "pasteboard")
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());
     else

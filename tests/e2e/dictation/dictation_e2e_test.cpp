@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// After gtest: Xlib's macros (None) clash with its names.
+#include "test_window.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,7 @@ namespace {
     using nlohmann::json;
 
     constexpr char const* TRANSCRIPT = "Hello from the speech fake.";
+    constexpr char const* OUR_CLASS = "Tessaryn";
     constexpr char const* NO_MICROPHONE = "No microphone found. Check System Settings → Privacy → Microphone.";
 
     uint32_t little_endian(std::string const& bytes, size_t offset, size_t size)
@@ -197,6 +201,32 @@ namespace {
         EXPECT_EQ(events(), expected);
         expect_hud_shown_bottom_centre_and_hidden_before_the_paste();
         EXPECT_EQ(front_class(), "PasteTarget");
+    }
+
+    // The bare-modifier monitor learns of focus changes as they happen: a press while our
+    // own window is in front reaches nothing; the first start follows the next press.
+    TEST_F(DictationEndToEnd, RightOptionIsIgnoredWhileOurWindowIsInFront)
+    {
+        start_driver();
+        TestWindow ours(OUR_CLASS, true);
+        platform::X11ScriptHost host;
+        for (int i = 0; i < 300 && front_class() != OUR_CLASS; ++i) {
+            (void)host.run_process("tell application \"Tessaryn\" to activate");
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(front_class(), OUR_CLASS);
+        press_keys({ { "Alt_R", "tap" } });
+        focus_empty_paste_target();
+        auto const back_in_the_target
+            = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+
+        dictate([] { press_keys({ { "Alt_R", "tap" } }); });
+        auto first_start = m_driver->wait_for(is_event("recording-state-changed"));
+        ASSERT_FALSE(first_start.is_null());
+        EXPECT_EQ(first_start["payload"], true);
+        EXPECT_GT(first_start["mono_us"].get<int64_t>(), back_in_the_target)
+            << "the press in our own window started a recording";
     }
 
     TEST_F(DictationEndToEnd, ACombinationSetAtRunTimeTakesOver)

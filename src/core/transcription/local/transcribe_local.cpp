@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -94,60 +95,82 @@ namespace {
         return std::string(text.substr(first, text.find_last_not_of(SPACE) - first + 1));
     }
 
+    // What a run leaves behind: the model and the run state, whose release (a few
+    // milliseconds for a base model) need not delay the text.
+    struct Leftovers {
+        ContextPtr ctx;
+        StatePtr state;
+    };
+
+    Result<std::string> recognise(
+        std::filesystem::path const& model_path, std::string const& wav, std::string const& prompt, Leftovers& left)
+    {
+        std::error_code ec;
+        auto status = std::filesystem::status(model_path, ec);
+        if (ec || !std::filesystem::exists(status))
+            return fail(fmt::format("Local Whisper model not found at {}. Download one from the whisper.cpp model "
+                                    "repository and point Tessaryn at it.",
+                model_path.string()));
+
+        TRY_ASSIGN(samples, samples_at_16k(wav));
+        log::info(LOG_TARGET, "Local Whisper: {} samples ({:.2f}s) at 16 kHz mono", samples.size(),
+            static_cast<float>(samples.size()) / 16000.0f);
+
+        std::string path = model_path.native();
+        if (!is_well_formed_utf8(path))
+            return fail("Model path is not valid UTF-8");
+        TRY_ASSIGN(loaded, load_context(path));
+        auto& ctx = left.ctx = std::move(loaded);
+        auto& state = left.state = StatePtr(whisper_init_state(ctx.get()));
+        if (!state)
+            return fail("Failed to create Whisper state", Error("whisper_init_state returned no state"));
+
+        if (prompt.find('\0') != std::string::npos)
+            return fail("Initial prompt contains null byte");
+        whisper_full_params params = full_params(prompt);
+
+        auto started = std::chrono::steady_clock::now();
+        if (samples.empty())
+            return fail("Local Whisper inference failed", Error("no samples"));
+        int code
+            = whisper_full_with_state(ctx.get(), state.get(), params, samples.data(), static_cast<int>(samples.size()));
+        if (code != 0)
+            return fail("Local Whisper inference failed", Error("error code " + std::to_string(code)));
+        std::chrono::duration<float> took = std::chrono::steady_clock::now() - started;
+        log::info(LOG_TARGET, "Local Whisper inference: {:.2f}s", took.count());
+
+        TRY_ASSIGN(text, joined_segments(state.get()));
+        return trimmed(text);
+    }
+
 }
 
 Result<std::string> transcribe_local(std::filesystem::path model_path, std::string wav, std::string prompt)
 {
-    std::error_code ec;
-    auto status = std::filesystem::status(model_path, ec);
-    if (ec || !std::filesystem::exists(status))
-        return fail(fmt::format("Local Whisper model not found at {}. Download one from the whisper.cpp model "
-                                "repository and point Tessaryn at it.",
-            model_path.string()));
-
-    TRY_ASSIGN(samples, samples_at_16k(wav));
-    log::info(LOG_TARGET, "Local Whisper: {} samples ({:.2f}s) at 16 kHz mono", samples.size(),
-        static_cast<float>(samples.size()) / 16000.0f);
-
-    std::string path = model_path.native();
-    if (!is_well_formed_utf8(path))
-        return fail("Model path is not valid UTF-8");
-    TRY_ASSIGN(ctx, load_context(path));
-    StatePtr state(whisper_init_state(ctx.get()));
-    if (!state)
-        return fail("Failed to create Whisper state", Error("whisper_init_state returned no state"));
-
-    if (prompt.find('\0') != std::string::npos)
-        return fail("Initial prompt contains null byte");
-    whisper_full_params params = full_params(prompt);
-
-    auto started = std::chrono::steady_clock::now();
-    if (samples.empty())
-        return fail("Local Whisper inference failed", Error("no samples"));
-    int code
-        = whisper_full_with_state(ctx.get(), state.get(), params, samples.data(), static_cast<int>(samples.size()));
-    if (code != 0)
-        return fail("Local Whisper inference failed", Error("error code " + std::to_string(code)));
-    std::chrono::duration<float> took = std::chrono::steady_clock::now() - started;
-    log::info(LOG_TARGET, "Local Whisper inference: {:.2f}s", took.count());
-
-    TRY_ASSIGN(text, joined_segments(state.get()));
-    return trimmed(text);
+    Leftovers left;
+    return recognise(model_path, wav, prompt, left);
 }
 
 std::future<Result<std::string>> spawn_local_transcription(
     Runtime& runtime, std::filesystem::path model_path, std::string wav, std::string prompt)
 {
-    return runtime.spawn_blocking([model_path = std::move(model_path), wav = std::move(wav),
-                                      prompt = std::move(prompt)]() mutable -> Result<std::string> {
-        try {
-            return transcribe_local(std::move(model_path), std::move(wav), std::move(prompt));
-        } catch (std::exception const& e) {
-            return fail("Local transcription task failed", Error(e.what()));
-        } catch (...) {
-            return fail("Local transcription task failed");
-        }
-    });
+    auto promise = std::make_shared<std::promise<Result<std::string>>>();
+    auto future = promise->get_future();
+    // A pool that drops the task unrun breaks the promise: the waiter gets that as an error.
+    (void)runtime.spawn_blocking(
+        [promise, model_path = std::move(model_path), wav = std::move(wav), prompt = std::move(prompt)]() mutable {
+            Leftovers left;
+            try {
+                auto text = recognise(model_path, wav, prompt, left);
+                promise->set_value(std::move(text));
+            } catch (std::exception const& e) {
+                promise->set_value(fail("Local transcription task failed", Error(e.what())));
+            } catch (...) {
+                promise->set_value(fail("Local transcription task failed"));
+            }
+            // The model and state go after the text is on its way.
+        });
+    return future;
 }
 
 }

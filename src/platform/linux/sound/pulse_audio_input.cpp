@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <fmt/format.h>
 #include <optional>
+#include <utility>
 
 namespace tessaryn::platform {
 
@@ -204,9 +205,10 @@ namespace {
     // handed on unchanged (the server converts to float32 at the asked rate and channels).
     class PulseRecordStream final : public AudioStream {
     public:
-        PulseRecordStream(
-            std::shared_ptr<PulseConnection> connection, AudioDataCallback on_data, AudioErrorCallback on_error)
+        PulseRecordStream(std::shared_ptr<PulseConnection> connection, std::shared_ptr<SpareStreamConnection> spare,
+            AudioDataCallback on_data, AudioErrorCallback on_error)
             : m_connection(std::move(connection))
+            , m_spare(std::move(spare))
             , m_on_data(std::move(on_data))
             , m_on_error(std::move(on_error))
         {
@@ -214,14 +216,19 @@ namespace {
 
         ~PulseRecordStream() override
         {
-            if (!m_stream)
-                return;
-            PulseConnection::Lock lock(*m_connection);
-            pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
-            // After this the loop thread calls none of our callbacks again.
+            if (m_stream) {
+                PulseConnection::Lock lock(*m_connection);
+                pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+                pa_stream_disconnect(m_stream);
+                pa_stream_unref(m_stream);
+                // After this the loop thread calls none of our callbacks again.
+            }
+            std::shared_ptr<PulseConnection> displaced;
+            {
+                std::lock_guard lock(m_spare->mutex);
+                displaced = std::exchange(m_spare->connection, std::move(m_connection));
+            }
         }
 
         Result<void> connect(std::string const& device, AudioInputConfig const& config)
@@ -297,6 +304,7 @@ namespace {
         }
 
         std::shared_ptr<PulseConnection> m_connection;
+        std::shared_ptr<SpareStreamConnection> m_spare;
         AudioDataCallback m_on_data;
         AudioErrorCallback m_on_error;
         pa_stream* m_stream { nullptr };
@@ -375,11 +383,22 @@ Result<AudioInputConfig> PulseAudioInput::default_input_config(std::string const
 Result<std::unique_ptr<AudioStream>> PulseAudioInput::build_input_stream(
     std::string const& device, AudioInputConfig const& config, AudioDataCallback on_data, AudioErrorCallback on_error)
 {
-    // Each stream gets a connection of its own, so that dropping it never waits on a query.
-    auto connection = PulseConnection::open();
-    if (!connection)
-        return std::unexpected(connection.error());
-    auto stream = std::make_unique<PulseRecordStream>(std::move(*connection), std::move(on_data), std::move(on_error));
+    // Each stream gets a connection of its own, so that dropping it never waits on a query:
+    // the one the last stream left when the server still has it, else a new one.
+    std::shared_ptr<PulseConnection> spare;
+    {
+        std::lock_guard lock(m_spare->mutex);
+        spare = std::move(m_spare->connection);
+    }
+    if (!spare || !spare->is_ready()) {
+        spare.reset();
+        auto opened = PulseConnection::open();
+        if (!opened)
+            return std::unexpected(opened.error());
+        spare = std::move(*opened);
+    }
+    auto stream
+        = std::make_unique<PulseRecordStream>(std::move(spare), m_spare, std::move(on_data), std::move(on_error));
     if (auto connected = stream->connect(device, config); !connected)
         return std::unexpected(connected.error());
     return std::unique_ptr<AudioStream>(std::move(stream));

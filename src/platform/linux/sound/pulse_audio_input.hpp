@@ -9,6 +9,13 @@ namespace tessaryn::platform {
 
 class PulseConnection;
 
+// The connection the last dropped stream leaves for the next stream: a stop then does not
+// wait for its loop thread to end, and the next start does not wait for a new handshake.
+struct SpareStreamConnection {
+    std::mutex mutex;
+    std::shared_ptr<PulseConnection> connection;
+};
+
 // The microphone on PulseAudio (or PipeWire's PulseAudio server): the server's default
 // source, its sample spec, and float32 record streams on it. A server that is not
 // running is "no default device"; nothing is spawned.
@@ -29,6 +36,7 @@ private:
 
     std::mutex m_mutex;
     std::shared_ptr<PulseConnection> m_connection;
+    std::shared_ptr<SpareStreamConnection> m_spare = std::make_shared<SpareStreamConnection>();
 };
 
 }

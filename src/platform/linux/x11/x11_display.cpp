@@ -111,6 +111,11 @@ int X11Display::sync_and_take_error()
 {
     if (!is_dead())
         XSync(m_display, False);
+    return take_error();
+}
+
+int X11Display::take_error()
+{
     std::lock_guard lock(owned().mutex);
     return std::exchange(owned().first_error[m_display], 0);
 }
@@ -141,7 +146,7 @@ namespace {
         }
         if (data)
             XFree(data);
-        display.sync_and_take_error();
+        display.take_error();
         return out;
     }
 
@@ -170,7 +175,7 @@ std::optional<WindowClass> window_class(X11Display& display, Window window)
             XFree(hint.res_class);
     }
     // A window that went away in between is a BadWindow here: no class.
-    if (display.sync_and_take_error() != 0)
+    if (display.take_error() != 0)
         return std::nullopt;
     return out;
 }

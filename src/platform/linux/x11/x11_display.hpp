@@ -31,6 +31,9 @@ public:
     // Waits for the server to handle every request so far; returns the first X error
     // code recorded since the last call (0 for none).
     int sync_and_take_error();
+    // The same without the wait, right after a request that has a reply: Xlib has handled
+    // every error up to that request by the time the reply is in.
+    int take_error();
 
     [[nodiscard]] Atom atom(char const* name);
 

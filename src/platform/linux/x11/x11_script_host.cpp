@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <thread>
+#include <variant>
 
 namespace tessaryn::platform {
 
@@ -39,7 +40,6 @@ Result<ScriptProcessExit> X11ScriptHost::run_process(std::string_view source)
     auto sentence = parse_script_sentence(source);
     if (!sentence || std::holds_alternative<PasteKeystroke>(*sentence))
         return failed_run(fmt::format("This script is not one the program can run. ({})", ERROR_SYNTAX));
-    std::lock_guard lock(m_mutex);
     if (std::holds_alternative<AskFrontmostApplication>(*sentence))
         return frontmost_application();
     return activate(std::get<ActivateApplication>(*sentence).name);
@@ -53,6 +53,7 @@ std::unique_ptr<InProcessScript> X11ScriptHost::compile(std::string_view source)
 
 ScriptProcessExit X11ScriptHost::frontmost_application()
 {
+    std::lock_guard lock(m_mutex);
     auto* x = display();
     if (!x)
         return failed_run(NO_DISPLAY);
@@ -65,8 +66,9 @@ ScriptProcessExit X11ScriptHost::frontmost_application()
     return ScriptProcessExit { true, 0, facts->class_name + "\n", "" };
 }
 
-ScriptProcessExit X11ScriptHost::activate(std::string const& name)
+std::variant<Window, ScriptProcessExit> X11ScriptHost::request_activation(std::string const& name)
 {
+    std::lock_guard lock(m_mutex);
     auto* x = display();
     if (!x)
         return failed_run(NO_DISPLAY);
@@ -93,14 +95,40 @@ ScriptProcessExit X11ScriptHost::activate(std::string const& name)
     XSendEvent(x->get(), x->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     if (x->sync_and_take_error() != 0 || x->is_dead())
         return failed_run(fmt::format("Application \"{}\" could not be activated. ({})", name, ERROR_NOT_RUNNING));
+    return *target;
+}
+
+std::optional<bool> X11ScriptHost::is_active(Window target)
+{
+    std::lock_guard lock(m_mutex);
+    // Whichever connection is current: window ids belong to the server, not to a connection.
+    auto* x = m_display.get();
+    if (!x || x->is_dead())
+        return std::nullopt;
+    if (active_window(*x) == target)
+        return true;
+    // A window that vanished meanwhile has no class any more.
+    if (x->is_dead() || !window_class(*x, target))
+        return std::nullopt;
+    return false;
+}
+
+// The lock is taken for each look only: a start that asks for the frontmost application
+// while an earlier dictation waits here is not held up by that wait.
+ScriptProcessExit X11ScriptHost::activate(std::string const& name)
+{
+    auto requested = request_activation(name);
+    if (auto* failed = std::get_if<ScriptProcessExit>(&requested))
+        return *failed;
+    Window const target = std::get<Window>(requested);
 
     auto deadline = std::chrono::steady_clock::now() + activation_timeout;
     for (;;) {
-        if (active_window(*x) == target)
-            return ScriptProcessExit { true, 0, "", "" };
-        // A window that vanished meanwhile has no class any more.
-        if (x->is_dead() || !window_class(*x, *target))
+        auto active = is_active(target);
+        if (!active)
             return failed_run(fmt::format("The window of \"{}\" went away. ({})", name, ERROR_NOT_RUNNING));
+        if (*active)
+            return ScriptProcessExit { true, 0, "", "" };
         if (std::chrono::steady_clock::now() > deadline)
             return failed_run(
                 fmt::format("Application \"{}\" did not come to the front. ({})", name, ERROR_NOT_RUNNING));

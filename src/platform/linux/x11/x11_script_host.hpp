@@ -5,6 +5,8 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <variant>
 
 namespace tessaryn::platform {
 
@@ -34,7 +36,12 @@ private:
     InProcessScriptOutcome send_paste_keystroke();
     ScriptProcessExit frontmost_application();
     ScriptProcessExit activate(std::string const& name);
+    // The window asked to come to the front, or why it could not be asked.
+    std::variant<unsigned long, ScriptProcessExit> request_activation(std::string const& name);
+    // Whether the window is in front; empty when it or the connection went away.
+    std::optional<bool> is_active(unsigned long window);
 
+    // Guards the connection: Xlib calls on it, and its reopening.
     std::mutex m_mutex;
     std::unique_ptr<X11Display> m_display;
 };

@@ -94,20 +94,24 @@ public:
         XISetMask(bits, XI_RawKeyRelease);
         XIEventMask mask { XIAllMasterDevices, sizeof(bits), bits };
         XISelectEvents(display->get(), display->root(), &mask, 1);
+        // Changes of the active window, so that a key event needs no query of its own.
+        XSelectInput(display->get(), display->root(), PropertyChangeMask);
         if (display->sync_and_take_error() != 0)
             return nullptr;
 
-        auto listener = std::unique_ptr<Listener>(new Listener(monitor, opcode));
+        auto listener = std::unique_ptr<Listener>(new Listener(monitor, opcode, display->atom("_NET_ACTIVE_WINDOW")));
         listener->read_caps_lock(*display);
+        listener->m_ours_in_front = our_window_has_focus(*display);
         listener->m_thread = std::make_unique<X11EventThread>(
             std::move(display), [raw = listener.get()](XEvent& event) { raw->on_event(event); });
         return listener;
     }
 
 private:
-    Listener(XInputKeyMonitor& monitor, int opcode)
+    Listener(XInputKeyMonitor& monitor, int opcode, Atom active_window)
         : m_monitor(monitor)
         , m_opcode(opcode)
+        , m_active_window(active_window)
     {
     }
 
@@ -120,6 +124,11 @@ private:
 
     void on_event(XEvent& event)
     {
+        if (event.type == PropertyNotify) {
+            if (event.xproperty.atom == m_active_window)
+                m_ours_in_front = our_window_has_focus(m_thread->display());
+            return;
+        }
         auto& cookie = event.xcookie;
         if (cookie.type != GenericEvent || cookie.extension != m_opcode)
             return;
@@ -137,12 +146,16 @@ private:
         }
         XFreeEventData(x.get(), &cookie);
         // The state is tracked always; only delivery stops while our window has focus.
-        if (changed && !our_window_has_focus(x))
+        if (changed && !m_ours_in_front)
             m_monitor.deliver(*changed);
     }
 
     XInputKeyMonitor& m_monitor;
     int m_opcode;
+    Atom m_active_window;
+    // Whether one of our windows is the active one, as of the last change of the active
+    // window; read and written on the listener's thread only.
+    bool m_ours_in_front { false };
     ModifierTracker m_tracker;
     std::unique_ptr<X11EventThread> m_thread;
 };

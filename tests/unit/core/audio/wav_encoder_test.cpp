@@ -43,8 +43,17 @@ TEST(WavEncoder, SampleConversionClampsTruncatesAndZeroesNaN)
         { INFINITY, 32767 },
         { -INFINITY, -32767 },
     };
-    for (auto const& c : cases)
+    std::vector<float> samples;
+    for (auto const& c : cases) {
         EXPECT_EQ(wav_sample_from_float(c.value), c.stored) << c.value;
+        samples.push_back(c.value);
+    }
+    // The file's data chunk holds the same values, in order.
+    auto wav = encode_wav(samples, 16000, 1);
+    ASSERT_TRUE(wav);
+    ASSERT_EQ(wav->size(), 44 + 2 * samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(static_cast<int16_t>(u16_at(*wav, 44 + 2 * i)), cases[i].stored) << cases[i].value;
 }
 
 TEST(WavEncoder, MonoAndStereoUseThePlainHeader)
