@@ -26,6 +26,15 @@ namespace {
             GTEST_SKIP() << "needs scripts/test-env with x11";
         TestWindow window("NeverInFront", false);
         std::string const activate = "tell application \"NeverInFront\" to activate";
+        // Something in front for the query to name, on any test desktop.
+        TestWindow in_front("InFront", true);
+        platform::X11ScriptHost front_maker;
+        for (int i = 0; i < 50; ++i) {
+            auto made = front_maker.run_process("tell application \"InFront\" to activate");
+            if (made && made->success)
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
         // The window manager lists the window once it manages it.
         platform::X11ScriptHost lookup;
         lookup.activation_timeout = 0ms;
