@@ -168,11 +168,12 @@ namespace {
     protected:
         // The HUD page draws a cyan outline: on a screenshot, such pixels fill the HUD's
         // place, 380 × 76 centred 100 above the bottom of the 1280 × 800 output.
+        // A shown window appears once its page has painted, a frame or two after the show.
         void expect_hud_drawn_bottom_centre()
         {
             auto shot = m_home / "recording.png";
-            run("grim " + quoted(shot.string()));
             if (std::string(TESSARYN_PAGES).ends_with("placeholder-dist")) {
+                run("grim " + quoted(shot.string()));
                 GTEST_LOG_(INFO) << "the pages are not built: the HUD's drawing is not checked";
                 return;
             }
@@ -186,7 +187,12 @@ namespace {
                 }
                 return count;
             };
-            EXPECT_GT(cyan_in("380x76+450+624"), 200) << "no HUD outline where the HUD belongs (" << shot << ")";
+            int outline = 0;
+            for (int i = 0; i < 30 && outline <= 200; ++i) {
+                run("grim " + quoted(shot.string()));
+                outline = cyan_in("380x76+450+624");
+            }
+            EXPECT_GT(outline, 200) << "no HUD outline where the HUD belongs (" << shot << ")";
             EXPECT_EQ(cyan_in("380x20+450+705"), 0) << "cyan below the HUD (" << shot << ")";
         }
 
