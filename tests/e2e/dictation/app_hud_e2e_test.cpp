@@ -6,10 +6,10 @@
 #include "../cases/app_process.hpp"
 #include "../cases/x11_actions.hpp"
 #include "driver_process.hpp"
+#include "paste_target.hpp"
 
 #include "../cases/text_helpers.hpp"
 #include "core/settings/config.hpp"
-#include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 
 #include <gtest/gtest.h>
@@ -63,39 +63,12 @@ namespace {
         return std::nullopt;
     }
 
-    std::string front_class()
-    {
-        platform::X11ScriptHost host;
-        auto exit = host.run_process(
-            "tell application \"System Events\" to get name of first application process whose frontmost is true");
-        return exit && exit->success ? exit->standard_output.substr(0, exit->standard_output.find('\n')) : "";
-    }
-
-    bool wait_for_pasted(std::string const& text, std::chrono::milliseconds timeout = 20s)
-    {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (read_file(env("PASTE_TARGET_TEXT")) == text)
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
+    // The window manager may still be handing the focus to main, which maps after the start
+    // line: the paste target is asked again a few times.
     void focus_empty_paste_target()
     {
-        platform::X11ScriptHost host;
-        // The window manager may still be handing the focus to main, which maps after the
-        // start line: ask again a few times.
-        auto activated = host.run_process("tell application \"PasteTarget\" to activate");
-        for (int attempt = 0; attempt < 3 && !(activated && activated->success); ++attempt) {
-            std::this_thread::sleep_for(300ms);
-            activated = host.run_process("tell application \"PasteTarget\" to activate");
-        }
-        ASSERT_TRUE(activated && activated->success)
-            << (activated ? activated->standard_error : activated.error().message());
-        press_keys({ { "Control_L", "down" }, { "a", "tap" }, { "Control_L", "up" }, { "Delete", "tap" } });
-        ASSERT_TRUE(wait_for_pasted(""));
+        auto failed = e2e::focus_empty_paste_target(4, 20s);
+        ASSERT_TRUE(failed.empty()) << failed;
     }
 
     class AppDictationEndToEnd : public ::testing::Test {
@@ -180,7 +153,7 @@ namespace {
 
         play_into_microphone(s_speech.string());
         press_keys({ { "Alt_R", "tap" } });
-        EXPECT_TRUE(wait_for_pasted(TRANSCRIPT)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
+        EXPECT_TRUE(wait_for_pasted(TRANSCRIPT, 20s)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
         EXPECT_TRUE(wait_for_hud(false)) << "the HUD is hidden for the paste, and still exists";
 
         // The next recording shows it again, and the paste still lands.
@@ -191,7 +164,7 @@ namespace {
         EXPECT_TRUE(wait_for_hud(true));
         play_into_microphone(s_speech.string());
         press_keys({ { "Alt_R", "tap" } });
-        EXPECT_TRUE(wait_for_pasted(TRANSCRIPT)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
+        EXPECT_TRUE(wait_for_pasted(TRANSCRIPT, 20s)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
         for (auto const& line : app->error_lines()) {
             EXPECT_FALSE(contains(line, "HUD window NOT FOUND")) << line;
             EXPECT_FALSE(contains(line, "sk-e2e")) << line;

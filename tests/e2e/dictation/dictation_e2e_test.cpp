@@ -2,6 +2,7 @@
 // microphone, a paste target window, the loopback speech-API fake, and the driver
 // process wiring the Linux layers. Run under scripts/test-env (x11, pulse, paste-target).
 #include "driver_process.hpp"
+#include "paste_target.hpp"
 
 #include "../cases/text_helpers.hpp"
 #include "core/settings/config.hpp"
@@ -92,33 +93,10 @@ namespace {
             ASSERT_EQ(front_class(), "PasteTarget");
         }
 
-        static std::string front_class()
-        {
-            platform::X11ScriptHost host;
-            auto exit = host.run_process(
-                "tell application \"System Events\" to get name of first application process whose frontmost is true");
-            return exit && exit->success ? exit->standard_output.substr(0, exit->standard_output.find('\n')) : "";
-        }
-
         static void focus_empty_paste_target()
         {
-            platform::X11ScriptHost host;
-            auto activated = host.run_process("tell application \"PasteTarget\" to activate");
-            ASSERT_TRUE(activated && activated->success)
-                << (activated ? activated->standard_error : activated.error().message());
-            press_keys({ { "Control_L", "down" }, { "a", "tap" }, { "Control_L", "up" }, { "Delete", "tap" } });
-            ASSERT_TRUE(wait_for_pasted(""));
-        }
-
-        static bool wait_for_pasted(std::string const& text, std::chrono::milliseconds timeout = 15s)
-        {
-            auto deadline = std::chrono::steady_clock::now() + timeout;
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (read_file(env("PASTE_TARGET_TEXT")) == text)
-                    return true;
-                std::this_thread::sleep_for(20ms);
-            }
-            return false;
+            auto failed = e2e::focus_empty_paste_target();
+            ASSERT_TRUE(failed.empty()) << failed;
         }
 
         // One dictation with the given press: start, speech, stop, then the paste.

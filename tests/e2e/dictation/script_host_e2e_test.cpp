@@ -1,6 +1,7 @@
 // The X11 automation sentences against a real X server and window manager. Run under
 // scripts/test-env (x11); without a display the tests skip.
 #include "../cases/text_helpers.hpp"
+#include "paste_target.hpp"
 #include "platform/linux/x11/x11_script_host.hpp"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,7 @@ namespace {
         std::string const activate = "tell application \"NeverInFront\" to activate";
         // Something in front for the query to name, on any test desktop.
         TestWindow in_front("InFront", true);
-        platform::X11ScriptHost front_maker;
-        for (int i = 0; i < 50; ++i) {
-            auto made = front_maker.run_process("tell application \"InFront\" to activate");
-            if (made && made->success)
-                break;
-            std::this_thread::sleep_for(20ms);
-        }
+        activate_application("InFront", 50, 20ms);
         // The window manager lists the window once it manages it.
         platform::X11ScriptHost lookup;
         lookup.activation_timeout = 0ms;
