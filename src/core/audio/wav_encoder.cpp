@@ -29,15 +29,6 @@ namespace {
             out[offset + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 
-    // The conversion of every sample, inlined into the encoding loop.
-    inline int16_t stored_sample(float value)
-    {
-        if (std::isnan(value))
-            return 0;
-        // The clamp keeps the product inside the 16-bit range; the cast truncates toward zero.
-        return static_cast<int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
-    }
-
     Result<std::string> header(uint32_t sample_rate, uint16_t channels)
     {
         if (channels == 0)
@@ -74,7 +65,10 @@ namespace {
 
 int16_t wav_sample_from_float(float value)
 {
-    return stored_sample(value);
+    if (std::isnan(value))
+        return 0;
+    // The clamp keeps the product inside the 16-bit range; the cast truncates toward zero.
+    return static_cast<int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
 }
 
 Result<std::string> encode_wav(std::span<float const> samples, uint32_t sample_rate, uint16_t channels)
@@ -92,7 +86,7 @@ Result<std::string> encode_wav(std::span<float const> samples, uint32_t sample_r
     wav->resize(header_size + data_bytes);
     auto* out = reinterpret_cast<unsigned char*>(wav->data() + header_size);
     for (float sample : samples) {
-        auto value = static_cast<uint16_t>(stored_sample(sample));
+        auto value = static_cast<uint16_t>(wav_sample_from_float(sample));
         *out++ = static_cast<unsigned char>(value & 0xFF);
         *out++ = static_cast<unsigned char>(value >> 8);
     }
