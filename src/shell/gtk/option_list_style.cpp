@@ -6,13 +6,20 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 namespace tessaryn::shell {
 
-std::string option_list_css(OptionListColors const& colors)
-{
-    return fmt::format("treeview.view {{ background-color: {}; color: {}; font-family: monospace; font-size: 13px; }}\n"
-                       "treeview.view:selected {{ background-color: {}; color: {}; }}\n",
-        colors.background, colors.text, colors.highlight_background, colors.highlight_text);
+namespace {
+
+    std::string option_list_css(OptionListColors const& colors)
+    {
+        return fmt::format(
+            "treeview.view {{ background-color: {}; color: {}; font-family: monospace; font-size: 13px; }}\n"
+            "treeview.view:selected {{ background-color: {}; color: {}; }}\n",
+            colors.background, colors.text, colors.highlight_background, colors.highlight_text);
+    }
+
 }
 
 void install_option_list_style(OptionListColors const& colors)

@@ -2,14 +2,11 @@
 
 #include "shell/context.hpp"
 
-#include <string>
-
 namespace tessaryn::shell {
 
 // A drop-down of a page opens as a GTK list in a pop-up window of its own, drawn in the
 // desktop's theme (often light) rather than the page's. This styles those lists for every
 // window of the program; the tray's menus are GTK menus and keep the theme.
-std::string option_list_css(OptionListColors const& colors);
 void install_option_list_style(OptionListColors const& colors);
 
 }
