@@ -1,6 +1,8 @@
 #include "engine/pages.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -54,46 +56,54 @@ void unmap(void* p, size_t bytes) noexcept
 
 namespace {
 
-    void populate_range(uintptr_t first, uintptr_t end) noexcept
+    bool populate_range(uintptr_t first, uintptr_t end, Access access) noexcept
     {
 #if defined(MADV_POPULATE_WRITE)
         // Older kernels answer EINVAL; the pages then fault in as they are touched.
-        if (end > first)
-            madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+        int advice = access == Access::read ? MADV_POPULATE_READ : MADV_POPULATE_WRITE;
+        return end <= first || madvise(reinterpret_cast<void*>(first), end - first, advice) == 0 || errno == EINVAL;
 #else
         (void)first;
         (void)end;
+        (void)access;
+        return true;
 #endif
     }
 
 }
 
-void populate(void* p, size_t bytes) noexcept
+bool populate(void const* p, size_t bytes, Access access) noexcept
 {
     if (!bytes)
-        return;
+        return true;
     auto first = reinterpret_cast<uintptr_t>(p) / SMALL_PAGE * SMALL_PAGE;
     auto end = round_up(reinterpret_cast<uintptr_t>(p) + bytes, SMALL_PAGE);
     size_t parts = std::min<size_t>(MAX_POPULATE_THREADS, (end - first) / POPULATE_PART);
     parts = std::min<size_t>(parts, std::max(1u, std::thread::hardware_concurrency()));
-    if (parts <= 1) {
-        populate_range(first, end);
-        return;
-    }
+    if (parts <= 1)
+        return populate_range(first, end, access);
     // Parts meet at huge-page boundaries, so no two threads fault in the same page.
     size_t part = (end - first) / parts;
     auto boundary = [&](size_t i) { return i == parts ? end : std::min(end, round_up(first + i * part, HUGE_PAGE)); };
+    std::atomic<bool> ok { true };
+    auto populate_part = [&](size_t i) {
+        if (!populate_range(boundary(i), boundary(i + 1), access))
+            ok = false;
+    };
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(parts - 1);
         for (size_t i = 1; i < parts; ++i)
-            helpers.emplace_back(populate_range, boundary(i), boundary(i + 1));
+            helpers.emplace_back(populate_part, i);
     } catch (...) {
-        // No thread to spare: the parts not started fault in when they are used.
+        // No thread to spare: this thread does the parts not started.
+        for (size_t i = helpers.size() + 1; i < parts; ++i)
+            populate_part(i);
     }
-    populate_range(first, boundary(1));
+    populate_part(0);
     for (auto& helper : helpers)
         helper.join();
+    return ok;
 }
 
 void discard(void* p, size_t bytes) noexcept
@@ -117,7 +127,10 @@ void unmap(void* p, size_t) noexcept
     std::free(p);
 }
 
-void populate(void*, size_t) noexcept { }
+bool populate(void const*, size_t, Access) noexcept
+{
+    return true;
+}
 
 void discard(void*, size_t) noexcept { }
 

@@ -18,10 +18,15 @@ inline constexpr size_t HUGE_PAGE = size_t { 2 } << 20;
 [[nodiscard]] void* map(size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;
 
-// Faults [p, p + bytes) in for writing without a fault per page; a no-op where the
-// kernel cannot. Large ranges are split over a few threads: zeroing fresh memory is
-// slow on a virtual machine whose host has not backed it yet, and it scales with cores.
-void populate(void* p, size_t bytes) noexcept;
+enum class Access { read, write };
+
+// Faults [p, p + bytes) in without a fault per page: for writing (fresh memory), or for
+// reading (a mapped file, read from the disk where the page cache lacks it). Large ranges
+// are split over a few threads: zeroing fresh memory is slow on a virtual machine whose
+// host has not backed it yet, and it scales with cores. False when the kernel refused a
+// page (for reading: one past the end of a file that shrank, or one that cannot be read);
+// true, and a no-op, where the kernel cannot populate at all.
+bool populate(void const* p, size_t bytes, Access access = Access::write) noexcept;
 
 // Gives the memory of [p, p + bytes) back; the range stays mapped and reads as zeros.
 void discard(void* p, size_t bytes) noexcept;
