@@ -11,6 +11,27 @@ namespace tessaryn::engine::kernels {
 
 namespace {
 
+    // Writes (or adds) the tile's first `rows` rows and `cols` columns to C.
+    template<int PANELS>
+    __attribute__((target("avx512f"))) inline void store_tile(
+        __m512 const (*acc)[PANELS], float* c, size_t ldc, int rows, int cols, bool accumulate)
+    {
+        __mmask16 mask[PANELS];
+        for (int p = 0; p < PANELS; ++p) {
+            int in_panel = std::clamp(cols - p * GEMM_NR, 0, GEMM_NR);
+            mask[p] = static_cast<__mmask16>(in_panel == GEMM_NR ? 0xffff : (1u << in_panel) - 1);
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (int p = 0; p < PANELS; ++p) {
+                float* out = c + static_cast<size_t>(r) * ldc + static_cast<size_t>(p) * GEMM_NR;
+                __m512 value = acc[r][p];
+                if (accumulate)
+                    value = _mm512_add_ps(value, _mm512_maskz_loadu_ps(mask[p], out));
+                _mm512_mask_storeu_ps(out, mask[p], value);
+            }
+        }
+    }
+
     // Twelve rows of A as it lies against one or two panels; with two, 24 accumulators.
     template<int PANELS>
     __attribute__((target("avx512f"))) inline void tile(float const* a, size_t lda, float const* panel,
@@ -35,17 +56,7 @@ namespace {
                     acc[r][p] = _mm512_fmadd_ps(v, b[p], acc[r][p]);
             }
         }
-        for (int p = 0; p < PANELS; ++p) {
-            int in_panel = std::clamp(cols - p * GEMM_NR, 0, GEMM_NR);
-            auto mask = static_cast<__mmask16>(in_panel == GEMM_NR ? 0xffff : (1u << in_panel) - 1);
-            for (int r = 0; r < rows; ++r) {
-                float* out = c + static_cast<size_t>(r) * ldc + static_cast<size_t>(p) * GEMM_NR;
-                __m512 value = acc[r][p];
-                if (accumulate)
-                    value = _mm512_add_ps(value, _mm512_maskz_loadu_ps(mask, out));
-                _mm512_mask_storeu_ps(out, mask, value);
-            }
-        }
+        store_tile<PANELS>(acc, c, ldc, rows, cols, accumulate);
     }
 
 }
@@ -88,20 +99,7 @@ namespace {
                     acc[r][p] = _mm512_fmadd_ps(v, b[p], acc[r][p]);
             }
         }
-        __mmask16 mask[PANELS];
-        for (int p = 0; p < PANELS; ++p) {
-            int in_panel = std::clamp(cols - p * GEMM_NR, 0, GEMM_NR);
-            mask[p] = static_cast<__mmask16>(in_panel == GEMM_NR ? 0xffff : (1u << in_panel) - 1);
-        }
-        for (int r = 0; r < rows; ++r) {
-            for (int p = 0; p < PANELS; ++p) {
-                float* out = c + static_cast<size_t>(r) * ldc + static_cast<size_t>(p) * GEMM_NR;
-                __m512 value = acc[r][p];
-                if (accumulate)
-                    value = _mm512_add_ps(value, _mm512_maskz_loadu_ps(mask[p], out));
-                _mm512_mask_storeu_ps(out, mask[p], value);
-            }
-        }
+        store_tile<PANELS>(acc, c, ldc, rows, cols, accumulate);
     }
 
 }
