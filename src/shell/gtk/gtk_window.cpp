@@ -40,14 +40,11 @@ GtkShellWindow::GtkShellWindow(GtkShell& shell, WindowConfig config)
     g_signal_connect(m_window, "draw", G_CALLBACK(on_draw), this);
     g_signal_connect(m_window, "focus-in-event", G_CALLBACK(on_focus), this);
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(on_focus), this);
-    g_signal_connect(m_web_view, "load-changed", G_CALLBACK(on_load_changed), this);
     apply_config();
 }
 
 GtkShellWindow::~GtkShellWindow()
 {
-    if (m_first_frame_timer)
-        g_source_remove(m_first_frame_timer);
     cancel_reveal();
     m_content_view.reset();
     g_signal_handlers_disconnect_by_data(m_web_view, this);
@@ -146,44 +143,9 @@ void GtkShellWindow::load()
     gtk_window_set_focus_on_map(GTK_WINDOW(m_window), FALSE);
 }
 
-void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self)
-{
-    auto* window = static_cast<GtkShellWindow*>(self);
-    if (event != WEBKIT_LOAD_FINISHED || window->m_config.visible || window->m_destroyed)
-        return;
-    g_signal_handlers_disconnect_by_func(window->m_web_view, reinterpret_cast<gpointer>(on_load_changed), self);
-    // Only a compositor can show a window at opacity 0; without one the frame would flash.
-    if (gtk_widget_get_visible(window->m_window) || !gdk_screen_is_composited(gtk_widget_get_screen(window->m_window)))
-        return;
-    gtk_widget_set_opacity(window->m_window, 0);
-    gtk_widget_show(window->m_window);
-    window->m_first_frame_timer = g_timeout_add(200, on_first_frame_drawn, self);
-}
-
-gboolean GtkShellWindow::on_first_frame_drawn(gpointer self)
-{
-    auto* window = static_cast<GtkShellWindow*>(self);
-    window->m_first_frame_timer = 0;
-    gtk_widget_hide(window->m_window);
-    gtk_widget_set_opacity(window->m_window, 1);
-    return G_SOURCE_REMOVE;
-}
-
-// A show or hide during the invisible first frame ends it: the window becomes what was asked.
-void GtkShellWindow::end_first_frame()
-{
-    if (!m_first_frame_timer)
-        return;
-    g_source_remove(m_first_frame_timer);
-    m_first_frame_timer = 0;
-    gtk_widget_hide(m_window);
-    gtk_widget_set_opacity(m_window, 1);
-}
-
 Result<void> GtkShellWindow::show()
 {
     TRY(require_alive());
-    end_first_frame();
     if (gtk_widget_get_visible(m_window))
         return {};
     // Only a compositor can show a window at opacity 0.
@@ -206,7 +168,6 @@ Result<void> GtkShellWindow::show()
 Result<void> GtkShellWindow::hide()
 {
     TRY(require_alive());
-    end_first_frame();
     cancel_reveal();
     gtk_widget_hide(m_window);
     gtk_widget_set_opacity(m_window, 1);
@@ -266,8 +227,7 @@ Result<void> GtkShellWindow::set_focus()
 Result<bool> GtkShellWindow::is_visible() const
 {
     TRY(require_alive());
-    // The invisible first frame is not a show.
-    return !m_first_frame_timer && gtk_widget_get_visible(m_window);
+    return gtk_widget_get_visible(m_window);
 }
 
 Result<void> GtkShellWindow::set_position(LogicalPosition position)

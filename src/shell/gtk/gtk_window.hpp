@@ -59,9 +59,6 @@ private:
     static gboolean on_draw(GtkWidget*, cairo_t*, gpointer self);
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     static gboolean on_focus(GtkWidget*, GdkEventFocus*, gpointer self);
-    static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
-    static gboolean on_first_frame_drawn(gpointer self);
-    void end_first_frame();
     struct PendingReveal {
         GtkShellWindow* window;
         GCancellable* cancellable;
@@ -80,12 +77,10 @@ private:
     std::optional<Color> m_background;
     bool m_has_shadow { true };
     bool m_destroyed { false };
-    // A window hidden at start is mapped once, invisibly, when its page has loaded, so that
-    // its first real show has a drawn frame instead of an empty one.
-    guint m_first_frame_timer { 0 };
-    // A page is not drawn while its window is hidden, so a window shown again could first
-    // show the frame it had when hidden (an old state of the page). It is shown at opacity 0
-    // until the page has painted a frame since, or for at most REVEAL_WAIT_MS.
+    // A page is not drawn while its window is hidden, so a window shown could first show
+    // nothing (never drawn yet) or the frame it had when hidden (an old state of the page).
+    // It is shown at opacity 0 until the page has painted a frame since, or for at most
+    // REVEAL_WAIT_MS.
     GCancellable* m_reveal { nullptr };
     guint m_reveal_timer { 0 };
     std::unique_ptr<GtkNativeView> m_content_view;
