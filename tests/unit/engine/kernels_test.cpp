@@ -25,6 +25,14 @@ namespace {
         return out;
     }
 
+    std::vector<uint16_t> halves_of(std::vector<float> const& values)
+    {
+        std::vector<uint16_t> out(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            out[i] = float_to_half(values[i]);
+        return out;
+    }
+
     std::vector<kernels::Table const*> tables()
     {
         std::vector<kernels::Table const*> out { &kernels::portable() };
@@ -56,9 +64,7 @@ namespace {
     {
         auto a = values(1031, 1);
         auto b = values(1031, 2);
-        std::vector<uint16_t> h(a.size());
-        for (size_t i = 0; i < a.size(); ++i)
-            h[i] = float_to_half(a[i]);
+        auto h = halves_of(a);
         for (auto const* t : tables()) {
             for (size_t n :
                 { size_t { 0 }, size_t { 1 }, size_t { 7 }, size_t { 9 }, size_t { 64 }, size_t { 1031 } }) {
@@ -104,9 +110,7 @@ namespace {
     {
         auto a = values(1031, 3);
         auto b = values(1031, 4);
-        std::vector<uint16_t> aligned(a.size());
-        for (size_t i = 0; i < a.size(); ++i)
-            aligned[i] = float_to_half(a[i]);
+        auto aligned = halves_of(a);
         std::vector<uint8_t> storage(aligned.size() * 2 + 1);
         std::memcpy(storage.data() + 1, aligned.data(), aligned.size() * 2);
         auto const* odd = reinterpret_cast<uint16_t const*>(storage.data() + 1);
