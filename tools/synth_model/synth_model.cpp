@@ -249,6 +249,32 @@ namespace {
         std::vector<std::vector<double>> m_basis; // unit rows of the chosen tokens
     };
 
+    // `v` with its mean taken out, then its part along each unit vector of `basis`, scaled to
+    // unit length.
+    void make_unit_direction(std::vector<double>& v, std::vector<std::vector<double>> const* basis)
+    {
+        size_t s = v.size();
+        double mean = 0;
+        for (double x : v)
+            mean += x / static_cast<double>(s);
+        for (double& x : v)
+            x -= mean;
+        if (basis)
+            for (auto const& b : *basis) {
+                double dot = 0;
+                for (size_t i = 0; i < s; ++i)
+                    dot += v[i] * b[i];
+                for (size_t i = 0; i < s; ++i)
+                    v[i] -= dot * b[i];
+            }
+        double norm = 0;
+        for (double x : v)
+            norm += x * x;
+        norm = std::sqrt(norm);
+        for (double& x : v)
+            x /= norm;
+    }
+
     // Zero-mean rows of norm 4; the scripted tokens' rows are made orthogonal to each other.
     std::vector<float> Builder::scripted_embeddings(std::vector<int32_t> const& chosen)
     {
@@ -257,25 +283,7 @@ namespace {
         std::vector<std::vector<double>> basis;
         auto normalise = [&](size_t row, bool orthogonal) {
             std::vector<double> v(e.begin() + static_cast<long>(row * s), e.begin() + static_cast<long>((row + 1) * s));
-            double mean = 0;
-            for (double x : v)
-                mean += x / static_cast<double>(s);
-            for (double& x : v)
-                x -= mean;
-            if (orthogonal)
-                for (auto const& b : basis) {
-                    double dot = 0;
-                    for (size_t i = 0; i < s; ++i)
-                        dot += v[i] * b[i];
-                    for (size_t i = 0; i < s; ++i)
-                        v[i] -= dot * b[i];
-                }
-            double norm = 0;
-            for (double x : v)
-                norm += x * x;
-            norm = std::sqrt(norm);
-            for (double& x : v)
-                x /= norm;
+            make_unit_direction(v, orthogonal ? &basis : nullptr);
             if (orthogonal)
                 basis.push_back(v);
             for (size_t i = 0; i < s; ++i)
@@ -298,23 +306,7 @@ namespace {
             std::vector<double> v(s);
             for (double& x : v)
                 x = m_rng.uniform();
-            double mean = 0;
-            for (double x : v)
-                mean += x / static_cast<double>(s);
-            for (double& x : v)
-                x -= mean;
-            for (auto const& b : basis) {
-                double dot = 0;
-                for (size_t i = 0; i < s; ++i)
-                    dot += v[i] * b[i];
-                for (size_t i = 0; i < s; ++i)
-                    v[i] -= dot * b[i];
-            }
-            double norm = 0;
-            for (double x : v)
-                norm += x * x;
-            for (double& x : v)
-                x /= std::sqrt(norm);
+            make_unit_direction(v, &basis);
             basis.push_back(v);
             out.push_back(v);
         }
