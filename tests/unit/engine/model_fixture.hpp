@@ -33,6 +33,18 @@ inline std::expected<Model, std::string> load_bytes(Bytes const& bytes, bool tel
     return load_model(reader, tell_size ? std::optional<uint64_t>(bytes.size()) : std::nullopt);
 }
 
+// A fixed, speech-free clip of `n` samples in [-0.5, 0.5).
+inline std::vector<float> noise(size_t n)
+{
+    std::vector<float> samples(n);
+    uint32_t x = 12345;
+    for (auto& s : samples) {
+        x = x * 1664525u + 1013904223u;
+        s = static_cast<float>(static_cast<int32_t>(x)) / 4294967296.0f;
+    }
+    return samples;
+}
+
 inline int32_t read_i32(Bytes const& b, size_t at)
 {
     int32_t v;

@@ -1,3 +1,5 @@
+#include "model_fixture.hpp"
+
 #include "engine/whisper.h"
 #include "synth_model/synth_model.hpp"
 
@@ -43,17 +45,6 @@ namespace {
         void operator()(whisper_context* c) const { whisper_free(c); }
         void operator()(whisper_state* s) const { whisper_free_state(s); }
     };
-
-    std::vector<float> noise(size_t n)
-    {
-        std::vector<float> samples(n);
-        uint32_t x = 12345;
-        for (auto& s : samples) {
-            x = x * 1664525u + 1013904223u;
-            s = static_cast<float>(static_cast<int32_t>(x)) / 4294967296.0f;
-        }
-        return samples;
-    }
 
     struct Outcome {
         int code;

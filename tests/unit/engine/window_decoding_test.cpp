@@ -1,6 +1,7 @@
 // Whole clips through the engine's C interface and through the reference decoder.
 #include "engine/model_loader.hpp"
 #include "engine/whisper.h"
+#include "model_fixture.hpp"
 #include "reference_decoder.hpp"
 #include "synth_model/synth_model.hpp"
 
@@ -48,17 +49,6 @@ namespace {
         if (!slot)
             slot = std::make_unique<ModelOnDisk>(kind);
         return *slot;
-    }
-
-    std::vector<float> noise(size_t n)
-    {
-        std::vector<float> samples(n);
-        uint32_t x = 12345;
-        for (auto& s : samples) {
-            x = x * 1664525u + 1013904223u;
-            s = static_cast<float>(static_cast<int32_t>(x)) / 4294967296.0f;
-        }
-        return samples;
     }
 
     std::string describe(int64_t t0, int64_t t1, std::string const& text)
