@@ -47,16 +47,7 @@ for _ in $(seq 100); do [[ -e "$work/port" ]] && break; sleep 0.05; done
 export TESSARYN_OPENAI_BASE_URL="http://127.0.0.1:$(cat "$work/port")"
 unset OPENAI_API_KEY
 
-failures=0
-expect() {
-  local name=$1 expected=$2 actual=$3
-  if [[ "$actual" == "$expected" ]]; then
-    echo "ok - $name"
-  else
-    echo "FAILED - $name"; echo "  expected: $expected"; echo "  actual:   $actual"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/expect.sh"
 
 expect "save_settings answers null" '{"ok":true,"value":null}' \
   "$("$dev" invoke save_settings '{"openaiApiKey":"sk-saved-by-invoke-42"}')"
@@ -66,5 +57,5 @@ expect "the dictation's request carries the saved key" "Bearer sk-saved-by-invok
 expect "the transcript is pasted" '{"paste":"hello from the fake"}' \
   "$(grep -F '"paste"' <<<"$output")"
 
-echo "$((3 - failures)) passed, $failures failed"
+echo "$passed passed, $failures failed"
 ((failures == 0))

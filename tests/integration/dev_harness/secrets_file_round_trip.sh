@@ -5,19 +5,7 @@
 # log line holds the key.
 set -uo pipefail
 dev=$1
-failures=0
-passed=0
-
-expect() {
-  local name=$1 expected=$2 actual=$3
-  if [[ "$actual" == "$expected" ]]; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "FAILED - $name"; echo "  expected: $expected"; echo "  actual:   $actual"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/expect.sh"
 
 folder="$XDG_CONFIG_HOME/tessaryn"
 config="$folder/config.json"

@@ -3,17 +3,7 @@
 # saved key that lands in the keyring only, its preview, events and usage errors.
 set -uo pipefail
 dev=$1
-failures=0
-
-expect() {
-  local name=$1 expected=$2 actual=$3
-  if [[ "$actual" == "$expected" ]]; then
-    echo "ok - $name"
-  else
-    echo "FAILED - $name"; echo "  expected: $expected"; echo "  actual:   $actual"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/expect.sh"
 
 config="$XDG_CONFIG_HOME/tessaryn/config.json"
 
@@ -47,5 +37,5 @@ expect "bad JSON arguments are a usage error" 2 "$?"
 "$dev" 2>/dev/null
 expect "no subcommand is a usage error" 2 "$?"
 
-echo "$((14 - failures)) passed, $failures failed"
+echo "$passed passed, $failures failed"
 ((failures == 0))
