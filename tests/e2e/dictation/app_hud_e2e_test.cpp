@@ -135,7 +135,14 @@ namespace {
         // line); the person then goes back to their editor.
         for (int attempt = 0; attempt < 100 && front_class() != "Tessaryn"; ++attempt)
             std::this_thread::sleep_for(100ms);
-        focus_empty_paste_target();
+        // Main may ask for the focus once more as it finishes mapping: go back until the
+        // editor stays in front.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            focus_empty_paste_target();
+            std::this_thread::sleep_for(300ms);
+            if (front_class() == "PasteTarget")
+                break;
+        }
         ASSERT_EQ(front_class(), "PasteTarget");
 
         size_t from = app->error_count();
