@@ -14,7 +14,7 @@ else
   fi
 fi
 # The SIMD kernels use CPU-feature builtins this clang does not know; the compiler checks them.
-mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -v -E '^src/engine/kernels_' || true)
+mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -v -E '^src/engine/kernels_|^$' || true)
 ((${#files[@]})) || { echo "tidy: no C++ file changed"; exit 0; }
 # At most TESSARYN_TIDY_MAX files (default 40) keep the step within a few minutes on two cores.
 [[ "${TESSARYN_TIDY_ALL:-0}" == 1 ]] || files=("${files[@]:0:${TESSARYN_TIDY_MAX:-40}}")
