@@ -160,33 +160,36 @@ DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing
     return state;
 }
 
+size_t cross_cache_scratch_size(Model const& model)
+{
+    auto const& attn = model.decoder_layers.front().cross_attn;
+    MatrixView const kv[] = { matrix(*attn.key_w), matrix(*attn.value_w) };
+    return packed_size(kv);
+}
+
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
     std::span<float> scratch, DecoderState& state)
 {
     Dims d = dims_of(model);
-    auto const& kern = kernels::active();
-    assert(scratch.size() >= d.audio_ctx * d.state);
-    auto buffer = scratch.first(d.audio_ctx * d.state);
+    assert(scratch.size() >= cross_cache_scratch_size(model));
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];
-        linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.key_w), nullptr, buffer.data());
-        pool.run_ranges(d.audio_ctx, [&](size_t first, size_t end) {
-            for (size_t row = first; row < end; ++row)
-                for (size_t head = 0; head < d.n_head; ++head)
-                    kern.float_to_half_row(buffer.data() + row * d.state + head * d.head_dim,
-                        cache.cross_keys.data() + (head * d.audio_ctx + row) * d.head_dim, d.head_dim);
-        });
-        linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.value_w), attn.value_b,
-            buffer.data());
-        pool.run_ranges(d.state, [&](size_t first, size_t end) {
-            std::vector<float> column(d.audio_ctx);
-            for (size_t c = first; c < end; ++c) {
-                for (size_t j = 0; j < d.audio_ctx; ++j)
-                    column[j] = buffer[j * d.state + c];
-                kern.float_to_half_row(column.data(), cache.cross_values_t.data() + c * d.audio_ctx, d.audio_ctx);
-            }
-        });
+        MatrixView const kv[] = { matrix(*attn.key_w), matrix(*attn.value_w) };
+        GemmOutput const outputs[] = {
+            { .cols = d.state,
+                .store = GemmOutput::Store::HalfHeads,
+                .dst = cache.cross_keys.data(),
+                .head_dim = d.head_dim,
+                .n_rows = d.audio_ctx },
+            { .cols = d.state,
+                .store = GemmOutput::Store::HalfColumns,
+                .dst = cache.cross_values_t.data(),
+                .n_rows = d.audio_ctx,
+                .bias = attn.value_b->f32() },
+        };
+        Panels panels = pack_weights(pool, kv, scratch.data());
+        gemm(pool, encoder_output.data(), d.state, d.audio_ctx, panels, outputs);
     }
 }
 

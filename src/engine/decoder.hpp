@@ -37,8 +37,11 @@ struct DecoderState {
 // they are first written.
 [[nodiscard]] DecoderState make_decoder_state(Model const& model, Arena* arena = nullptr, Arena* growing = nullptr);
 
+// Floats of scratch that compute_cross_cache needs: one layer's key and value weights, packed.
+[[nodiscard]] size_t cross_cache_scratch_size(Model const& model);
+
 // Fills every layer's cross-attention cache from the encoder output of this window;
-// `scratch` (n_audio_ctx x n_state floats, the encoder's MLP buffer say) holds each projection.
+// `scratch` (the encoder's MLP buffer, say) holds each layer's packed weights.
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
     std::span<float> scratch, DecoderState& state);
 

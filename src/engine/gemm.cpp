@@ -1,0 +1,313 @@
+#include "engine/gemm.hpp"
+
+#include "engine/buffer.hpp"
+#include "engine/kernels.hpp"
+#include "engine/ops.hpp"
+#include "engine/thread_pool.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <numeric>
+
+namespace tessaryn::engine {
+
+namespace {
+
+    using kernels::GEMM_NR;
+
+    // The block of k each tile sums before adding to the output: part of every result's
+    // value (see gemm()), so it never changes with the machine.
+    constexpr size_t K_BLOCK = 256;
+    // A block of the output: its rows of A packed once per block of k serve every panel
+    // of its columns, and its sums stay in the core's own cache until they are finished.
+    constexpr size_t COLUMN_BLOCK = 512;
+    constexpr size_t MIN_COLUMN_BLOCK = 64;
+    constexpr size_t MAX_BLOCK_ROWS = 144;
+
+    size_t ceil_div(size_t a, size_t b)
+    {
+        return (a + b - 1) / b;
+    }
+
+    struct Plan {
+        size_t row_align; // the tile's rows
+        size_t row_units; // of row_align rows
+        size_t row_blocks;
+        size_t col_width;
+        size_t col_blocks;
+
+        [[nodiscard]] size_t row_start(size_t block, size_t m) const
+        {
+            return std::min(m, row_units * block / row_blocks * row_align);
+        }
+    };
+
+    // As many blocks per thread as every other thread has, where the rows allow it: the
+    // threads then finish together instead of one of them running a last block alone.
+    Plan plan_blocks(size_t m, size_t n, size_t threads, kernels::Table const& kern)
+    {
+        auto tile_rows = static_cast<size_t>(kern.gemm_packed_rows);
+        Plan p { tile_rows, ceil_div(m, tile_rows), 0, COLUMN_BLOCK, 0 };
+        // Few rows (a prompt): narrower columns give the threads their share.
+        while (p.col_width > MIN_COLUMN_BLOCK && p.row_units * ceil_div(n, p.col_width) < 2 * threads)
+            p.col_width /= 2;
+        size_t row_blocks = ceil_div(m, MAX_BLOCK_ROWS);
+        p.col_blocks = ceil_div(n, p.col_width);
+        size_t per_round = threads / std::gcd(p.col_blocks, threads);
+        p.row_blocks = std::min(p.row_units, ceil_div(row_blocks, per_round) * per_round);
+        return p;
+    }
+
+    void apply_arithmetic(kernels::Table const& kern, GemmOutput const& out, size_t row0, size_t rows, size_t c0,
+        size_t count, float* v, size_t ld)
+    {
+        float const* table = out.gelu ? gelu_table().data() : nullptr;
+        for (size_t r = 0; r < rows; ++r) {
+            float* x = v + r * ld;
+            if (out.bias)
+                for (size_t j = 0; j < count; ++j)
+                    x[j] += out.bias[c0 + j];
+            if (table)
+                kern.gelu_lookup(x, count, table);
+            if (out.scale != 1.0f)
+                for (size_t j = 0; j < count; ++j)
+                    x[j] *= out.scale;
+            if (out.add) {
+                float const* add = out.add + (row0 + r) * out.cols + c0;
+                for (size_t j = 0; j < count; ++j)
+                    x[j] += add[j];
+            }
+        }
+    }
+
+    // The attention's keys: per head, ceil(n_rows / 16) panels of head_dim x 16 keys,
+    // the keys past the last one zero.
+    void store_key_panels(
+        GemmOutput const& out, size_t row0, size_t rows, size_t c0, size_t count, float const* v, size_t ld)
+    {
+        auto* dst = static_cast<float*>(out.dst);
+        size_t hd = out.head_dim;
+        size_t head_stride = ceil_div(out.n_rows, GEMM_NR) * GEMM_NR * hd;
+        size_t padded = row0 + rows == out.n_rows ? ceil_div(out.n_rows, GEMM_NR) * GEMM_NR - out.n_rows : 0;
+        for (size_t j = 0; j < count; ++j) {
+            size_t head = (c0 + j) / hd;
+            size_t d = (c0 + j) % hd;
+            float* column = dst + head * head_stride + d * GEMM_NR;
+            for (size_t r = 0; r < rows + padded; ++r) {
+                size_t key = row0 + r;
+                column[key / GEMM_NR * GEMM_NR * hd + key % GEMM_NR] = r < rows ? v[r * ld + j] : 0.0f;
+            }
+        }
+    }
+
+    // The attention's values: per head, ceil(head_dim / 16) panels of n_rows x 16.
+    void store_value_panels(
+        GemmOutput const& out, size_t row0, size_t rows, size_t c0, size_t count, float const* v, size_t ld)
+    {
+        auto* dst = static_cast<float*>(out.dst);
+        size_t hd = out.head_dim;
+        size_t head_stride = ceil_div(hd, GEMM_NR) * GEMM_NR * out.n_rows;
+        for (size_t j = 0; j < count;) {
+            size_t head = (c0 + j) / hd;
+            size_t d = (c0 + j) % hd;
+            size_t run = std::min({ count - j, GEMM_NR - d % GEMM_NR, hd - d });
+            float* panel = dst + head * head_stride + d / GEMM_NR * GEMM_NR * out.n_rows + d % GEMM_NR;
+            // A head narrower than its panels leaves their last columns zero.
+            size_t tail = d + run == hd ? (GEMM_NR - hd % GEMM_NR) % GEMM_NR : 0;
+            for (size_t r = 0; r < rows; ++r) {
+                float* row = panel + (row0 + r) * GEMM_NR;
+                std::memcpy(row, v + r * ld + j, run * sizeof(float));
+                std::fill_n(row + run, tail, 0.0f);
+            }
+            j += run;
+        }
+    }
+
+    // f16, per head n_rows rows of head_dim: the decoder's cross-attention keys.
+    void store_half_heads(kernels::Table const& kern, GemmOutput const& out, size_t row0, size_t rows, size_t c0,
+        size_t count, float const* v, size_t ld)
+    {
+        auto* dst = static_cast<uint16_t*>(out.dst);
+        size_t hd = out.head_dim;
+        for (size_t r = 0; r < rows; ++r) {
+            for (size_t j = 0; j < count;) {
+                size_t head = (c0 + j) / hd;
+                size_t d = (c0 + j) % hd;
+                size_t run = std::min(count - j, hd - d);
+                kern.float_to_half_row(v + r * ld + j, dst + (head * out.n_rows + row0 + r) * hd + d, run);
+                j += run;
+            }
+        }
+    }
+
+    // f16, transposed: the decoder's cross-attention values.
+    void store_half_columns(kernels::Table const& kern, GemmOutput const& out, size_t row0, size_t rows, size_t c0,
+        size_t count, float const* v, size_t ld)
+    {
+        auto* dst = static_cast<uint16_t*>(out.dst);
+        thread_local std::vector<float> column;
+        column.resize(rows);
+        for (size_t j = 0; j < count; ++j) {
+            for (size_t r = 0; r < rows; ++r)
+                column[r] = v[r * ld + j];
+            kern.float_to_half_row(column.data(), dst + (c0 + j) * out.n_rows + row0, rows);
+        }
+    }
+
+    void store(kernels::Table const& kern, GemmOutput const& out, size_t row0, size_t rows, size_t c0, size_t count,
+        float const* v, size_t ld)
+    {
+        auto* dst = static_cast<float*>(out.dst);
+        switch (out.store) {
+        case GemmOutput::Store::Rows:
+            for (size_t r = 0; r < rows; ++r)
+                std::memcpy(dst + (row0 + r) * out.ld + c0, v + r * ld, count * sizeof(float));
+            break;
+        case GemmOutput::Store::AddToRows:
+            for (size_t r = 0; r < rows; ++r) {
+                float* row = dst + (row0 + r) * out.ld + c0;
+                for (size_t j = 0; j < count; ++j)
+                    row[j] += v[r * ld + j];
+            }
+            break;
+        case GemmOutput::Store::KeyPanels:
+            store_key_panels(out, row0, rows, c0, count, v, ld);
+            break;
+        case GemmOutput::Store::ValuePanels:
+            store_value_panels(out, row0, rows, c0, count, v, ld);
+            break;
+        case GemmOutput::Store::HalfHeads:
+            store_half_heads(kern, out, row0, rows, c0, count, v, ld);
+            break;
+        case GemmOutput::Store::HalfColumns:
+            store_half_columns(kern, out, row0, rows, c0, count, v, ld);
+            break;
+        }
+    }
+
+    // Hands columns [col0, col0 + cols) of a finished block to the outputs that own them.
+    void finish_block(kernels::Table const& kern, std::span<GemmOutput const> outputs, size_t row0, size_t rows,
+        size_t col0, size_t cols, float* sums)
+    {
+        size_t start = 0;
+        for (auto const& out : outputs) {
+            size_t begin = std::max(col0, start);
+            size_t end = std::min(col0 + cols, start + out.cols);
+            if (begin < end) {
+                float* v = sums + (begin - col0);
+                apply_arithmetic(kern, out, row0, rows, begin - start, end - begin, v, cols);
+                store(kern, out, row0, rows, begin - start, end - begin, v, cols);
+            }
+            start += out.cols;
+        }
+    }
+
+    struct Job {
+        kernels::Table const& kern;
+        float const* a;
+        size_t lda;
+        size_t m;
+        Panels w;
+        std::span<GemmOutput const> outputs;
+    };
+
+    // One block of the output: for each block of k, its rows of A packed, then every
+    // panel (or pair of panels) against every group of rows, the sums kept in this
+    // thread's buffer until the last block of k.
+    void run_block(Job const& job, size_t row0, size_t row1, size_t col0, size_t col1)
+    {
+        auto const& kern = job.kern;
+        auto mr = static_cast<size_t>(kern.gemm_packed_rows);
+        size_t rows = row1 - row0;
+        size_t cols = col1 - col0;
+        thread_local LargeVector<float> packed_a;
+        thread_local LargeVector<float> sums;
+        packed_a.resize(ceil_div(rows, mr) * mr * K_BLOCK);
+        sums.resize(rows * cols);
+        for (size_t k0 = 0; k0 < job.w.k; k0 += K_BLOCK) {
+            size_t kc = std::min(K_BLOCK, job.w.k - k0);
+            for (size_t r = 0; r < rows; r += mr)
+                kern.pack_a(job.a + (row0 + r) * job.lda + k0, job.lda, static_cast<int>(std::min(mr, rows - r)), kc,
+                    packed_a.data() + r * kc);
+            for (size_t p = col0 / GEMM_NR; p * GEMM_NR < col1;) {
+                size_t width = kern.gemm_micro_packed_pair && (p + 1) * GEMM_NR < col1 ? 2 : 1;
+                float const* panel = job.w.data + p * GEMM_NR * job.w.k + k0 * GEMM_NR;
+                int n_cols = static_cast<int>(std::min(width * GEMM_NR, col1 - p * GEMM_NR));
+                for (size_t r = 0; r < rows; r += mr) {
+                    int n_rows = static_cast<int>(std::min(mr, rows - r));
+                    float const* a = packed_a.data() + r * kc;
+                    float* out = sums.data() + r * cols + (p * GEMM_NR - col0);
+                    if (width == 2)
+                        kern.gemm_micro_packed_pair(a, panel, GEMM_NR * job.w.k, kc, out, cols, n_rows, n_cols, k0 > 0);
+                    else
+                        kern.gemm_micro_packed(a, panel, kc, out, cols, n_rows, n_cols, k0 > 0);
+                }
+                p += width;
+            }
+        }
+        finish_block(kern, job.outputs, row0, rows, col0, cols, sums.data());
+    }
+
+}
+
+size_t packed_size(std::span<MatrixView const> weights)
+{
+    size_t n = 0;
+    for (auto const& w : weights)
+        n += w.rows;
+    return ceil_div(n, GEMM_NR) * GEMM_NR * (weights.empty() ? 0 : weights[0].cols);
+}
+
+Panels pack_weights(ThreadPool& pool, std::span<MatrixView const> weights, float* dst, kernels::Table const& kern)
+{
+    size_t k = weights[0].cols;
+    size_t n = 0;
+    for (auto const& w : weights) {
+        assert(w.cols == k && n % GEMM_NR == 0);
+        n += w.rows;
+    }
+    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
+        size_t row = panel * GEMM_NR;
+        auto w = weights.begin();
+        for (; row >= w->rows; ++w)
+            row -= w->rows;
+        size_t count = std::min<size_t>(GEMM_NR, w->rows - row);
+        float* out = dst + panel * GEMM_NR * k;
+        if (w->type == TensorType::F16)
+            kern.pack_panel_f16(static_cast<uint16_t const*>(w->data) + row * k, k, count, k, out);
+        else
+            kern.pack_panel_f32(static_cast<float const*>(w->data) + row * k, k, count, k, out);
+    });
+    return { dst, n, k };
+}
+
+void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst)
+{
+    auto const& kern = kernels::active();
+    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
+        size_t first = panel * GEMM_NR;
+        kern.pack_panel_f32(src + first * ld, ld, std::min<size_t>(GEMM_NR, n - first), k, dst + panel * GEMM_NR * k);
+    });
+}
+
+void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& w, std::span<GemmOutput const> outputs,
+    kernels::Table const& kern)
+{
+    if (m == 0)
+        return;
+    Plan plan = plan_blocks(m, w.n, static_cast<size_t>(pool.size()), kern);
+    Job job { kern, a, lda, m, w, outputs };
+    // Consecutive tasks share their columns, so the threads that start together read the
+    // same weights.
+    pool.run(plan.row_blocks * plan.col_blocks, [&](size_t task) {
+        size_t row_block = task % plan.row_blocks;
+        size_t col0 = task / plan.row_blocks * plan.col_width;
+        size_t row0 = plan.row_start(row_block, m);
+        size_t row1 = plan.row_start(row_block + 1, m);
+        if (row0 < row1)
+            run_block(job, row0, row1, col0, std::min(w.n, col0 + plan.col_width));
+    });
+}
+
+}
