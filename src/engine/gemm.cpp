@@ -59,6 +59,29 @@ namespace {
         return p;
     }
 
+    // Element-wise steps, eight at a time so that the compiler's vectoriser takes them.
+    constexpr size_t LANES = 8;
+
+    void add_to(float* __restrict x, float const* __restrict y, size_t n)
+    {
+        size_t j = 0;
+        for (; j + LANES <= n; j += LANES)
+            for (size_t i = 0; i < LANES; ++i)
+                x[j + i] += y[j + i];
+        for (; j < n; ++j)
+            x[j] += y[j];
+    }
+
+    void scale(float* __restrict x, float factor, size_t n)
+    {
+        size_t j = 0;
+        for (; j + LANES <= n; j += LANES)
+            for (size_t i = 0; i < LANES; ++i)
+                x[j + i] *= factor;
+        for (; j < n; ++j)
+            x[j] *= factor;
+    }
+
     void apply_arithmetic(kernels::Table const& kern, GemmOutput const& out, size_t row0, size_t rows, size_t c0,
         size_t count, float* v, size_t ld)
     {
@@ -66,18 +89,13 @@ namespace {
         for (size_t r = 0; r < rows; ++r) {
             float* x = v + r * ld;
             if (out.bias)
-                for (size_t j = 0; j < count; ++j)
-                    x[j] += out.bias[c0 + j];
+                add_to(x, out.bias + c0, count);
             if (table)
                 kern.gelu_lookup(x, count, table);
             if (out.scale != 1.0f)
-                for (size_t j = 0; j < count; ++j)
-                    x[j] *= out.scale;
-            if (out.add) {
-                float const* add = out.add + (row0 + r) * out.cols + c0;
-                for (size_t j = 0; j < count; ++j)
-                    x[j] += add[j];
-            }
+                scale(x, out.scale, count);
+            if (out.add)
+                add_to(x, out.add + (row0 + r) * out.cols + c0, count);
         }
     }
 
@@ -165,11 +183,8 @@ namespace {
                 std::memcpy(dst + (row0 + r) * out.ld + c0, v + r * ld, count * sizeof(float));
             break;
         case GemmOutput::Store::AddToRows:
-            for (size_t r = 0; r < rows; ++r) {
-                float* row = dst + (row0 + r) * out.ld + c0;
-                for (size_t j = 0; j < count; ++j)
-                    row[j] += v[r * ld + j];
-            }
+            for (size_t r = 0; r < rows; ++r)
+                add_to(dst + (row0 + r) * out.ld + c0, v + r * ld, count);
             break;
         case GemmOutput::Store::KeyPanels:
             store_key_panels(out, row0, rows, c0, count, v, ld);
@@ -203,6 +218,20 @@ namespace {
         }
     }
 
+    // The output a block of plain rows can be summed in where it lies, or null.
+    GemmOutput const* rows_output(std::span<GemmOutput const> outputs, size_t col0, size_t col1, size_t& first_col)
+    {
+        size_t start = 0;
+        for (auto const& out : outputs) {
+            if (col0 >= start && col1 <= start + out.cols && out.store == GemmOutput::Store::Rows) {
+                first_col = col0 - start;
+                return &out;
+            }
+            start += out.cols;
+        }
+        return nullptr;
+    }
+
     struct Job {
         kernels::Table const& kern;
         float const* a;
@@ -212,19 +241,15 @@ namespace {
         std::span<GemmOutput const> outputs;
     };
 
-    // One block of the output: for each block of k, its rows of A packed, then every
-    // panel (or pair of panels) against every group of rows, the sums kept in this
-    // thread's buffer until the last block of k.
-    void run_block(Job const& job, size_t row0, size_t row1, size_t col0, size_t col1)
+    // C[rows x (col1 - col0)] (row stride ldc) = A's rows times the panels' columns: for
+    // each block of k, the rows of A packed, then every panel (or pair of panels) against
+    // every group of rows.
+    void multiply_block(Job const& job, size_t row0, size_t rows, size_t col0, size_t col1, float* c, size_t ldc)
     {
         auto const& kern = job.kern;
         auto mr = static_cast<size_t>(kern.gemm_packed_rows);
-        size_t rows = row1 - row0;
-        size_t cols = col1 - col0;
         thread_local LargeVector<float> packed_a;
-        thread_local LargeVector<float> sums;
         packed_a.resize(ceil_div(rows, mr) * mr * K_BLOCK);
-        sums.resize(rows * cols);
         for (size_t k0 = 0; k0 < job.w.k; k0 += K_BLOCK) {
             size_t kc = std::min(K_BLOCK, job.w.k - k0);
             for (size_t r = 0; r < rows; r += mr)
@@ -237,16 +262,33 @@ namespace {
                 for (size_t r = 0; r < rows; r += mr) {
                     int n_rows = static_cast<int>(std::min(mr, rows - r));
                     float const* a = packed_a.data() + r * kc;
-                    float* out = sums.data() + r * cols + (p * GEMM_NR - col0);
+                    float* out = c + r * ldc + (p * GEMM_NR - col0);
                     if (width == 2)
-                        kern.gemm_micro_packed_pair(a, panel, GEMM_NR * job.w.k, kc, out, cols, n_rows, n_cols, k0 > 0);
+                        kern.gemm_micro_packed_pair(a, panel, GEMM_NR * job.w.k, kc, out, ldc, n_rows, n_cols, k0 > 0);
                     else
-                        kern.gemm_micro_packed(a, panel, kc, out, cols, n_rows, n_cols, k0 > 0);
+                        kern.gemm_micro_packed(a, panel, kc, out, ldc, n_rows, n_cols, k0 > 0);
                 }
                 p += width;
             }
         }
-        finish_block(kern, job.outputs, row0, rows, col0, cols, sums.data());
+    }
+
+    // One block of the output, summed where it lies when it is plain rows, else in this
+    // thread's buffer until it is handed to its outputs.
+    void run_block(Job const& job, size_t row0, size_t row1, size_t col0, size_t col1)
+    {
+        size_t rows = row1 - row0;
+        size_t first_col = 0;
+        if (GemmOutput const* out = rows_output(job.outputs, col0, col1, first_col)) {
+            float* c = static_cast<float*>(out->dst) + row0 * out->ld + first_col;
+            multiply_block(job, row0, rows, col0, col1, c, out->ld);
+            apply_arithmetic(job.kern, *out, row0, rows, first_col, col1 - col0, c, out->ld);
+            return;
+        }
+        thread_local LargeVector<float> sums;
+        sums.resize(rows * (col1 - col0));
+        multiply_block(job, row0, rows, col0, col1, sums.data(), col1 - col0);
+        finish_block(job.kern, job.outputs, row0, rows, col0, col1 - col0, sums.data());
     }
 
 }

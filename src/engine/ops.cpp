@@ -31,25 +31,33 @@ namespace {
         return static_cast<uint16_t const*>(w.data);
     }
 
+}
+
+void project_rows(MatrixView const& w, float const* x, float const* bias, size_t first, size_t end, float* out)
+{
+    auto const& kern = kernels::active();
+    size_t k = w.cols;
+    if (w.type == TensorType::F16) {
+        kern.dot_f16_rows(f16_data(w) + first * k, k, x, k, end - first, out);
+    } else {
+        for (size_t row = first; row < end; ++row)
+            out[row - first] = kern.dot_f32(f32_data(w) + row * k, x, k);
+    }
+    if (bias)
+        for (size_t row = first; row < end; ++row)
+            out[row - first] += bias[row];
+}
+
+namespace {
+
     // The bias is added by the thread that wrote each range, in the same pass: a decoder
     // step would otherwise wait on a second parallel loop per projection.
-    void linear_small(ThreadPool& pool, float const* x, size_t m, size_t k, MatrixView const& w, float const* bias,
-        float* y, size_t n)
+    void linear_small(ThreadPool& pool, float const* x, size_t m, MatrixView const& w, float const* bias, float* y)
     {
-        auto const& kern = kernels::active();
+        size_t n = w.rows;
         pool.run_ranges(n, [&](size_t first, size_t end) {
-            for (size_t i = 0; i < m; ++i) {
-                float* out = y + i * n;
-                if (w.type == TensorType::F16) {
-                    kern.dot_f16_rows(f16_data(w) + first * k, k, x + i * k, k, end - first, out + first);
-                } else {
-                    for (size_t row = first; row < end; ++row)
-                        out[row] = kern.dot_f32(f32_data(w) + row * k, x + i * k, k);
-                }
-                if (bias)
-                    for (size_t row = first; row < end; ++row)
-                        out[row] += bias[row];
-            }
+            for (size_t i = 0; i < m; ++i)
+                project_rows(w, x + i * w.cols, bias, first, end, y + i * n + first);
         });
     }
 
@@ -59,7 +67,7 @@ void linear(
     ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias, float* y)
 {
     if (m <= SMALL_M) {
-        linear_small(pool, x, m, w.cols, w, bias ? bias->f32() : nullptr, y, w.rows);
+        linear_small(pool, x, m, w, bias ? bias->f32() : nullptr, y);
         return;
     }
     GemmOutput out { .cols = w.rows, .dst = y, .ld = w.rows, .bias = bias ? bias->f32() : nullptr };

@@ -27,6 +27,10 @@ void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, Ma
 void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, std::span<MatrixView const> weights,
     std::span<GemmOutput const> outputs);
 
+// Rows [first, end) of w times x (+ bias) into out[0, end - first), each summed as
+// linear() sums it for a few rows of x.
+void project_rows(MatrixView const& w, float const* x, float const* bias, size_t first, size_t end, float* out);
+
 // x[m x n] row by row: (x - mean) / sqrt(var + eps) * weight + bias, into out.
 void layer_norm(
     ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias, float* out);

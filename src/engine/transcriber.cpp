@@ -1,5 +1,6 @@
 #include "engine/transcriber.hpp"
 
+#include "engine/costs.hpp"
 #include "engine/logit_filter.hpp"
 #include "engine/mel.hpp"
 #include "engine/model.hpp"
@@ -147,6 +148,7 @@ namespace {
             static_cast<int>(std::lround(c.options.max_initial_ts / 0.02f)) };
         decoder.n_past = 0;
         decode(c.pool, c.model, prompt, decoder);
+        c.state.timings.decode_bytes += decoder_bytes(c.model, prompt.size());
         attempt.no_speech_prob = no_speech_probability(decoder.logits, c.model.vocab.special().nosp);
         int max_steps = std::min(
             c.model.hparams.n_text_ctx / 2 - 4, c.model.hparams.n_text_ctx - static_cast<int>(prompt.size()));
@@ -165,6 +167,7 @@ namespace {
             Token const next[] = { token };
             decode(c.pool, c.model, next, decoder);
             ++c.state.timings.n_decoded;
+            c.state.timings.decode_bytes += decoder_bytes(c.model, static_cast<size_t>(decoder.n_past));
         }
         if (step == max_steps && (!outcome.saw_timestamp || outcome.seek_delta < 1500))
             attempt.failed = true;
@@ -297,6 +300,7 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
         encode(pool, model, mel, w.seek, state.encoder);
         compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
         state.timings.encode_ms += elapsed_ms(started);
+        state.timings.encode_flops += encoder_flops(model);
         ++state.timings.n_windows;
 
         started = Clock::now();

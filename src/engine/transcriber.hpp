@@ -27,6 +27,8 @@ struct Timings {
     double decode_ms = 0;
     int n_decoded = 0; // decoder steps over sampled tokens
     int n_windows = 0;
+    double encode_flops = 0; // the arithmetic of the encoder windows run (see costs.hpp)
+    double decode_bytes = 0; // what the decoder passes read
 };
 
 struct RunOptions {
