@@ -1,6 +1,7 @@
 #include "engine/transcriber.hpp"
 
 #include "engine/costs.hpp"
+#include "engine/kernels.hpp"
 #include "engine/logit_filter.hpp"
 #include "engine/mel.hpp"
 #include "engine/model.hpp"
@@ -52,19 +53,20 @@ namespace {
         bool no_timestamps;
     };
 
-    float no_speech_probability(std::span<float const> logits, Token nosp)
+    float no_speech_probability(std::span<float const> logits, Token nosp, ThreadPool& pool)
     {
-        float max = *std::max_element(logits.begin(), logits.end());
-        double sum = 0.0;
-        for (float value : logits)
-            sum += std::exp(static_cast<double>(value - max));
+        float max = kernels::active().max_of(logits.data(), logits.size());
+        double sum = sum_of_exponentials(logits, max, &pool);
         return static_cast<float>(std::exp(static_cast<double>(logits[static_cast<size_t>(nosp)] - max)) / sum);
     }
 
     Token pick(std::vector<float> const& logprobs, std::mt19937* rng)
     {
-        if (!rng)
-            return static_cast<Token>(std::max_element(logprobs.begin(), logprobs.end()) - logprobs.begin());
+        if (!rng) {
+            // The first of the largest, as std::max_element finds it.
+            float best = kernels::active().max_of(logprobs.data(), logprobs.size());
+            return static_cast<Token>(std::find(logprobs.begin(), logprobs.end(), best) - logprobs.begin());
+        }
         thread_local std::vector<double> weights;
         weights.resize(logprobs.size());
         for (size_t id = 0; id < logprobs.size(); ++id)
@@ -149,13 +151,14 @@ namespace {
         decoder.n_past = 0;
         decode(c.pool, c.model, prompt, decoder);
         c.state.timings.decode_bytes += decoder_bytes(c.model, prompt.size());
-        attempt.no_speech_prob = no_speech_probability(decoder.logits, c.model.vocab.special().nosp);
+        attempt.no_speech_prob = no_speech_probability(decoder.logits, c.model.vocab.special().nosp, c.pool);
         int max_steps = std::min(
             c.model.hparams.n_text_ctx / 2 - 4, c.model.hparams.n_text_ctx - static_cast<int>(prompt.size()));
         StepOutcome outcome;
+        std::vector<float> logprobs;
         int step = 0;
         for (; step < max_steps; ++step) {
-            auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool);
+            filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool, logprobs);
             Token token = pick(logprobs, rng);
             if (step == 0)
                 attempt.first_timestamp = most_probable_timestamp(logprobs, c.model.vocab.special().timestamp_begin);
