@@ -33,10 +33,7 @@ namespace {
         return sum;
     }
 
-    // How far ahead of its reads an f16 dot product asks for the weights. A decoder step
-    // streams each weight once, and one core's own requests do not keep enough of them in
-    // flight to use the memory's bandwidth; a prefetch per cache line does, a quarter faster.
-    constexpr size_t PREFETCH_BYTES = 2048;
+    using x86::PREFETCH_BYTES;
 
     TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
     {

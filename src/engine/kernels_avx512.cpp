@@ -215,6 +215,62 @@ namespace {
                 dst[kk * MR + static_cast<size_t>(r)] = row[r][kk];
     }
 
+    TESSARYN_AVX512 __m256 high_half(__m512 v)
+    {
+        return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
+    }
+
+    // The four eight-lane chains of the AVX2 dot_f16, as two sixteen-lane ones, for a row
+    // whose length is a whole number of 32, folded as that kernel folds them.
+    TESSARYN_AVX512 __m256 dot_chains(uint16_t const* a, float const* b, size_t n)
+    {
+        __m512 s01 = _mm512_setzero_ps();
+        __m512 s23 = _mm512_setzero_ps();
+        for (size_t i = 0; i < n; i += 32) {
+            _mm_prefetch(reinterpret_cast<char const*>(a + i) + x86::PREFETCH_BYTES, _MM_HINT_T0);
+            s01 = _mm512_fmadd_ps(load16(a + i), _mm512_loadu_ps(b + i), s01);
+            s23 = _mm512_fmadd_ps(load16(a + i + 16), _mm512_loadu_ps(b + i + 16), s23);
+        }
+        return _mm256_add_ps(_mm256_add_ps(_mm512_castps512_ps256(s01), high_half(s01)),
+            _mm256_add_ps(_mm512_castps512_ps256(s23), high_half(s23)));
+    }
+
+    // x86::horizontal_sum of eight rows' chains at once, the same pairs added in the same
+    // order: the four halves, then lanes two apart, then neighbours.
+    TESSARYN_AVX512 void horizontal_sums8(__m256 const (&t)[8], float* out)
+    {
+        __m256 u[4];
+        for (int k = 0; k < 4; ++k)
+            u[k] = _mm256_add_ps(_mm256_permute2f128_ps(t[2 * k], t[2 * k + 1], 0x20),
+                _mm256_permute2f128_ps(t[2 * k], t[2 * k + 1], 0x31));
+        __m256 w[2];
+        for (int m = 0; m < 2; ++m)
+            w[m] = _mm256_add_ps(
+                _mm256_shuffle_ps(u[2 * m], u[2 * m + 1], 0x44), _mm256_shuffle_ps(u[2 * m], u[2 * m + 1], 0xee));
+        alignas(32) float sums[8];
+        _mm256_store_ps(sums, _mm256_add_ps(_mm256_shuffle_ps(w[0], w[1], 0x88), _mm256_shuffle_ps(w[0], w[1], 0xdd)));
+        // The lanes hold rows 0, 2, 4, 6, 1, 3, 5, 7.
+        for (int r = 0; r < 8; ++r)
+            out[r] = sums[(r % 2) * 4 + r / 2];
+    }
+
+    // Rows eight at a time where their length allows it; each value as dot_f16 gives it.
+    TESSARYN_AVX512 void dot_f16_rows(
+        uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
+    {
+        size_t r = 0;
+        if (n > 0 && n % 32 == 0) {
+            for (; r + 8 <= rows; r += 8) {
+                __m256 t[8];
+                for (size_t j = 0; j < 8; ++j)
+                    t[j] = dot_chains(a + (r + j) * stride, b, n);
+                horizontal_sums8(t, out + r);
+            }
+        }
+        for (; r < rows; ++r)
+            out[r] = avx2()->dot_f16(a + r * stride, b, n);
+    }
+
     // Finite scores only reach it, so the order of the comparisons cannot change the value.
     TESSARYN_AVX512 float max_of(float const* x, size_t n)
     {
@@ -241,7 +297,7 @@ namespace {
             __m512 e = x86::exp16(_mm512_sub_ps(_mm512_loadu_ps(x + i), m));
             _mm512_storeu_ps(x + i, e);
             sum = _mm256_add_ps(sum, _mm512_castps512_ps256(e));
-            sum = _mm256_add_ps(sum, _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(e), 1)));
+            sum = _mm256_add_ps(sum, high_half(e));
         }
         if (i + 8 <= n) {
             __m256 e = _mm512_castps512_ps256(
@@ -289,6 +345,7 @@ Table const* avx512()
     static bool const supported = avx2() && __builtin_cpu_supports("avx512f");
     static Table const table = [] {
         Table t = avx2() ? *avx2() : portable();
+        t.dot_f16_rows = dot_f16_rows;
         t.pack_panel_f32 = pack_panel_f32;
         t.pack_panel_f16 = pack_panel_f16;
         t.pack_a = pack_a;
