@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <numeric>
+#include <vector>
 
 namespace tessaryn::engine {
 
@@ -30,32 +30,35 @@ namespace {
         return (a + b - 1) / b;
     }
 
+    constexpr size_t MIN_BLOCK_ROWS = 32;
+
     struct Plan {
-        size_t row_align; // the tile's rows
-        size_t row_units; // of row_align rows
-        size_t row_blocks;
+        std::vector<size_t> row_starts; // block i is rows [row_starts[i], row_starts[i + 1])
         size_t col_width;
         size_t col_blocks;
 
-        [[nodiscard]] size_t row_start(size_t block, size_t m) const
-        {
-            return std::min(m, row_units * block / row_blocks * row_align);
-        }
+        [[nodiscard]] size_t row_blocks() const { return row_starts.size() - 1; }
     };
 
-    // As many blocks per thread as every other thread has, where the rows allow it: the
-    // threads then finish together instead of one of them running a last block alone.
+    // Blocks of rows that shrink as the product goes on: the first ones large, so that
+    // their packed rows of A serve many panels, the last ones small, so that the threads
+    // run out of work within a small block of each other instead of one finishing a
+    // large block alone.
     Plan plan_blocks(size_t m, size_t n, size_t threads, kernels::Table const& kern)
     {
-        auto tile_rows = static_cast<size_t>(kern.gemm_packed_rows);
-        Plan p { tile_rows, ceil_div(m, tile_rows), 0, COLUMN_BLOCK, 0 };
+        auto mr = static_cast<size_t>(kern.gemm_packed_rows);
+        Plan p { { 0 }, COLUMN_BLOCK, 0 };
         // Few rows (a prompt): narrower columns give the threads their share.
-        while (p.col_width > MIN_COLUMN_BLOCK && p.row_units * ceil_div(n, p.col_width) < 2 * threads)
+        while (p.col_width > MIN_COLUMN_BLOCK && ceil_div(m, mr) * ceil_div(n, p.col_width) < 2 * threads)
             p.col_width /= 2;
-        size_t row_blocks = ceil_div(m, MAX_BLOCK_ROWS);
         p.col_blocks = ceil_div(n, p.col_width);
-        size_t per_round = threads / std::gcd(p.col_blocks, threads);
-        p.row_blocks = std::min(p.row_units, ceil_div(row_blocks, per_round) * per_round);
+        for (size_t row = 0; row < m;) {
+            // Half of the rows left, shared over the threads (each block makes col_blocks tasks).
+            size_t share = (m - row) * p.col_blocks / (2 * threads);
+            size_t size = ceil_div(std::clamp(share, MIN_BLOCK_ROWS, MAX_BLOCK_ROWS), mr) * mr;
+            row = std::min(m, row + size);
+            p.row_starts.push_back(row);
+        }
         return p;
     }
 
@@ -340,15 +343,12 @@ void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& 
         return;
     Plan plan = plan_blocks(m, w.n, static_cast<size_t>(pool.size()), kern);
     Job job { kern, a, lda, m, w, outputs };
-    // Consecutive tasks share their columns, so the threads that start together read the
-    // same weights.
-    pool.run(plan.row_blocks * plan.col_blocks, [&](size_t task) {
-        size_t row_block = task % plan.row_blocks;
-        size_t col0 = task / plan.row_blocks * plan.col_width;
-        size_t row0 = plan.row_start(row_block, m);
-        size_t row1 = plan.row_start(row_block + 1, m);
-        if (row0 < row1)
-            run_block(job, row0, row1, col0, std::min(w.n, col0 + plan.col_width));
+    // The largest blocks first; the threads that start together share their rows of A.
+    pool.run(plan.row_blocks() * plan.col_blocks, [&](size_t task) {
+        size_t row_block = task / plan.col_blocks;
+        size_t col0 = task % plan.col_blocks * plan.col_width;
+        run_block(job, plan.row_starts[row_block], plan.row_starts[row_block + 1], col0,
+            std::min(w.n, col0 + plan.col_width));
     });
 }
 
