@@ -101,24 +101,21 @@ namespace {
         linear(pool, s.workspace, s.attended.data(), ctx, std::span(&out, 1), std::span(&residual, 1));
     }
 
-    // x += MLP(LN(x)), the GELU applied as the first projection finishes its blocks.
+    // x += MLP(LN(x)); the down projection's packed weights take the hidden buffer, which
+    // the fused MLP leaves free.
     void mlp(ThreadPool& pool, Model const& model, EncoderLayer const& layer, EncoderScratch& s)
     {
         auto state = static_cast<size_t>(model.hparams.n_audio_state);
         size_t ctx = CHUNK_FRAMES / 2;
         layer_norm(pool, s.x.data(), ctx, state, *layer.mlp_ln.weight, *layer.mlp_ln.bias, s.normed.data());
-        MatrixView up = matrix(*layer.mlp.up_w);
-        GemmOutput hidden {
-            .cols = up.rows, .dst = s.hidden.data(), .ld = up.rows, .bias = layer.mlp.up_b->f32(), .gelu = true
-        };
-        linear(pool, s.workspace, s.normed.data(), ctx, std::span(&up, 1), std::span(&hidden, 1));
-        MatrixView down = matrix(*layer.mlp.down_w);
-        GemmOutput residual { .cols = state,
-            .store = GemmOutput::Store::AddToRows,
-            .dst = s.x.data(),
-            .ld = state,
-            .bias = layer.mlp.down_b->f32() };
-        linear(pool, s.workspace, s.hidden.data(), ctx, std::span(&down, 1), std::span(&residual, 1));
+        MatrixView const up = matrix(*layer.mlp.up_w);
+        MatrixView const down = matrix(*layer.mlp.down_w);
+        s.workspace.packed.resize(packed_size(std::span(&up, 1)));
+        Panels up_panels = pack_weights(pool, std::span(&up, 1), s.workspace.packed.data());
+        assert(s.hidden.size() >= packed_size(std::span(&down, 1)));
+        Panels down_panels = pack_weights(pool, std::span(&down, 1), s.hidden.data());
+        engine::mlp(pool, s.normed.data(), ctx, up_panels, layer.mlp.up_b->f32(), down_panels, layer.mlp.down_b->f32(),
+            s.x.data());
     }
 
 }

@@ -24,6 +24,8 @@ namespace {
     constexpr size_t COLUMN_BLOCK = 512;
     constexpr size_t MIN_COLUMN_BLOCK = 64;
     constexpr size_t MAX_BLOCK_ROWS = 144;
+    // The MLP's blocks keep their hidden rows (four times as wide) in the core's cache.
+    constexpr size_t MAX_MLP_BLOCK_ROWS = 64;
 
     size_t ceil_div(size_t a, size_t b)
     {
@@ -44,7 +46,7 @@ namespace {
     // their packed rows of A serve many panels, the last ones small, so that the threads
     // run out of work within a small block of each other instead of one finishing a
     // large block alone.
-    Plan plan_blocks(size_t m, size_t n, size_t threads, kernels::Table const& kern)
+    Plan plan_blocks(size_t m, size_t n, size_t threads, kernels::Table const& kern, size_t max_rows = MAX_BLOCK_ROWS)
     {
         auto mr = static_cast<size_t>(kern.gemm_packed_rows);
         Plan p { { 0 }, COLUMN_BLOCK, 0 };
@@ -55,7 +57,7 @@ namespace {
         for (size_t row = 0; row < m;) {
             // Half of the rows left, shared over the threads (each block makes col_blocks tasks).
             size_t share = (m - row) * p.col_blocks / (2 * threads);
-            size_t size = ceil_div(std::clamp(share, MIN_BLOCK_ROWS, MAX_BLOCK_ROWS), mr) * mr;
+            size_t size = ceil_div(std::clamp(share, MIN_BLOCK_ROWS, max_rows), mr) * mr;
             row = std::min(m, row + size);
             p.row_starts.push_back(row);
         }
@@ -349,6 +351,31 @@ void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& 
         size_t col0 = task % plan.col_blocks * plan.col_width;
         run_block(job, plan.row_starts[row_block], plan.row_starts[row_block + 1], col0,
             std::min(w.n, col0 + plan.col_width));
+    });
+}
+
+void mlp(ThreadPool& pool, float const* in, size_t m, Panels const& up, float const* up_bias, Panels const& down,
+    float const* down_bias, float* x, kernels::Table const& kern)
+{
+    if (m == 0)
+        return;
+    Plan plan = plan_blocks(m, up.n, static_cast<size_t>(pool.size()), kern, MAX_MLP_BLOCK_ROWS);
+    plan.col_blocks = 1;
+    GemmOutput const hidden_out { .cols = up.n, .bias = up_bias, .gelu = true };
+    GemmOutput const residual {
+        .cols = down.n, .store = GemmOutput::Store::AddToRows, .dst = x, .ld = down.n, .bias = down_bias
+    };
+    pool.run(plan.row_blocks(), [&](size_t block) {
+        size_t row0 = plan.row_starts[block];
+        size_t rows = plan.row_starts[block + 1] - row0;
+        thread_local LargeVector<float> hidden;
+        thread_local LargeVector<float> sums;
+        hidden.resize(rows * up.n);
+        sums.resize(rows * down.n);
+        multiply_block({ kern, in, up.k, m, up, {} }, row0, rows, 0, up.n, hidden.data(), up.n);
+        apply_arithmetic(kern, hidden_out, 0, rows, 0, up.n, hidden.data(), up.n);
+        multiply_block({ kern, hidden.data(), up.n, rows, down, {} }, 0, rows, 0, down.n, sums.data(), down.n);
+        finish_block(kern, std::span(&residual, 1), row0, rows, 0, down.n, sums.data());
     });
 }
 

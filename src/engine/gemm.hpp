@@ -82,4 +82,10 @@ struct GemmOutput {
 void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& w, std::span<GemmOutput const> outputs,
     kernels::Table const& kern = kernels::active());
 
+// x[m x down.n] += gelu(in * upᵀ + up_bias) * downᵀ + down_bias, a block of rows at a
+// time, each block's hidden rows (up.n wide) kept in its thread's cache instead of
+// going out to memory and back: every value as the two products give it.
+void mlp(ThreadPool& pool, float const* in, size_t m, Panels const& up, float const* up_bias, Panels const& down,
+    float const* down_bias, float* x, kernels::Table const& kern = kernels::active());
+
 }

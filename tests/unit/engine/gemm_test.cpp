@@ -144,6 +144,45 @@ namespace {
         }
     }
 
+    // The fused MLP keeps each block's hidden rows to itself; its result must be the two
+    // products', to the bit.
+    TEST(Gemm, FusedMlpGivesWhatItsTwoProductsGive)
+    {
+        size_t const m = 203, state = 48, hidden = 4 * state;
+        auto in = values(m * state, 31);
+        auto up_rows = values(hidden * state, 32);
+        auto down_rows = values(state * hidden, 33);
+        auto up_bias = values(hidden, 34);
+        auto down_bias = values(state, 35);
+        auto start = values(m * state, 36);
+        auto up_halves = halves_of(up_rows);
+        MatrixView const up { TensorType::F16, up_halves.data(), hidden, state };
+        MatrixView const down { TensorType::F32, down_rows.data(), state, hidden };
+        for (auto const* t : tables()) {
+            for (int threads : { 1, 4 }) {
+                SCOPED_TRACE(testing::Message() << t->name << ", " << threads << " threads");
+                ThreadPool pool(threads);
+                std::vector<float> up_packed(packed_size(std::span(&up, 1)));
+                std::vector<float> down_packed(packed_size(std::span(&down, 1)));
+                Panels up_panels = pack_weights(pool, std::span(&up, 1), up_packed.data(), *t);
+                Panels down_panels = pack_weights(pool, std::span(&down, 1), down_packed.data(), *t);
+                std::vector<float> between(m * hidden), want = start, got = start;
+                GemmOutput const first {
+                    .cols = hidden, .dst = between.data(), .ld = hidden, .bias = up_bias.data(), .gelu = true
+                };
+                GemmOutput const second { .cols = state,
+                    .store = GemmOutput::Store::AddToRows,
+                    .dst = want.data(),
+                    .ld = state,
+                    .bias = down_bias.data() };
+                gemm(pool, in.data(), state, m, up_panels, std::span(&first, 1), *t);
+                gemm(pool, between.data(), hidden, m, down_panels, std::span(&second, 1), *t);
+                mlp(pool, in.data(), m, up_panels, up_bias.data(), down_panels, down_bias.data(), got.data(), *t);
+                expect_bits_equal(got, want, "mlp");
+            }
+        }
+    }
+
     // Each output's steps in their order, and each layout by its definition.
     TEST(Gemm, OutputsFinishAndLayTheirColumnsDown)
     {
