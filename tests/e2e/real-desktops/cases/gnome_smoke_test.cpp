@@ -17,15 +17,6 @@ namespace {
                 GTEST_SKIP()
                     << "needs scripts/test-env -c dbus,gnome,paste-target (scripts/test.d/60-real-desktops.sh)";
         }
-
-        // The tests of one suite share the environment: the field keeps what earlier ones typed.
-        static bool target_ends_with(std::string const& text)
-        {
-            return wait_until(std::chrono::seconds(5), [&] {
-                auto now = read_file(env("PASTE_TARGET_TEXT"));
-                return now.size() >= text.size() && now.compare(now.size() - text.size(), text.size(), text) == 0;
-            });
-        }
     };
 
     TEST_F(GnomeDesktop, MutterInputTypesIntoAGtkFieldThatTheShellNamesAsFocused)
@@ -35,7 +26,7 @@ namespace {
         EXPECT_EQ((*focused)["client"], "wayland");
 
         ASSERT_TRUE(gnome_input({ "type", "Hello GNOME", "exclam", "tap" }));
-        EXPECT_TRUE(target_ends_with("Hello GNOME!")) << read_file(env("PASTE_TARGET_TEXT"));
+        EXPECT_TRUE(paste_target_ends_with("Hello GNOME!")) << read_file(env("PASTE_TARGET_TEXT"));
 
         auto shot = test_file("gnome.png");
         ASSERT_TRUE(gnome_screenshot(shot));
@@ -48,7 +39,7 @@ namespace {
         ASSERT_TRUE(gnome_answer_portal_dialog(DialogAnswer::Accept, std::chrono::seconds(30)));
         EXPECT_TRUE(client.wait_for_line("SENT", std::chrono::seconds(20)));
         // The dialog gone, the shell gives the focus back to the field.
-        EXPECT_TRUE(target_ends_with("ab")) << read_file(env("PASTE_TARGET_TEXT"));
+        EXPECT_TRUE(paste_target_ends_with("ab")) << read_file(env("PASTE_TARGET_TEXT"));
     }
 
     class GnomeDesktopAtLogin : public GnomeDesktop { };
@@ -60,7 +51,7 @@ namespace {
         Background client(helper("portal_keyboard_client.py"), { "0x63" });
         ASSERT_TRUE(gnome_answer_portal_dialog(DialogAnswer::Accept, std::chrono::seconds(30)));
         EXPECT_TRUE(client.wait_for_line("SENT", std::chrono::seconds(20)));
-        EXPECT_TRUE(target_ends_with("c"));
+        EXPECT_TRUE(paste_target_ends_with("c"));
     }
 
 }

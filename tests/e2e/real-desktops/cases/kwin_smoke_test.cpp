@@ -19,15 +19,6 @@ namespace {
                 GTEST_SKIP()
                     << "kwin-fake-input was not built (plasma-wayland-protocols was missing at configure time)";
         }
-
-        // The tests of one suite share the environment: the field keeps what earlier ones typed.
-        static bool target_ends_with(std::string const& text)
-        {
-            return wait_until(std::chrono::seconds(5), [&] {
-                auto now = read_file(env("PASTE_TARGET_TEXT"));
-                return now.size() >= text.size() && now.compare(now.size() - text.size(), text.size(), text) == 0;
-            });
-        }
     };
 
     TEST_F(KwinDesktop, FakeInputTypesIntoAGtkFieldThatTheScriptListsAsActive)
@@ -38,7 +29,7 @@ namespace {
         EXPECT_GT((*active)["width"].get<int>(), 0);
 
         ASSERT_TRUE(kwin_fake_input({ "type", "Hello KWin!" }));
-        EXPECT_TRUE(target_ends_with("Hello KWin!")) << read_file(env("PASTE_TARGET_TEXT"));
+        EXPECT_TRUE(paste_target_ends_with("Hello KWin!")) << read_file(env("PASTE_TARGET_TEXT"));
     }
 
     TEST_F(KwinDesktop, KGlobalAccelListsKWinsOwnShortcutsWithActiveAndDefaultKeys)
@@ -60,7 +51,7 @@ namespace {
     {
         Background client(helper("portal_keyboard_client.py"), { "0x61" });
         EXPECT_TRUE(client.wait_for_line("SENT", std::chrono::seconds(30)));
-        EXPECT_TRUE(target_ends_with("a")) << read_file(env("PASTE_TARGET_TEXT"));
+        EXPECT_TRUE(paste_target_ends_with("a")) << read_file(env("PASTE_TARGET_TEXT"));
     }
 
     class KwinDesktopAtLogin : public KwinDesktop { };
@@ -71,7 +62,7 @@ namespace {
         EXPECT_TRUE(bus_name_activatable("org.freedesktop.portal.Desktop"));
         Background client(helper("portal_keyboard_client.py"), { "0x62" });
         EXPECT_TRUE(client.wait_for_line("SENT", std::chrono::seconds(30)));
-        EXPECT_TRUE(target_ends_with("b"));
+        EXPECT_TRUE(paste_target_ends_with("b"));
     }
 
 }
