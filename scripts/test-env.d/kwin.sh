@@ -32,7 +32,8 @@ start() {
   local session=(XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland)
   env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "${session[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="kwin_scripting.debug=true" \
+    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "${session[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    QT_LOGGING_RULES="kwin_scripting.debug=true" \
     "$home/kwin_wayland" --virtual --width 1280 --height 800 --no-lockscreen -s wayland-kde >"$dir/kwin.log" 2>&1 &
   record_pid $!
   wait_until 60 "kwin made no socket (see $dir/kwin.log)" test -S "$runtime/wayland-kde"
