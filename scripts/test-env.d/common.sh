@@ -14,6 +14,14 @@ record_pid() {
   echo "$1" >>"$dir/$component.pids"
 }
 
+# still_running PID: whether the process exists and has not ended. One that ended while
+# orphaned stays a zombie for as long as the machine's init leaves it unreaped.
+still_running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  [[ "${stat##*) }" != Z* ]]
+}
+
 # stop_pids: stops the component's processes, newest first: TERM, a short wait, then KILL.
 stop_pids() {
   local file="$dir/$component.pids" pid
@@ -21,10 +29,10 @@ stop_pids() {
   for pid in $(tac "$file"); do
     kill "$pid" 2>/dev/null || continue
     for _ in $(seq 1 20); do
-      kill -0 "$pid" 2>/dev/null || break
+      still_running "$pid" || break
       sleep 0.05
     done
-    kill -9 "$pid" 2>/dev/null || true
+    ! still_running "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
   rm -f "$file"
 }
