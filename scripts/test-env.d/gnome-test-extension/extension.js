@@ -2,13 +2,16 @@
 // For tests only (installed by scripts/test-env.d/gnome.sh into the test user's data folder):
 // owns org.tessaryn.TestShell on the session bus, whose Windows() answers a JSON document
 // with every window (stacking order, bottom first), the one with the keyboard focus, and
-// whether the overview shows. It also leaves the overview once the shell has started, as a
-// person would after logging in.
-const { Gio, Shell } = imports.gi;
+// whether the overview shows; FocusHistory() every change of the focused window since the
+// shell started (a window that had the focus for a moment shows there, where polling would
+// miss it). It also leaves the overview once the shell has started, as a person would after
+// logging in.
+const { Gio, GLib, Shell } = imports.gi;
 const Main = imports.ui.main;
 
 const IFACE = `<node><interface name="org.tessaryn.TestShell">
   <method name="Windows"><arg type="s" direction="out" name="json"/></method>
+  <method name="FocusHistory"><arg type="s" direction="out" name="json"/></method>
 </interface></node>`;
 
 function describe(window, focus) {
@@ -30,6 +33,21 @@ function describe(window, focus) {
 }
 
 class Probe {
+    constructor() {
+        this.history = [];
+    }
+
+    recordFocus() {
+        const focus = global.display.get_focus_window();
+        const entry = focus ? describe(focus, focus) : { id: null };
+        entry.time_ms = Math.round(GLib.get_monotonic_time() / 1000);
+        this.history.push(entry);
+    }
+
+    FocusHistory() {
+        return JSON.stringify(this.history);
+    }
+
     Windows() {
         const focus = global.display.get_focus_window();
         const windows = global.get_window_actors().map(actor => describe(actor.meta_window, focus));
@@ -48,7 +66,9 @@ class Probe {
 
 class Extension {
     enable() {
-        this._dbus = Gio.DBusExportedObject.wrapJSObject(IFACE, new Probe());
+        this._probe = new Probe();
+        this._focus = global.display.connect('notify::focus-window', () => this._probe.recordFocus());
+        this._dbus = Gio.DBusExportedObject.wrapJSObject(IFACE, this._probe);
         this._dbus.export(Gio.DBus.session, '/org/tessaryn/TestShell');
         this._name = Gio.DBus.session.own_name('org.tessaryn.TestShell', Gio.BusNameOwnerFlags.NONE, null, null);
         if (Main.layoutManager._startingUp)
@@ -58,6 +78,7 @@ class Extension {
     }
 
     disable() {
+        global.display.disconnect(this._focus);
         if (this._startup)
             Main.layoutManager.disconnect(this._startup);
         Gio.DBus.session.unown_name(this._name);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tessaryn::e2e::desktop {
 namespace {
 
@@ -40,6 +42,11 @@ namespace {
         EXPECT_TRUE(client.wait_for_line("SENT", std::chrono::seconds(20)));
         // The dialog gone, the shell gives the focus back to the field.
         EXPECT_TRUE(paste_target_ends_with("ab")) << read_file(env("PASTE_TARGET_TEXT"));
+        auto history = gnome_focus_history();
+        ASSERT_TRUE(history && !history->empty());
+        EXPECT_EQ(history->back()["wm_class"], "paste-target");
+        EXPECT_TRUE(std::any_of(history->begin(), history->end(),
+            [](auto const& entry) { return entry.value("wm_class", "") == "xdg-desktop-portal-gnome"; }));
     }
 
     class GnomeDesktopAtLogin : public GnomeDesktop { };

@@ -35,11 +35,20 @@ def char_keysym(char):
     return code if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF else 0x01000000 + code
 
 
-def shell_state(bus):
-    """The extension's JSON: windows (bottom first), focus, stage_key_focus, overview, screen."""
-    answer = bus.call_sync("org.tessaryn.TestShell", "/org/tessaryn/TestShell", "org.tessaryn.TestShell", "Windows",
+def _probe(bus, method):
+    answer = bus.call_sync("org.tessaryn.TestShell", "/org/tessaryn/TestShell", "org.tessaryn.TestShell", method,
                            None, None, Gio.DBusCallFlags.NONE, 5000, None)
     return json.loads(answer.unpack()[0])
+
+
+def shell_state(bus):
+    """The extension's JSON: windows (bottom first), focus, stage_key_focus, overview, screen, pointer."""
+    return _probe(bus, "Windows")
+
+
+def focus_history(bus):
+    """Every change of the focused window since the shell started, oldest first."""
+    return _probe(bus, "FocusHistory")
 
 
 def wait_for_window(bus, matches, timeout):

@@ -94,6 +94,11 @@ std::optional<nlohmann::json> gnome_wait_focus(std::string const& wm_class, std:
     return parsed(run_driver("gnome_windows.py", wait_args(wm_class, timeout)));
 }
 
+std::optional<nlohmann::json> gnome_focus_history()
+{
+    return parsed(run_driver("gnome_windows.py", { "--focus-history" }));
+}
+
 bool gnome_screenshot(std::filesystem::path const& png)
 {
     return run_driver("gnome_screenshot.py", { png.string() }).status == 0;

@@ -31,6 +31,9 @@ bool gnome_input(std::vector<std::string> const& actions);
 std::optional<nlohmann::json> gnome_windows();
 // The window of that WM_CLASS or app id once it has the keyboard focus.
 std::optional<nlohmann::json> gnome_wait_focus(std::string const& wm_class, std::chrono::seconds timeout);
+// Every change of the focused window since the shell started, oldest first: a window that
+// had the focus for a moment is there.
+std::optional<nlohmann::json> gnome_focus_history();
 bool gnome_screenshot(std::filesystem::path const& png);
 enum class DialogAnswer { Accept, Cancel };
 bool gnome_answer_portal_dialog(DialogAnswer answer, std::chrono::seconds timeout);
