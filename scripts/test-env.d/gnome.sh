@@ -5,7 +5,8 @@
 # xdg-desktop-portal with its GNOME and GTK backends is activatable on the session bus and
 # finds the compositor (see prepare_portal in common.sh for TEST_ENV_PORTAL). A test-only
 # shell extension (gnome-test-extension/) owns org.tessaryn.TestShell, whose Windows()
-# lists the windows and the keyboard focus, and leaves the overview at start-up. Needs the
+# lists the windows and the keyboard focus and FocusHistory() its changes, and leaves the
+# overview at start-up. Needs the
 # dbus component; the packages of scripts/packages/real-desktops/gnome.txt.
 # Exports WAYLAND_DISPLAY (a socket path), XDG_CURRENT_DESKTOP=GNOME,
 # XDG_SESSION_DESKTOP=gnome, XDG_SESSION_TYPE=wayland and GNOME_SHELL_LOG.
@@ -71,8 +72,9 @@ start() {
     dbus-daemon --config-file="$dir/gnome-system-bus.conf" --nofork --nopidfile
   wait_until 10 "the system bus stand-in did not start (see $dir/gnome-system-bus.log)" test -S "$system_bus"
 
-  spawn_as_user "$runtime/gnome-shell.pid" "$dir/gnome-shell.log" env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/config" \
-    XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" GSETTINGS_BACKEND=keyfile \
+  spawn_as_user "$runtime/gnome-shell.pid" "$dir/gnome-shell.log" env -i PATH="$PATH" HOME="$home" \
+    XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" GSETTINGS_BACKEND=keyfile \
     DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$system_bus" \
     XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome XDG_SESSION_TYPE=wayland \
     gnome-shell --headless --virtual-monitor 1280x800 --wayland --no-x11 --wayland-display wayland-gn \

@@ -90,8 +90,7 @@ def start_panel():
     return host, lambda bus: watcher_has_host(bus) and xembed_manager_present()
 
 
-def start_waybar():
-    folder = tempfile.mkdtemp(prefix="waybar-")
+def start_waybar(folder):
     config = os.path.join(folder, "config")
     with open(config, "w", encoding="utf-8") as out:
         out.write(WAYBAR_CONFIG)
@@ -105,9 +104,16 @@ def main():
     parser.add_argument("--timeout", type=float, default=30)
     options = parser.parse_args()
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    host, ready = start_panel() if options.host == "xfce4-panel" else start_waybar()
+    # A stop while the host starts still stops the host (below, in run).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
+    with tempfile.TemporaryDirectory(prefix="tray-host-") as folder:
+        host, ready = start_panel() if options.host == "xfce4-panel" else start_waybar(folder)
+        run(host, ready, bus, options)
+
+
+def run(host, ready, bus, options):
+    """Waits until the host hosts, says so, and stops it whenever this driver stops."""
     try:
         deadline = time.monotonic() + options.timeout
         while not ready(bus):
