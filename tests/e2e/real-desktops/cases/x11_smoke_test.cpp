@@ -47,28 +47,6 @@ namespace {
         EXPECT_EQ(terminal.wait_for("@zz"), "@zz");
     }
 
-    // Whether the window named ICON sits below a window named PANEL in the X window tree (an
-    // XEmbed icon is reparented into the tray's socket when it docks).
-    bool xembed_icon_docked_in(std::string const& icon, std::string const& panel)
-    {
-        auto tree = run_program("xwininfo", { "-root", "-tree" }).output;
-        std::vector<size_t> panel_depths;
-        size_t start = 0;
-        for (size_t end; (end = tree.find('\n', start)) != std::string::npos; start = end + 1) {
-            std::string line = tree.substr(start, end - start);
-            size_t depth = line.find_first_not_of(' ');
-            if (depth == std::string::npos)
-                continue;
-            while (!panel_depths.empty() && panel_depths.back() >= depth)
-                panel_depths.pop_back();
-            if (contains(line, " \"" + icon + "\": ") && !panel_depths.empty())
-                return true;
-            if (contains(line, " \"" + panel + "\": "))
-                panel_depths.push_back(depth);
-        }
-        return false;
-    }
-
     class X11Tray : public X11Desktop { };
 
     TEST_F(X11Tray, XfcePanelStartedLaterHostsTheStatusNotifierAndTheXEmbedIcon)

@@ -163,6 +163,27 @@ std::string status_notifier_items()
         .output;
 }
 
+bool xembed_icon_docked_in(std::string const& icon, std::string const& panel)
+{
+    auto tree = run_program("xwininfo", { "-root", "-tree" }).output;
+    // The depths of the panel windows above the line being read.
+    std::vector<size_t> panel_depths;
+    size_t start = 0;
+    for (size_t end; (end = tree.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = tree.substr(start, end - start);
+        size_t depth = line.find_first_not_of(' ');
+        if (depth == std::string::npos)
+            continue;
+        while (!panel_depths.empty() && panel_depths.back() >= depth)
+            panel_depths.pop_back();
+        if (line.find(" \"" + icon + "\": ") != std::string::npos && !panel_depths.empty())
+            return true;
+        if (line.find(" \"" + panel + "\": ") != std::string::npos)
+            panel_depths.push_back(depth);
+    }
+    return false;
+}
+
 bool wait_until(std::chrono::milliseconds timeout, std::function<bool()> const& test)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;

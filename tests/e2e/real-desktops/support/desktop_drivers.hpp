@@ -104,6 +104,10 @@ bool bus_name_activatable(std::string const& name);
 // them ("" while there is no watcher).
 std::string status_notifier_items();
 
+// Whether the X window named ICON sits below a window named PANEL in the window tree (an
+// XEmbed icon is reparented into the tray's socket when it docks): ("tray-probe", "xfce4-panel").
+bool xembed_icon_docked_in(std::string const& icon, std::string const& panel);
+
 // Polls TEST every 50 ms until it holds or the time is up.
 bool wait_until(std::chrono::milliseconds timeout, std::function<bool()> const& test);
 
