@@ -1,5 +1,7 @@
 // The blocked, threaded product against the plainest use of the same tile kernel, and
 // the outputs' arithmetic and layouts against their definitions.
+#include "kernel_fixture.hpp"
+
 #include "engine/attention.hpp"
 #include "engine/gemm.hpp"
 #include "engine/half.hpp"
@@ -17,33 +19,6 @@ namespace tessaryn::engine::test {
 namespace {
 
     using kernels::GEMM_NR;
-
-    std::vector<float> values(size_t n, uint32_t seed)
-    {
-        std::vector<float> out(n);
-        for (auto& v : out) {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
-        }
-        return out;
-    }
-
-    std::vector<uint16_t> halves_of(std::vector<float> const& values)
-    {
-        std::vector<uint16_t> out(values.size());
-        for (size_t i = 0; i < values.size(); ++i)
-            out[i] = float_to_half(values[i]);
-        return out;
-    }
-
-    std::vector<kernels::Table const*> tables()
-    {
-        std::vector<kernels::Table const*> out { &kernels::portable() };
-        for (auto* t : { kernels::avx2(), kernels::avx512() })
-            if (t)
-                out.push_back(t);
-        return out;
-    }
 
     // C = A * Wᵀ with the single tile over blocks of 256 of k, one row at a time: what the
     // product must equal to the bit, whatever its blocking and threads.

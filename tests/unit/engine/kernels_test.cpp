@@ -1,3 +1,5 @@
+#include "kernel_fixture.hpp"
+
 #include "engine/half.hpp"
 #include "engine/kernels.hpp"
 #include "engine/ops.hpp"
@@ -14,33 +16,6 @@
 
 namespace tessaryn::engine::test {
 namespace {
-
-    std::vector<float> values(size_t n, uint32_t seed)
-    {
-        std::vector<float> out(n);
-        for (auto& v : out) {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
-        }
-        return out;
-    }
-
-    std::vector<uint16_t> halves_of(std::vector<float> const& values)
-    {
-        std::vector<uint16_t> out(values.size());
-        for (size_t i = 0; i < values.size(); ++i)
-            out[i] = float_to_half(values[i]);
-        return out;
-    }
-
-    std::vector<kernels::Table const*> tables()
-    {
-        std::vector<kernels::Table const*> out { &kernels::portable() };
-        for (auto* t : { kernels::avx2(), kernels::avx512() })
-            if (t)
-                out.push_back(t);
-        return out;
-    }
 
     TEST(Kernels, HalfConversionRoundsToNearestEven)
     {
