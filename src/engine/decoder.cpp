@@ -82,18 +82,31 @@ namespace {
 
 }
 
-DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing)
+size_t self_caches_size(Model const& model)
+{
+    auto const& h = model.hparams;
+    return 2 * static_cast<size_t>(h.n_text_layer) * static_cast<size_t>(h.n_text_ctx)
+        * static_cast<size_t>(h.n_text_state);
+}
+
+DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing, std::span<float> borrowed)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     LargeAllocator<float> floats(arena);
-    LargeAllocator<float> growing_floats(growing ? growing : arena);
     LargeAllocator<uint16_t> halves(arena);
+    std::span<float> self = borrowed;
+    if (self.size() < self_caches_size(model)) {
+        state.self_caches
+            = LargeVector<float>(self_caches_size(model), LargeAllocator<float>(growing ? growing : arena));
+        self = state.self_caches;
+    }
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
-    for (auto& layer : state.layers) {
-        layer.self_keys = LargeVector<float>(cache, growing_floats);
-        layer.self_values = LargeVector<float>(cache, growing_floats);
+    for (size_t l = 0; l < state.layers.size(); ++l) {
+        auto& layer = state.layers[l];
+        layer.self_keys = self.subspan(2 * l * cache, cache);
+        layer.self_values = self.subspan((2 * l + 1) * cache, cache);
         layer.cross_keys = LargeVector<uint16_t>(cross, halves);
         layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }

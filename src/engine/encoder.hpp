@@ -14,7 +14,8 @@ class ThreadPool;
 // Buffers of the encoder, kept across windows: views into one block, where buffers
 // whose uses never overlap share memory. conv1 spans q and attended (free during the
 // convolutions); the attention's keys and values and, after the encoder, the decoder's
-// cross-attention weights use hidden (free meanwhile).
+// packed cross-attention weights and then its self-attention caches use hidden (free
+// meanwhile).
 struct EncoderScratch {
     EncoderScratch() = default;
     // A move keeps the views valid (the block moves with `memory`); a copy would not.

@@ -273,7 +273,9 @@ RunState make_run_state(Model const& model)
     state.arena->defer_faults();
     state.growing->defer_faults(); // and never fault_in(): pages come in as they are written
     state.encoder = make_encoder_scratch(model, state.arena.get());
-    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get());
+    // The encoder's MLP buffer is free while the decoder runs: the self-attention caches
+    // take it where it is large enough.
+    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get(), state.encoder.hidden);
     state.arena->fault_in();
     return state;
 }

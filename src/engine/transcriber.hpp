@@ -52,8 +52,9 @@ struct RunOptions {
 
 // Decoding state of one context: encoder and decoder buffers, results of the last run.
 struct RunState {
-    // The buffers of fixed size, faulted in at once; the self-attention caches, faulted
-    // in as they fill. Declared first, freed last.
+    // The buffers of fixed size, faulted in at once; the self-attention caches of a
+    // model too large for them to share the encoder's buffers, faulted in as they fill.
+    // Declared first, freed last.
     std::unique_ptr<Arena> arena;
     std::unique_ptr<Arena> growing;
     EncoderScratch encoder;
@@ -67,7 +68,9 @@ struct RunState {
 
 // A state with every buffer of fixed size allocated and faulted in at once: a run
 // then touches little fresh memory, which is slow to fault in. The self-attention
-// caches are the exception: a window fills a few pages of them, not the megabytes.
+// caches live in the encoder's MLP buffer, which nothing uses while the decoder runs and
+// which the encoder has just written (where a model's caches outgrow it, they fault in
+// as they fill: a window fills a few pages of them, not the megabytes).
 [[nodiscard]] RunState make_run_state(Model const& model);
 
 // Recognises a whole clip of 16 kHz mono samples window by window into state.segments.
