@@ -34,29 +34,38 @@ namespace {
 
     constexpr size_t MIN_BLOCK_ROWS = 32;
 
+    // A row block's rows of A packed once for every column block, where they are few
+    // enough to stay in the core's cache between them.
+    constexpr size_t MAX_SHARED_K = 512;
+
     struct Plan {
         std::vector<size_t> row_starts; // block i is rows [row_starts[i], row_starts[i + 1])
         size_t col_width;
         size_t col_blocks;
+        bool whole_rows; // a task takes a row block over every column block
 
         [[nodiscard]] size_t row_blocks() const { return row_starts.size() - 1; }
+        [[nodiscard]] size_t tasks() const { return row_blocks() * (whole_rows ? 1 : col_blocks); }
     };
 
     // Blocks of rows that shrink as the product goes on: the first ones large, so that
     // their packed rows of A serve many panels, the last ones small, so that the threads
     // run out of work within a small block of each other instead of one finishing a
     // large block alone.
-    Plan plan_blocks(size_t m, size_t n, size_t threads, kernels::Table const& kern, size_t max_rows = MAX_BLOCK_ROWS)
+    Plan plan_blocks(
+        size_t m, size_t n, size_t k, size_t threads, kernels::Table const& kern, size_t max_rows = MAX_BLOCK_ROWS)
     {
         auto mr = static_cast<size_t>(kern.gemm_packed_rows);
-        Plan p { { 0 }, COLUMN_BLOCK, 0 };
+        Plan p { { 0 }, COLUMN_BLOCK, 0, false };
         // Few rows (a prompt): narrower columns give the threads their share.
         while (p.col_width > MIN_COLUMN_BLOCK && ceil_div(m, mr) * ceil_div(n, p.col_width) < 2 * threads)
             p.col_width /= 2;
         p.col_blocks = ceil_div(n, p.col_width);
+        p.whole_rows = p.col_blocks > 1 && k <= MAX_SHARED_K && m > MAX_BLOCK_ROWS * threads;
+        size_t tasks_per_row_block = p.whole_rows ? 1 : p.col_blocks;
         for (size_t row = 0; row < m;) {
-            // Half of the rows left, shared over the threads (each block makes col_blocks tasks).
-            size_t share = (m - row) * p.col_blocks / (2 * threads);
+            // Half of the rows left, shared over the threads.
+            size_t share = (m - row) * tasks_per_row_block / (2 * threads);
             size_t size = ceil_div(std::clamp(share, MIN_BLOCK_ROWS, max_rows), mr) * mr;
             row = std::min(m, row + size);
             p.row_starts.push_back(row);
@@ -246,27 +255,45 @@ namespace {
         std::span<GemmOutput const> outputs;
     };
 
+    // Rows of A packed for the tiles: block b of k at data + b * block_stride, its groups
+    // of rows k-major (see Table::pack_a). Null: multiply_block packs each block itself.
+    struct PackedA {
+        float const* data = nullptr;
+        size_t block_stride = 0;
+    };
+
+    void pack_a_block(Job const& job, size_t row0, size_t rows, size_t k0, size_t kc, float* dst)
+    {
+        auto mr = static_cast<size_t>(job.kern.gemm_packed_rows);
+        for (size_t r = 0; r < rows; r += mr)
+            job.kern.pack_a(
+                job.a + (row0 + r) * job.lda + k0, job.lda, static_cast<int>(std::min(mr, rows - r)), kc, dst + r * kc);
+    }
+
     // C[rows x (col1 - col0)] (row stride ldc) = A's rows times the panels' columns: for
     // each block of k, the rows of A packed, then every panel (or pair of panels) against
     // every group of rows.
-    void multiply_block(Job const& job, size_t row0, size_t rows, size_t col0, size_t col1, float* c, size_t ldc)
+    void multiply_block(Job const& job, size_t row0, size_t rows, size_t col0, size_t col1, float* c, size_t ldc,
+        PackedA const& packed = {})
     {
         auto const& kern = job.kern;
         auto mr = static_cast<size_t>(kern.gemm_packed_rows);
-        thread_local LargeVector<float> packed_a;
-        packed_a.resize(ceil_div(rows, mr) * mr * K_BLOCK);
+        thread_local LargeVector<float> own;
         for (size_t k0 = 0; k0 < job.w.k; k0 += K_BLOCK) {
             size_t kc = std::min(K_BLOCK, job.w.k - k0);
-            for (size_t r = 0; r < rows; r += mr)
-                kern.pack_a(job.a + (row0 + r) * job.lda + k0, job.lda, static_cast<int>(std::min(mr, rows - r)), kc,
-                    packed_a.data() + r * kc);
+            float const* a_block = packed.data + k0 / K_BLOCK * packed.block_stride;
+            if (!packed.data) {
+                own.resize(ceil_div(rows, mr) * mr * K_BLOCK);
+                pack_a_block(job, row0, rows, k0, kc, own.data());
+                a_block = own.data();
+            }
             for (size_t p = col0 / GEMM_NR; p * GEMM_NR < col1;) {
                 size_t width = kern.gemm_micro_packed_pair && (p + 1) * GEMM_NR < col1 ? 2 : 1;
                 float const* panel = job.w.data + p * GEMM_NR * job.w.k + k0 * GEMM_NR;
                 int n_cols = static_cast<int>(std::min(width * GEMM_NR, col1 - p * GEMM_NR));
                 for (size_t r = 0; r < rows; r += mr) {
                     int n_rows = static_cast<int>(std::min(mr, rows - r));
-                    float const* a = packed_a.data() + r * kc;
+                    float const* a = a_block + r * kc;
                     float* out = c + r * ldc + (p * GEMM_NR - col0);
                     if (width == 2)
                         kern.gemm_micro_packed_pair(a, panel, GEMM_NR * job.w.k, kc, out, ldc, n_rows, n_cols, k0 > 0);
@@ -280,20 +307,34 @@ namespace {
 
     // One block of the output, summed where it lies when it is plain rows, else in this
     // thread's buffer until it is handed to its outputs.
-    void run_block(Job const& job, size_t row0, size_t row1, size_t col0, size_t col1)
+    void run_block(Job const& job, size_t row0, size_t row1, size_t col0, size_t col1, PackedA const& packed = {})
     {
         size_t rows = row1 - row0;
         size_t first_col = 0;
         if (GemmOutput const* out = rows_output(job.outputs, col0, col1, first_col)) {
             float* c = static_cast<float*>(out->dst) + row0 * out->ld + first_col;
-            multiply_block(job, row0, rows, col0, col1, c, out->ld);
+            multiply_block(job, row0, rows, col0, col1, c, out->ld, packed);
             apply_arithmetic(job.kern, *out, row0, rows, first_col, col1 - col0, c, out->ld);
             return;
         }
         thread_local LargeVector<float> sums;
         sums.resize(rows * (col1 - col0));
-        multiply_block(job, row0, rows, col0, col1, sums.data(), col1 - col0);
+        multiply_block(job, row0, rows, col0, col1, sums.data(), col1 - col0, packed);
         finish_block(job.kern, job.outputs, row0, rows, col0, col1 - col0, sums.data());
+    }
+
+    // A row block over every column block, its rows of A packed once for all of them.
+    void run_whole_rows(Job const& job, size_t row0, size_t row1, size_t col_width)
+    {
+        auto mr = static_cast<size_t>(job.kern.gemm_packed_rows);
+        size_t rows = row1 - row0;
+        size_t stride = ceil_div(rows, mr) * mr * K_BLOCK;
+        thread_local LargeVector<float> shared;
+        shared.resize(stride * ceil_div(job.w.k, K_BLOCK));
+        for (size_t k0 = 0; k0 < job.w.k; k0 += K_BLOCK)
+            pack_a_block(job, row0, rows, k0, std::min(K_BLOCK, job.w.k - k0), shared.data() + k0 / K_BLOCK * stride);
+        for (size_t col0 = 0; col0 < job.w.n; col0 += col_width)
+            run_block(job, row0, row1, col0, std::min(job.w.n, col0 + col_width), { shared.data(), stride });
     }
 
 }
@@ -329,24 +370,19 @@ Panels pack_weights(ThreadPool& pool, std::span<MatrixView const> weights, float
     return { dst, n, k };
 }
 
-void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst)
-{
-    auto const& kern = kernels::active();
-    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
-        size_t first = panel * GEMM_NR;
-        kern.pack_panel_f32(src + first * ld, ld, std::min<size_t>(GEMM_NR, n - first), k, dst + panel * GEMM_NR * k);
-    });
-}
-
 void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& w, std::span<GemmOutput const> outputs,
     kernels::Table const& kern)
 {
     if (m == 0)
         return;
-    Plan plan = plan_blocks(m, w.n, static_cast<size_t>(pool.size()), kern);
+    Plan plan = plan_blocks(m, w.n, w.k, static_cast<size_t>(pool.size()), kern);
     Job job { kern, a, lda, m, w, outputs };
     // The largest blocks first; the threads that start together share their rows of A.
-    pool.run(plan.row_blocks() * plan.col_blocks, [&](size_t task) {
+    pool.run(plan.tasks(), [&](size_t task) {
+        if (plan.whole_rows) {
+            run_whole_rows(job, plan.row_starts[task], plan.row_starts[task + 1], plan.col_width);
+            return;
+        }
         size_t row_block = task / plan.col_blocks;
         size_t col0 = task % plan.col_blocks * plan.col_width;
         run_block(job, plan.row_starts[row_block], plan.row_starts[row_block + 1], col0,
@@ -359,8 +395,7 @@ void mlp(ThreadPool& pool, float const* in, size_t m, Panels const& up, float co
 {
     if (m == 0)
         return;
-    Plan plan = plan_blocks(m, up.n, static_cast<size_t>(pool.size()), kern, MAX_MLP_BLOCK_ROWS);
-    plan.col_blocks = 1;
+    Plan plan = plan_blocks(m, 1, up.k, static_cast<size_t>(pool.size()), kern, MAX_MLP_BLOCK_ROWS);
     GemmOutput const hidden_out { .cols = up.n, .bias = up_bias, .gelu = true };
     GemmOutput const residual {
         .cols = down.n, .store = GemmOutput::Store::AddToRows, .dst = x, .ld = down.n, .bias = down_bias

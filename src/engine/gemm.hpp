@@ -44,9 +44,6 @@ struct Panels {
 [[nodiscard]] Panels pack_weights(
     ThreadPool& pool, std::span<MatrixView const> weights, float* dst, kernels::Table const& kern = kernels::active());
 
-// Packs rows [0, n) of a row-major f32 matrix (row stride ld, k columns) into panels.
-void pack_rows(ThreadPool& pool, float const* src, size_t ld, size_t n, size_t k, float* dst);
-
 // Where a finished block of the product goes. Each value v of a column first becomes
 // v + bias, then gelu(v), then v * scale, then v + add[row][col], each step only when
 // asked for; then the store lays it down.

@@ -56,7 +56,7 @@ namespace {
             std::vector<size_t> widths; // the weights, one after another
         };
         for (auto const& c : { Case { 1, 7, { 16 } }, Case { 13, 300, { 16, 9 } }, Case { 200, 513, { 512, 48 } },
-                 Case { 1500, 256, { 64, 64, 64 } }, Case { 37, 1100, { 1040 } } }) {
+                 Case { 1500, 256, { 64, 64, 64 } }, Case { 1300, 300, { 512, 48 } }, Case { 37, 1100, { 1040 } } }) {
             auto a = values(c.m * c.k, 1);
             std::vector<std::vector<float>> rows;
             std::vector<std::vector<uint16_t>> halves;
