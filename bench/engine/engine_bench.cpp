@@ -57,10 +57,11 @@ RunFigures run_once(
     auto const& t = tessaryn::engine::timings_of(state);
     double gflops = t.encode_ms > 0 ? t.encode_flops / t.encode_ms / 1e6 : 0.0;
     double per_token = t.n_decoded ? t.decode_ms / t.n_decoded : 0.0;
-    std::printf("threads %d  wall %.3f s  load %.0f ms (state %.0f ms)  mel %.1f ms  encoder %.1f ms (%d windows, %.0f "
-                "GFLOP/s, %.0f%% of peak)  decode %.2f ms/token (%d tokens, %.1f GB/s)  segments %d%s\n",
-        threads, ms_since(started) / 1000.0, load_ms, state_ms, t.mel_ms, t.encode_ms, t.n_windows, gflops,
-        peak.gflops() > 0 ? 100.0 * gflops / peak.gflops() : 0.0, per_token, t.n_decoded,
+    std::printf(
+        "threads %d  wall %.3f s  load %.0f ms (state %.0f ms)  mel %.1f ms  encoder %.1f ms (%d windows, first "
+        "%.1f ms; %.0f GFLOP/s, %.0f%% of peak)  decode %.2f ms/token (%d tokens, %.1f GB/s)  segments %d%s\n",
+        threads, ms_since(started) / 1000.0, load_ms, state_ms, t.mel_ms, t.encode_ms, t.n_windows, t.first_encode_ms,
+        gflops, peak.gflops() > 0 ? 100.0 * gflops / peak.gflops() : 0.0, per_token, t.n_decoded,
         t.decode_ms > 0 ? t.decode_bytes / t.decode_ms / 1e6 : 0.0, whisper_full_n_segments_from_state(state),
         code == 0 ? "" : "  FAILED");
     RunFigures figures { code == 0, t.n_decoded ? t.decode_bytes / t.n_decoded : 0.0 };

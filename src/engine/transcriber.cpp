@@ -304,7 +304,10 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
         started = Clock::now();
         encode(pool, model, mel, w.seek, state.encoder);
         compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
-        state.timings.encode_ms += elapsed_ms(started);
+        double encoded_ms = elapsed_ms(started);
+        if (state.timings.n_windows == 0)
+            state.timings.first_encode_ms = encoded_ms;
+        state.timings.encode_ms += encoded_ms;
         state.timings.encode_flops += encoder_flops(model);
         ++state.timings.n_windows;
 

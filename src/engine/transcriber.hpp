@@ -24,6 +24,7 @@ struct Segment {
 struct Timings {
     double mel_ms = 0;
     double encode_ms = 0;
+    double first_encode_ms = 0; // of the first window, whose buffers are the run's fresh memory
     double decode_ms = 0;
     int n_decoded = 0; // decoder steps over sampled tokens
     int n_windows = 0;
