@@ -74,7 +74,7 @@ namespace {
     void ensure_buffers(DecoderState& s, size_t n, DecoderDims const& d)
     {
         size_t count = n * d.state;
-        for (auto* buffer : { &s.x, &s.normed, &s.q, &s.k, &s.v, &s.attended, &s.projected })
+        for (auto* buffer : { &s.x, &s.normed, &s.q, &s.attended, &s.projected })
             buffer->resize(count);
         s.hidden.resize(count * 4);
         s.scores.resize(n * d.n_head * std::max(d.audio_ctx, static_cast<size_t>(s.n_past) + n));

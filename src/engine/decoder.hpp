@@ -35,7 +35,7 @@ struct DecoderState {
     LargeVector<float> self_caches; // every layer's self-attention cache, unless they borrow memory
     int n_past = 0;
     Workspace workspace;
-    LargeVector<float> x, normed, q, k, v, attended, projected, hidden, scores;
+    LargeVector<float> x, normed, q, attended, projected, hidden, scores;
     LargeVector<float> logits;
 };
 

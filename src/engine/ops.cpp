@@ -12,8 +12,6 @@ namespace tessaryn::engine {
 
 namespace {
 
-    using kernels::GEMM_NR;
-
     constexpr size_t SMALL_M = 4;
     constexpr size_t ELEMENTS_PER_TASK = 16384;
 
