@@ -63,7 +63,8 @@ struct Table {
 [[nodiscard]] Table const& portable();
 // Null when the CPU lacks the instructions.
 [[nodiscard]] Table const* avx2();
-// AVX2 plus a 12 x 16 GEMM tile in AVX-512 registers.
+// AVX2 plus the GEMM tiles and their packing, the softmax's and GELU's loops and the
+// f16 row products in AVX-512 registers, each giving what the AVX2 kernel gives.
 [[nodiscard]] Table const* avx512();
 
 }
