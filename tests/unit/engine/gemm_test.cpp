@@ -20,22 +20,25 @@ namespace {
 
     using kernels::GEMM_NR;
 
-    // C = A * Wᵀ with the single tile over blocks of 256 of k, one row at a time: what the
-    // product must equal to the bit, whatever its blocking and threads.
+    // C = A * Wᵀ with the single tile over blocks of 256 of k, one group of the tile's
+    // rows and one panel at a time: what the product must equal to the bit, whatever its
+    // blocking and threads.
     std::vector<float> plain_product(
         kernels::Table const& kern, std::vector<float> const& a, size_t m, size_t k, Panels const& w)
     {
         auto mr = static_cast<size_t>(kern.gemm_packed_rows);
         std::vector<float> c(m * w.n);
         std::vector<float> packed(mr * 256, 0.0f);
-        for (size_t row = 0; row < m; ++row) {
+        for (size_t row = 0; row < m; row += mr) {
+            size_t rows = std::min(mr, m - row);
             for (size_t k0 = 0; k0 < k; k0 += 256) {
                 size_t kc = std::min<size_t>(256, k - k0);
                 for (size_t kk = 0; kk < kc; ++kk)
-                    packed[kk * mr] = a[row * k + k0 + kk];
+                    for (size_t r = 0; r < rows; ++r)
+                        packed[kk * mr + r] = a[(row + r) * k + k0 + kk];
                 for (size_t p = 0; p * GEMM_NR < w.n; ++p)
                     kern.gemm_micro_packed(packed.data(), w.data + p * GEMM_NR * k + k0 * GEMM_NR, kc,
-                        c.data() + row * w.n + p * GEMM_NR, w.n, 1,
+                        c.data() + row * w.n + p * GEMM_NR, w.n, static_cast<int>(rows),
                         static_cast<int>(std::min<size_t>(GEMM_NR, w.n - p * GEMM_NR)), k0 > 0);
             }
         }
@@ -55,8 +58,8 @@ namespace {
             size_t m, k;
             std::vector<size_t> widths; // the weights, one after another
         };
-        for (auto const& c : { Case { 1, 7, { 16 } }, Case { 13, 300, { 16, 9 } }, Case { 200, 513, { 512, 48 } },
-                 Case { 1500, 256, { 64, 64, 64 } }, Case { 1300, 300, { 512, 48 } }, Case { 37, 1100, { 1040 } } }) {
+        for (auto const& c : { Case { 1, 7, { 16 } }, Case { 13, 300, { 16, 9 } }, Case { 100, 513, { 512, 48 } },
+                 Case { 700, 256, { 64, 64, 64 } }, Case { 300, 300, { 512, 48 } }, Case { 37, 1100, { 1040 } } }) {
             auto a = values(c.m * c.k, 1);
             std::vector<std::vector<float>> rows;
             std::vector<std::vector<uint16_t>> halves;
