@@ -11,12 +11,6 @@ bus_call() {
   dbus-send --session --type=method_call --print-reply "$@"
 }
 
-# Asks the bus who owns the name: calling the service itself would start a second daemon.
-keyring_has_owner() {
-  bus_call --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner \
-    string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
-}
-
 start() {
   if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
     echo "test-env: the keyring needs the dbus component" >&2
@@ -30,7 +24,8 @@ start() {
   # In a background pipeline $! is the daemon itself, the pipeline's last command.
   printf 'test-keyring' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$dir/keyring.log" 2>&1 &
   record_pid $!
-  wait_until 10 "the keyring did not take its bus name (see $dir/keyring.log)" keyring_has_owner
+  # Asks the bus who owns the name: calling the service itself would start a second daemon.
+  wait_until 10 "the keyring did not take its bus name (see $dir/keyring.log)" bus_has_owner org.freedesktop.secrets
   if [[ "${TEST_ENV_KEYRING:-}" == locked ]]; then
     bus_call --dest=org.freedesktop.secrets /org/freedesktop/secrets org.freedesktop.Secret.Service.Lock \
       array:objpath:/org/freedesktop/secrets/collection/login >/dev/null
