@@ -10,24 +10,21 @@
 
 #include "app_process.hpp"
 #include "e2e_helpers.hpp"
+#include "support/keyring_desktop.hpp"
 
 #include <fmt/format.h>
-#include <gio/gio.h>
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 using namespace tessaryn::e2e;
 using namespace std::chrono_literals;
 using nlohmann::json;
+using namespace tessaryn::test_support;
 
 namespace {
 
-constexpr char const* PROMPT_TITLE = "Unlock Login Keyring";
 constexpr double PAGE_ANSWER_BOUND_MS = 500;
 constexpr auto WINDOW_BOUND = 10s;
 
@@ -36,65 +33,18 @@ int run(std::string const& command)
     return std::system(command.c_str());
 }
 
-bool prompt_is_open()
-{
-    return run(fmt::format("xdotool search --onlyvisible --name '{}' >/dev/null 2>&1", PROMPT_TITLE)) == 0;
-}
-
-bool wait_for_prompt()
-{
-    return run(fmt::format("timeout 20 xdotool search --sync --onlyvisible --name '{}' >/dev/null", PROMPT_TITLE)) == 0;
-}
-
-// Keys typed through XTest to the prompt, as a person would; GTK ignores keys sent to a window.
-bool press_in_prompt(std::string const& keys)
-{
-    for (int attempt = 0; attempt < 10 && prompt_is_open(); ++attempt) {
-        run(fmt::format("w=$(xdotool search --onlyvisible --name '{}' | head -1) && xdotool windowactivate --sync "
-                        "\"$w\" && xdotool key --delay 30 {}",
-            PROMPT_TITLE, keys));
-        for (int wait = 0; wait < 20 && prompt_is_open(); ++wait)
-            std::this_thread::sleep_for(100ms);
-    }
-    return !prompt_is_open();
-}
-
-pid_t keyring_pid()
-{
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", "org.freedesktop.secrets"),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    g_object_unref(bus);
-    if (!reply)
-        return -1;
-    guint32 pid = 0;
-    g_variant_get(reply, "(u)", &pid);
-    g_variant_unref(reply);
-    return static_cast<pid_t>(pid);
-}
-
 void invoke(AppProcess& app, std::string const& command, json args = json::object())
 {
     json call { { "cmd", command }, { "args", std::move(args) }, { "view", "main" }, { "timed", true } };
     app.send("emit e2e-invoke " + call.dump());
 }
 
-std::optional<json> answer_of(AppProcess& app, std::string const& command, size_t from, std::chrono::seconds within)
+// The report of the page's call of `command`.
+std::optional<json> wait_for_answer(
+    AppProcess& app, std::string const& command, size_t from, std::chrono::seconds within)
 {
-    std::optional<json> found;
-    app.wait_for_output(
-        [&](std::string const& line) {
-            if (!line.starts_with("EVENT e2e-report "))
-                return false;
-            auto payload = json::parse(line.substr(17), nullptr, false);
-            if (payload.is_discarded() || payload.value("invoked", "") != command)
-                return false;
-            found = payload;
-            return true;
-        },
-        within, from);
-    return found;
+    return wait_for_report(
+        app, [&](json const& payload) { return payload.value("invoked", "") == command; }, from, within);
 }
 
 bool pages_ready(AppProcess& app)
@@ -125,7 +75,7 @@ TEST_F(KeyringEndToEnd, ASaveWaitingOnTheUnlockPromptLeavesTheHotkeyAndThePagesW
 
     size_t reports = app.output_count();
     invoke(app, "save_settings", { { "openaiApiKey", "sk-e2e-typed-0123456789" } });
-    ASSERT_TRUE(wait_for_prompt()) << "the keyring's unlock prompt did not show";
+    ASSERT_TRUE(wait_for_keyring_prompt()) << "the keyring's unlock prompt did not show";
 
     // The hotkey still reaches the program's main loop. The prompter holds the keyboard
     // while it is up, so no program hears a key press then: the trigger a desktop binds
@@ -145,18 +95,18 @@ TEST_F(KeyringEndToEnd, ASaveWaitingOnTheUnlockPromptLeavesTheHotkeyAndThePagesW
     for (auto const* command : { "get_recording_state", "get_current_mode", "get_hotkey" }) {
         size_t from = app.output_count();
         invoke(app, command);
-        auto answer = answer_of(app, command, from, 10s);
+        auto answer = wait_for_answer(app, command, from, 10s);
         ASSERT_TRUE(answer) << command;
         EXPECT_TRUE((*answer)["ok"].get<bool>()) << answer->dump();
         EXPECT_LT((*answer)["elapsed_ms"].get<double>(), PAGE_ANSWER_BOUND_MS) << command;
     }
-    EXPECT_TRUE(prompt_is_open()) << "the save is still waiting on the prompt";
-    EXPECT_FALSE(answer_of(app, "save_settings", reports, 1s));
+    EXPECT_TRUE(keyring_prompt_is_open()) << "the save is still waiting on the prompt";
+    EXPECT_FALSE(wait_for_answer(app, "save_settings", reports, 1s));
 
     // Cancel: the save says so, with one log line.
     errors = app.error_count();
-    ASSERT_TRUE(press_in_prompt("Escape"));
-    auto saved = answer_of(app, "save_settings", reports, 20s);
+    ASSERT_TRUE(answer_keyring_prompt("Escape"));
+    auto saved = wait_for_answer(app, "save_settings", reports, 20s);
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved,
         (json { { "view", "main" }, { "invoked", "save_settings" }, { "ok", false },
@@ -174,20 +124,15 @@ TEST_F(KeyringEndToEnd, ASaveWaitingOnTheUnlockPromptLeavesTheHotkeyAndThePagesW
     // The settings page shows no key yet, and says nothing was lost.
     size_t from = app.output_count();
     invoke(app, "get_settings");
-    auto view = answer_of(app, "get_settings", from, 20s);
+    auto view = wait_for_answer(app, "get_settings", from, 20s);
     ASSERT_TRUE(view);
     EXPECT_EQ((*view)["value"]["openai_api_key_set"], false);
 }
 
 TEST_F(KeyringEndToEnd, AKeyringThatAnswersNothingNeitherHoldsUpStartUpNorASave)
 {
-    pid_t daemon = keyring_pid();
-    ASSERT_GT(daemon, 0);
-    ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
-    struct Resume {
-        pid_t pid;
-        ~Resume() { ::kill(pid, SIGCONT); }
-    } resume { daemon };
+    StoppedKeyring silent;
+    ASSERT_TRUE(silent.stopped());
 
     auto started = std::chrono::steady_clock::now();
     AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
@@ -201,11 +146,11 @@ TEST_F(KeyringEndToEnd, AKeyringThatAnswersNothingNeitherHoldsUpStartUpNorASave)
     invoke(app, "save_settings", { { "openaiApiKey", "sk-e2e-unsaved-0123456789" } });
     size_t probe = app.output_count();
     invoke(app, "get_current_mode");
-    auto mode = answer_of(app, "get_current_mode", probe, 10s);
+    auto mode = wait_for_answer(app, "get_current_mode", probe, 10s);
     ASSERT_TRUE(mode);
     EXPECT_LT((*mode)["elapsed_ms"].get<double>(), PAGE_ANSWER_BOUND_MS) << "the main loop waits on nothing";
 
-    auto saved = answer_of(app, "save_settings", from, 30s);
+    auto saved = wait_for_answer(app, "save_settings", from, 30s);
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)["value"], "Failed to write config: the keyring did not answer");
     EXPECT_TRUE(app.wait_for_error(
