@@ -62,13 +62,16 @@ namespace {
         return touched;
     }
 
-    // The record as the change sees it: placeholders for the secrets, or the values read.
-    Config shown_to_change(Config record, settings::SecretEntries const* entries)
+    // The record as the change sees it: placeholders for the secrets, or what readers see
+    // of them (the entry, else the file's value: a key an older program left there).
+    Config shown_to_change(Config const& stored, settings::SecretEntries const* entries)
     {
+        Config record = stored;
         hide_secrets(record);
         for (size_t index = 0; entries && index < SECRET_FIELDS.size(); ++index) {
+            auto member = SECRET_FIELDS[index].member;
             if (entries->readings[index] == SecretReading::Read)
-                record.*SECRET_FIELDS[index].member = entries->values[index].value_or("");
+                record.*member = entries->values[index].value_or(stored.*member);
         }
         return record;
     }

@@ -107,6 +107,22 @@ namespace {
         EXPECT_EQ(Config::deserialize(*home.read_config())->default_mode, "clean-text");
     }
 
+    // A key an older program left in config.json, which the locked keyring cannot take yet,
+    // is the stored key: SAVE neither drops it nor puts the environment's key over it.
+    TEST(SettingsCommands, SaveSettingsKeepsAKeyStillInTheFileOverTheEnvironment)
+    {
+        TempSettingsHome home;
+        HeadlessCore core;
+        home.write_config(R"({"openai_api_key": "sk-in-file", "anthropic_api_key": "", "default_mode": ""})");
+        core.credentials->locked = true;
+        setenv("OPENAI_API_KEY", "sk-from-env", 1);
+        EXPECT_TRUE(value_of(core.invoke("save_settings", { { "defaultMode", "raw" } })).is_null());
+        auto stored = Config::deserialize(*home.read_config());
+        EXPECT_EQ(stored->openai_api_key, "sk-in-file");
+        EXPECT_EQ(stored->default_mode, "raw");
+        EXPECT_FALSE(core.credentials->entry("openai_api_key"));
+    }
+
     TEST(SettingsCommands, SetCurrentModeStoresSetsAndBroadcastsAnyId)
     {
         TempSettingsHome home;
