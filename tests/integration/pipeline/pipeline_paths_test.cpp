@@ -203,6 +203,23 @@ TEST(PipelinePaths, EachPathSendsExactlyItsEventsAndPastesWhatItShould)
     }
 }
 
+// After the answer's own clean-up nothing readable is left: the user's words are pasted.
+TEST(PipelinePaths, AnAnswerWithoutALetterOrDigitPastesTheTranscript)
+{
+    for (auto const& answer :
+        { std::string("\u2014"), std::string(" \u2013 \u2014 "), std::string("\u200b"), std::string(1, '\0') }) {
+        PipelineHarness harness;
+        harness.store(with_key());
+        harness.speech.reply_text(SPOKEN);
+        harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer(answer));
+        harness.dictate(PipelineHarness::clip(), "clean-text");
+        EXPECT_EQ(harness.app.events(),
+            (std::vector<RecordedEvent> {
+                { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } }));
+        EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
+    }
+}
+
 TEST(PipelinePaths, RawAndUnknownModesUseNoKeyTokenOrNetwork)
 {
     for (auto const* mode : { "raw", "no-such-mode" }) {
