@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@ namespace {
     constexpr auto DOWNLOAD_CLIENT_TIMEOUT = std::chrono::seconds(600);
     constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
     constexpr long MAX_REDIRECTS = 10;
+    constexpr std::string_view ALREADY_RUNNING = "A model download is already running. Wait for it to finish.";
 
     Error system_error(int code)
     {
@@ -73,6 +75,37 @@ namespace {
         }
         bool m_held;
     };
+
+    // The models folder locked for one download, so that a download in another instance of
+    // the program is refused instead of writing the same temporary file. The lock goes with
+    // the descriptor, also when the process dies. Where the folder cannot be locked at all
+    // (a file system without locks), the download runs unguarded, as it always could.
+    class FolderLock {
+    public:
+        explicit FolderLock(std::filesystem::path const& folder)
+            : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            m_taken_by_another = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        }
+        ~FolderLock()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        FolderLock(FolderLock const&) = delete;
+        FolderLock& operator=(FolderLock const&) = delete;
+
+        [[nodiscard]] bool taken_by_another() const { return m_taken_by_another; }
+
+    private:
+        int m_fd;
+        bool m_taken_by_another { false };
+    };
+
+    Error finalize_error(std::filesystem::path const& model, Error cause)
+    {
+        return Error(fmt::format("Failed to finalize {}", model.string()), std::move(cause));
+    }
 
     // One download's state between the HTTP callbacks.
     struct Transfer {
@@ -132,6 +165,9 @@ namespace {
             if (::close(fd_to_close) != 0)
                 return fail("Failed to write model bytes to disk", system_error(errno));
             if (auto refused = check_complete(); !refused) {
+                // The model was deleted while it downloaded, and the temporary file with it.
+                if (!anything_at(partial))
+                    return std::unexpected(finalize_error(model, system_error(ENOENT)));
                 std::error_code ignored;
                 std::filesystem::remove(partial, ignored);
                 return refused;
@@ -139,7 +175,7 @@ namespace {
             std::error_code error;
             std::filesystem::rename(partial, model, error);
             if (error)
-                return fail(fmt::format("Failed to finalize {}", model.string()), Error(error.message()));
+                return std::unexpected(finalize_error(model, Error(error.message())));
             return {};
         }
 
@@ -167,9 +203,13 @@ namespace {
             return fail(
                 fmt::format("Failed to create model directory at {}", folder->string()), Error(error.message()));
 
+        FolderLock lock(*folder);
+        if (lock.taken_by_another())
+            return fail(std::string(ALREADY_RUNNING));
+
         auto model = *folder / MODEL_FILE_NAME;
         auto partial = partial_model_path(*folder);
-        if (std::filesystem::symlink_status(partial, error).type() != std::filesystem::file_type::not_found)
+        if (anything_at(partial))
             std::filesystem::remove(partial, error);
 
         log::info(LOG_TARGET, "Downloading Whisper model to {}", model.string());
@@ -216,7 +256,7 @@ Result<void> download_whisper_model(shell::AppHandle& app)
 {
     DownloadSlot slot;
     if (!slot.held())
-        return fail("A model download is already running. Wait for it to finish.");
+        return fail(std::string(ALREADY_RUNNING));
     return run_download(app);
 }
 
