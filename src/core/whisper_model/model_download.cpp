@@ -151,10 +151,11 @@ namespace {
                 return false;
             }
             downloaded += chunk.size();
-            auto now = std::chrono::steady_clock::now();
-            if (now - last_event >= PROGRESS_INTERVAL) {
+            if (std::chrono::steady_clock::now() - last_event >= PROGRESS_INTERVAL) {
                 std::ignore = emit_download_progress(app, downloaded, total, "downloading");
-                last_event = now;
+                // Taken after the event went out, so events are 100 ms apart however long
+                // one takes to deliver.
+                last_event = std::chrono::steady_clock::now();
             }
             return true;
         }
