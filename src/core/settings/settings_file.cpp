@@ -2,6 +2,7 @@
 
 #include "base/log/log.hpp"
 #include "base/system/os_error.hpp"
+#include "base/system/owned_fd.hpp"
 
 #include <fmt/format.h>
 
@@ -26,16 +27,6 @@ namespace {
     // A settings file holds a few kilobytes. One far larger is not a settings file, and
     // reading it whole would hold every reader and writer for as long as that takes.
     constexpr off_t MAX_SETTINGS_BYTES = off_t(64) << 20;
-
-    // Closes the descriptor when the scope ends.
-    struct FileDescriptor {
-        int fd;
-        ~FileDescriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    };
 
     void warn_too_large(std::filesystem::path const& path)
     {
@@ -171,9 +162,9 @@ namespace {
 std::optional<std::string> read_settings_file(std::filesystem::path const& path)
 {
     // Without blocking: a FIFO in its place must not hold the reader until a writer comes.
-    FileDescriptor file { ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) };
+    OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat status { };
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     if (status.st_size > MAX_SETTINGS_BYTES) {
         warn_too_large(path);
@@ -190,7 +181,7 @@ std::optional<std::string> read_settings_file(std::filesystem::path const& path)
             }
             text.resize(std::min(text.size() * 2, static_cast<size_t>(MAX_SETTINGS_BYTES) + 1));
         }
-        ssize_t got = ::read(file.fd, text.data() + length, text.size() - length);
+        ssize_t got = ::read(file.get(), text.data() + length, text.size() - length);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

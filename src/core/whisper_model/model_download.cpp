@@ -2,6 +2,7 @@
 
 #include "base/http/http_client.hpp"
 #include "base/log/log.hpp"
+#include "base/system/owned_fd.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
 #include "engine/model_loader.hpp"
@@ -83,23 +84,16 @@ namespace {
     class FolderLock {
     public:
         explicit FolderLock(std::filesystem::path const& folder)
-            : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+            : m_folder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+            , m_taken_by_another(m_folder && ::flock(m_folder.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         {
-            m_taken_by_another = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         }
-        ~FolderLock()
-        {
-            if (m_fd >= 0)
-                ::close(m_fd);
-        }
-        FolderLock(FolderLock const&) = delete;
-        FolderLock& operator=(FolderLock const&) = delete;
 
         [[nodiscard]] bool taken_by_another() const { return m_taken_by_another; }
 
     private:
-        int m_fd;
-        bool m_taken_by_another { false };
+        OwnedFd m_folder;
+        bool m_taken_by_another;
     };
 
     Error finalize_error(std::filesystem::path const& model, Error cause)
