@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -32,6 +31,28 @@ namespace {
     {
         log::warn("tessaryn_lib", "{} is larger than {} MiB, so it is not read: the settings are the defaults",
             path.string(), MAX_SETTINGS_BYTES >> 20);
+    }
+
+    // The rest of the file, or none when it cannot be read or grows past the limit.
+    std::optional<std::string> read_bounded(int fd, size_t expected, std::filesystem::path const& path)
+    {
+        std::string text;
+        text.reserve(expected);
+        char block[1 << 16];
+        for (;;) {
+            ssize_t got = ::read(fd, block, sizeof block);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                return text;
+            if (text.size() + static_cast<size_t>(got) > static_cast<size_t>(MAX_SETTINGS_BYTES)) {
+                warn_too_large(path);
+                return std::nullopt;
+            }
+            text.append(block, static_cast<size_t>(got));
+        }
     }
 
     Result<void> write_all(int fd, std::string_view text)
@@ -170,28 +191,7 @@ std::optional<std::string> read_settings_file(std::filesystem::path const& path)
         warn_too_large(path);
         return std::nullopt;
     }
-    // Bounded by the limit too, for a file that grows while it is read.
-    std::string text(static_cast<size_t>(status.st_size) + 1, '\0');
-    size_t length = 0;
-    for (;;) {
-        if (length == text.size()) {
-            if (text.size() > static_cast<size_t>(MAX_SETTINGS_BYTES)) {
-                warn_too_large(path);
-                return std::nullopt;
-            }
-            text.resize(std::min(text.size() * 2, static_cast<size_t>(MAX_SETTINGS_BYTES) + 1));
-        }
-        ssize_t got = ::read(file.get(), text.data() + length, text.size() - length);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        length += static_cast<size_t>(got);
-    }
-    text.resize(length);
-    return text;
+    return read_bounded(file.get(), static_cast<size_t>(status.st_size), path);
 }
 
 Result<void> replace_settings_file(std::filesystem::path const& path, std::string_view text, FileAccess access)

@@ -24,8 +24,8 @@ enum class FileAccess {
 // old or the new text at every moment. A shared file is written where a chain of symbolic
 // links at `path` ends, so the links stay, when the chain ends at a regular file or at
 // nothing; any other end (a device, a FIFO, a folder) is refused and nothing changes. A
-// private file replaces a link at `path` instead of following it. A successful write also removes the temporary files
-// that writers which no longer run left behind.
+// private file replaces a link at `path` instead of following it. A successful write
+// also removes the temporary files that writers which no longer run left behind.
 [[nodiscard]] Result<void> replace_settings_file(
     std::filesystem::path const& path, std::string_view text, FileAccess access = FileAccess::Shared);
 
