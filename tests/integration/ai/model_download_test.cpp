@@ -194,9 +194,15 @@ namespace {
 
         ASSERT_TRUE(result) << result.error().chain();
         EXPECT_EQ(std::filesystem::file_size(model()), new_model().size());
-        // A download that ends within 100 ms sends no "downloading" event.
-        EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
-        EXPECT_EQ(m_app.events().back().payload["total_bytes"], new_model().size());
+        // A download that ends within 100 ms sends no "downloading" event; on a loaded
+        // machine this small one may take longer, and then it may send one.
+        auto const events = m_app.events();
+        if (events.back().at - events.front().at < 100ms) {
+            EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
+        }
+        EXPECT_EQ(phases().front(), "starting");
+        EXPECT_EQ(phases().back(), "done");
+        EXPECT_EQ(events.back().payload["total_bytes"], new_model().size());
     }
 
     TEST_F(ModelDownload, OnlyACompleteModelReplacesTheInstalledOne)
