@@ -158,8 +158,9 @@ void apply_reader_fallbacks(Config& record)
 SettingsSnapshot load_settings_snapshot(platform::CredentialStore& secrets)
 {
     auto path = config_path();
-    auto entries = settings::read_secrets(secrets, path);
-    SettingsSnapshot snapshot { settings::read_file_record(path), entries.readings };
+    SettingsSnapshot snapshot { settings::read_file_record(path) };
+    auto entries = settings::read_secrets(secrets, path, snapshot.config);
+    snapshot.readings = entries.readings;
     for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
         // An entry wins; without one (or when it could not be read) the file's value stands.
         if (entries.values[index])
@@ -191,7 +192,7 @@ Result<void> update_settings(platform::CredentialStore& secrets, std::string_vie
     TRY(create_settings_folder(path));
     std::optional<settings::SecretEntries> entries;
     if (sees == ChangeSees::SettingsAndSecrets)
-        entries = settings::read_secrets(secrets, path);
+        entries = settings::read_secrets(secrets, path, settings::read_file_record(path));
     Touched touched;
     {
         std::lock_guard lock(settings::settings_writer_lock());

@@ -59,13 +59,13 @@ Config read_file_record(std::filesystem::path const& path)
     return record ? std::move(*record) : Config {};
 }
 
-SecretEntries read_secrets(platform::CredentialStore& secrets, std::filesystem::path const& path)
+SecretEntries read_secrets(
+    platform::CredentialStore& secrets, std::filesystem::path const& path, Config const& file_record)
 {
     std::array<std::string_view, SECRET_FIELDS.size()> accounts;
     for (size_t index = 0; index < SECRET_FIELDS.size(); ++index)
         accounts[index] = SECRET_FIELDS[index].account;
     auto answers = secrets.get_all(accounts);
-    Config const file_record = read_file_record(path);
 
     SecretEntries entries;
     std::array<bool, SECRET_FIELDS.size()> moved {};

@@ -38,10 +38,11 @@ struct SecretEntries {
     std::array<SecretReading, SECRET_FIELDS.size()> readings {};
 };
 
-// Looks the four secrets up. A secret that config.json still holds and the store has no
-// entry for is moved into the store (never with a prompt) and emptied in config.json;
-// `values` then holds it. One that cannot be moved yet stays in config.json.
-[[nodiscard]] SecretEntries read_secrets(platform::CredentialStore& secrets, std::filesystem::path const& path);
+// Looks the four secrets up. A secret that config.json (read as `file_record`) still holds
+// and the store has no entry for is moved into the store (never with a prompt) and
+// emptied in config.json; `values` then holds it. One that cannot be moved yet stays there.
+[[nodiscard]] SecretEntries read_secrets(
+    platform::CredentialStore& secrets, std::filesystem::path const& path, Config const& file_record);
 
 // The writer's error for a failed store or removal: "{message}: the keyring is locked"
 // and the like for what the user can act on, else the message over the store's error.
