@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace tessaryn {
 
@@ -26,42 +27,12 @@ namespace {
         return prefix;
     }
 
-    // What the candidates say about one word: nothing, keep it as written, or the term.
-    struct Decision {
-        bool decided { false };
-        std::string const* term { nullptr };
-    };
-
-    enum class Part {
-        WholeWord,
-        BeforeEnding,
-    };
-
-    // The first candidate that decides for this word; a word equal to a candidate
-    // (ignoring ASCII case) decides for itself and is kept.
-    Decision decide(std::u32string_view word, Part part, std::vector<Candidate> const& candidates)
+    // What a word shares with every candidate that can decide for it: a word equal to the
+    // candidate and a near miss of it both have its first two characters and its Soundex
+    // code (soundex never writes the separator).
+    std::string sound_key(std::string const& lowered)
     {
-        auto lowered_chars = unicode::ascii_lower(std::u32string(word));
-        auto lowered = unicode::encode_utf8(lowered_chars);
-        for (auto const& candidate : candidates) {
-            if (part == Part::BeforeEnding && candidate.has_ending)
-                continue;
-            if (lowered_chars == candidate.lowered_chars)
-                return { true, nullptr };
-            size_t word_length = lowered_chars.size();
-            size_t term_length = candidate.lowered_chars.size();
-            size_t difference = word_length > term_length ? word_length - term_length : term_length - word_length;
-            if (word_length < 4 || term_length < 5 || difference > 2)
-                continue;
-            if (prefix2(lowered) != prefix2(candidate.lowered))
-                continue;
-            if (soundex(lowered) != soundex(candidate.lowered))
-                continue;
-            if (levenshtein(lowered, candidate.lowered) >= 4)
-                continue;
-            return { true, candidate.term };
-        }
-        return {};
+        return soundex(lowered) + '|' + prefix2(lowered);
     }
 
     bool is_ascii_digit(char32_t c)
@@ -84,20 +55,111 @@ namespace {
         return ending < word.size() ? ending : 0;
     }
 
+    // What the candidates say about one word: nothing, keep it as written, or the term.
+    struct Decision {
+        bool decided { false };
+        std::string const* term { nullptr };
+    };
+
+    enum class Part {
+        WholeWord,
+        BeforeEnding,
+    };
+
+    // The candidates grouped by sound key and length, so a word is compared only with the
+    // few that can decide for it; the first of those in term order still wins.
+    class CandidateIndex {
+    public:
+        explicit CandidateIndex(std::vector<std::string> const& terms)
+        {
+            for (auto const& term : terms) {
+                if (!is_fuzzy_candidate(term))
+                    continue;
+                auto lowered_chars = unicode::ascii_lower(unicode::decode_utf8(term));
+                bool const has_ending = ending_length(lowered_chars) > 0;
+                m_candidates.push_back({ &term, unicode::encode_utf8(lowered_chars), lowered_chars, has_ending });
+            }
+            for (size_t i = 0; i < m_candidates.size(); ++i) {
+                auto& groups = m_groups[sound_key(m_candidates[i].lowered)];
+                size_t length = m_candidates[i].lowered_chars.size();
+                auto group = std::ranges::find(groups, length, &LengthGroup::length);
+                if (group == groups.end())
+                    group = groups.insert(groups.end(), { length, {} });
+                group->members.push_back(i);
+            }
+        }
+
+        [[nodiscard]] bool empty() const { return m_candidates.empty(); }
+
+        // The first candidate that decides for this word; a word equal to a candidate
+        // (ignoring ASCII case) decides for itself and is kept.
+        [[nodiscard]] Decision decide(std::u32string_view word, Part part) const
+        {
+            auto lowered_chars = unicode::ascii_lower(std::u32string(word));
+            auto lowered = unicode::encode_utf8(lowered_chars);
+            auto found = m_groups.find(sound_key(lowered));
+            if (found == m_groups.end())
+                return {};
+            size_t const word_length = lowered_chars.size();
+            // Each group's first decider; the earliest of them decides.
+            size_t first = m_candidates.size();
+            Decision decision;
+            for (auto const& group : found->second) {
+                if (group.length + 2 < word_length || word_length + 2 < group.length)
+                    continue;
+                for (size_t i : group.members) {
+                    if (i >= first)
+                        break;
+                    if (auto decided = decide_one(lowered_chars, lowered, m_candidates[i], part); decided.decided) {
+                        first = i;
+                        decision = decided;
+                        break;
+                    }
+                }
+            }
+            return decision;
+        }
+
+    private:
+        // The tests of one candidate whose sound key is the word's and whose length is
+        // within 2 of it.
+        static Decision decide_one(
+            std::u32string const& lowered_chars, std::string const& lowered, Candidate const& candidate, Part part)
+        {
+            if (part == Part::BeforeEnding && candidate.has_ending)
+                return {};
+            if (lowered_chars == candidate.lowered_chars)
+                return { true, nullptr };
+            if (lowered_chars.size() < 4 || candidate.lowered_chars.size() < 5)
+                return {};
+            if (levenshtein(lowered, candidate.lowered) >= 4)
+                return {};
+            return { true, candidate.term };
+        }
+
+        struct LengthGroup {
+            size_t length;
+            std::vector<size_t> members; // in term order
+        };
+
+        std::vector<Candidate> m_candidates;
+        std::unordered_map<std::string, std::vector<LengthGroup>> m_groups;
+    };
+
     // The word corrected: a near miss followed by a possessive or a number keeps that
     // ending ("kubernetess's" gives "Kubernetes's"), so the part before it is matched first.
-    std::optional<std::string> correction_for(std::u32string const& word, std::vector<Candidate> const& candidates)
+    std::optional<std::string> correction_for(std::u32string const& word, CandidateIndex const& candidates)
     {
         std::u32string_view whole(word);
         if (size_t ending = ending_length(whole)) {
             auto stem = whole.substr(0, whole.size() - ending);
-            if (auto decision = decide(stem, Part::BeforeEnding, candidates); decision.decided) {
+            if (auto decision = candidates.decide(stem, Part::BeforeEnding); decision.decided) {
                 if (!decision.term)
                     return std::nullopt;
                 return *decision.term + unicode::encode_utf8(whole.substr(stem.size()));
             }
         }
-        auto decision = decide(whole, Part::WholeWord, candidates);
+        auto decision = candidates.decide(whole, Part::WholeWord);
         if (!decision.term)
             return std::nullopt;
         return *decision.term;
@@ -136,14 +198,7 @@ size_t levenshtein(std::string_view a, std::string_view b)
 
 std::string fuzzy_correct(std::string_view text, std::vector<std::string> const& terms)
 {
-    std::vector<Candidate> candidates;
-    for (auto const& term : terms) {
-        if (!is_fuzzy_candidate(term))
-            continue;
-        auto lowered_chars = unicode::ascii_lower(unicode::decode_utf8(term));
-        bool const has_ending = ending_length(lowered_chars) > 0;
-        candidates.push_back({ &term, unicode::encode_utf8(lowered_chars), lowered_chars, has_ending });
-    }
+    CandidateIndex const candidates(terms);
     if (candidates.empty())
         return std::string(text);
 

@@ -22,7 +22,10 @@ void char_prefix(std::string& buffer, std::string_view text, size_t n);
 // Edit distance over characters, insertion, deletion and substitution costing 1.
 [[nodiscard]] size_t levenshtein(std::string_view a, std::string_view b);
 
-// Replaces near misses of the candidate terms, tried longest first.
+// Replaces near misses of the candidate terms, tried in list order (longest first as
+// correction_terms gives them). Each word is compared only with the candidates that share
+// its first two characters, its Soundex code and a length within 2, so the cost grows
+// with the words plus the terms, not with their product.
 [[nodiscard]] std::string fuzzy_correct(std::string_view text, std::vector<std::string> const& terms);
 
 }
