@@ -14,25 +14,51 @@ namespace {
 
     struct Candidate {
         std::string const* term;
-        std::string lowered;
-        std::u32string lowered_chars;
+        std::u32string lowered;
         // A term that itself ends in a possessive or a number is matched as a whole word only.
         bool has_ending { false };
     };
 
-    std::string prefix2(std::string_view text)
+    // What a word shares with every candidate that can decide for it (both ASCII-lower-
+    // cased): a word equal to the candidate and a near miss of it both have its first two
+    // characters and its Soundex code.
+    struct SoundKey {
+        char32_t first { NONE };
+        char32_t second { NONE };
+        std::string code;
+
+        static constexpr char32_t NONE = 0xFFFFFFFF; // no character decodes to it
+
+        bool operator==(SoundKey const&) const = default;
+    };
+
+    SoundKey sound_key(std::u32string_view lowered)
     {
-        std::string prefix;
-        char_prefix(prefix, text, 2);
-        return prefix;
+        SoundKey key;
+        if (!lowered.empty())
+            key.first = lowered[0];
+        if (lowered.size() > 1)
+            key.second = lowered[1];
+        key.code = soundex(lowered);
+        return key;
     }
 
-    // What a word shares with every candidate that can decide for it: a word equal to the
-    // candidate and a near miss of it both have its first two characters and its Soundex
-    // code (soundex never writes the separator).
-    std::string sound_key(std::string const& lowered)
+    struct SoundKeyHash {
+        size_t operator()(SoundKey const& key) const
+        {
+            size_t hash = std::hash<std::string> {}(key.code);
+            for (char32_t c : { key.first, key.second })
+                hash = hash * 1000003 ^ c;
+            return hash;
+        }
+    };
+
+    std::u32string lowered_chars(std::string_view text)
     {
-        return soundex(lowered) + '|' + prefix2(lowered);
+        auto chars = unicode::decode_utf8(text);
+        for (auto& c : chars)
+            c = unicode::ascii_lower(c);
+        return chars;
     }
 
     bool is_ascii_digit(char32_t c)
@@ -75,13 +101,13 @@ namespace {
             for (auto const& term : terms) {
                 if (!is_fuzzy_candidate(term))
                     continue;
-                auto lowered_chars = unicode::ascii_lower(unicode::decode_utf8(term));
-                bool const has_ending = ending_length(lowered_chars) > 0;
-                m_candidates.push_back({ &term, unicode::encode_utf8(lowered_chars), lowered_chars, has_ending });
+                auto lowered = lowered_chars(term);
+                bool const has_ending = ending_length(lowered) > 0;
+                m_candidates.push_back({ &term, std::move(lowered), has_ending });
             }
             for (size_t i = 0; i < m_candidates.size(); ++i) {
                 auto& groups = m_groups[sound_key(m_candidates[i].lowered)];
-                size_t length = m_candidates[i].lowered_chars.size();
+                size_t length = m_candidates[i].lowered.size();
                 auto group = std::ranges::find(groups, length, &LengthGroup::length);
                 if (group == groups.end())
                     group = groups.insert(groups.end(), { length, {} });
@@ -95,22 +121,20 @@ namespace {
         // (ignoring ASCII case) decides for itself and is kept.
         [[nodiscard]] Decision decide(std::u32string_view word, Part part) const
         {
-            auto lowered_chars = unicode::ascii_lower(std::u32string(word));
-            auto lowered = unicode::encode_utf8(lowered_chars);
+            auto lowered = unicode::ascii_lower(word);
             auto found = m_groups.find(sound_key(lowered));
             if (found == m_groups.end())
                 return {};
-            size_t const word_length = lowered_chars.size();
             // Each group's first decider; the earliest of them decides.
             size_t first = m_candidates.size();
             Decision decision;
             for (auto const& group : found->second) {
-                if (group.length + 2 < word_length || word_length + 2 < group.length)
+                if (group.length + 2 < lowered.size() || lowered.size() + 2 < group.length)
                     continue;
                 for (size_t i : group.members) {
                     if (i >= first)
                         break;
-                    if (auto decided = decide_one(lowered_chars, lowered, m_candidates[i], part); decided.decided) {
+                    if (auto decided = decide_one(lowered, m_candidates[i], part); decided.decided) {
                         first = i;
                         decision = decided;
                         break;
@@ -123,14 +147,13 @@ namespace {
     private:
         // The tests of one candidate whose sound key is the word's and whose length is
         // within 2 of it.
-        static Decision decide_one(
-            std::u32string const& lowered_chars, std::string const& lowered, Candidate const& candidate, Part part)
+        static Decision decide_one(std::u32string const& lowered, Candidate const& candidate, Part part)
         {
             if (part == Part::BeforeEnding && candidate.has_ending)
                 return {};
-            if (lowered_chars == candidate.lowered_chars)
+            if (lowered == candidate.lowered)
                 return { true, nullptr };
-            if (lowered_chars.size() < 4 || candidate.lowered_chars.size() < 5)
+            if (lowered.size() < 4 || candidate.lowered.size() < 5)
                 return {};
             if (levenshtein(lowered, candidate.lowered) >= 4)
                 return {};
@@ -143,7 +166,7 @@ namespace {
         };
 
         std::vector<Candidate> m_candidates;
-        std::unordered_map<std::string, std::vector<LengthGroup>> m_groups;
+        std::unordered_map<SoundKey, std::vector<LengthGroup>, SoundKeyHash> m_groups;
     };
 
     // The word corrected: a near miss followed by a possessive or a number keeps that
@@ -182,6 +205,11 @@ size_t levenshtein(std::string_view a, std::string_view b)
 {
     auto left = unicode::decode_utf8(a);
     auto right = unicode::decode_utf8(b);
+    return levenshtein(std::u32string_view(left), std::u32string_view(right));
+}
+
+size_t levenshtein(std::u32string_view left, std::u32string_view right)
+{
     std::vector<size_t> previous(right.size() + 1);
     std::vector<size_t> current(right.size() + 1);
     std::iota(previous.begin(), previous.end(), size_t { 0 });
