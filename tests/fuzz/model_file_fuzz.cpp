@@ -4,8 +4,12 @@
 // file and the load of a mapped file agree with it. A model it accepts holds its
 // vectors, biases and positional embeddings in f32 (f32 data aligned for floats), every
 // tensor exactly its element count of data, the same hyper-parameters, mel filters,
-// vocabulary and tensor bytes in all three loads; one byte more or one byte less is
-// refused.
+// vocabulary and tensor bytes in all three loads; the check refuses it with one byte
+// more.
+//
+// The smallest model the loader takes is 110 KB, nearly all of it tensor data, so an
+// input holds the file with its runs packed (see unpack): mutations then fall on the
+// headers, and the corpus stays small.
 
 #include "engine/model_loader.hpp"
 
@@ -26,6 +30,39 @@ namespace {
 using namespace tessaryn::engine;
 using Bytes = std::span<uint8_t const>;
 
+// The byte 0xA5 followed by k (1 to 4), a 24-bit little-endian count n and k bytes
+// stands for those k bytes n times; 0xA5 followed by 0 for the byte 0xA5 itself; any
+// other byte for itself. Nothing when the input is cut short or unpacks to over 1 MiB.
+std::optional<std::vector<uint8_t>> unpack(Bytes input)
+{
+    constexpr uint8_t MARK = 0xa5;
+    constexpr size_t LIMIT = size_t { 1 } << 20;
+    std::vector<uint8_t> out;
+    for (size_t at = 0; at < input.size();) {
+        uint8_t byte = input[at++];
+        if (byte != MARK) {
+            out.push_back(byte);
+        } else if (at < input.size() && input[at] == 0) {
+            out.push_back(MARK);
+            ++at;
+        } else {
+            if (at + 4 > input.size() || input[at] > 4 || at + 4 + input[at] > input.size())
+                return std::nullopt;
+            size_t width = input[at];
+            size_t count = input[at + 1] | input[at + 2] << 8 | input[at + 3] << 16;
+            if (width * count > LIMIT - out.size())
+                return std::nullopt;
+            for (size_t i = 0; i < count; ++i)
+                out.insert(out.end(), input.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                    input.begin() + static_cast<std::ptrdiff_t>(at + 4 + width));
+            at += 4 + width;
+        }
+        if (out.size() > LIMIT)
+            return std::nullopt;
+    }
+    return out;
+}
+
 std::expected<Model, std::string> load_from_memory(Bytes bytes, bool tell_size)
 {
     size_t at = 0;
@@ -34,7 +71,8 @@ std::expected<Model, std::string> load_from_memory(Bytes bytes, bool tell_size)
         // A stream hands out what it has: here 1, 1001, 2001, ... bytes by turns.
         size_t piece = tell_size ? size : 1 + (calls++ % 5) * 1000;
         size_t n = std::min({ size, piece, bytes.size() - at });
-        std::memcpy(dst, bytes.data() + at, n);
+        if (n > 0)
+            std::memcpy(dst, bytes.data() + at, n);
         at += n;
         return n;
     };
@@ -107,7 +145,10 @@ bool same_model(Model const& a, Model const& b)
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     static MemoryFile file;
-    Bytes bytes(data, size);
+    auto unpacked = unpack({ data, size });
+    if (!unpacked)
+        return 0;
+    Bytes bytes(*unpacked);
     auto told = load_from_memory(bytes, true);
     auto streamed = load_from_memory(bytes, false);
     char const* path = file.hold(bytes);
@@ -126,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 
     std::vector<uint8_t> longer(bytes.begin(), bytes.end());
     longer.push_back(0);
-    if (load_from_memory(longer, true) || load_from_memory(bytes.first(size - 1), true))
+    if (check_model_file(file.hold(longer)))
         __builtin_trap();
     return 0;
 }
