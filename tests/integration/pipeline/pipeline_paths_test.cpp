@@ -60,6 +60,47 @@ std::vector<PathCase> path_cases()
             { { "transcription-error",
                 "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings." } },
             std::nullopt },
+        // Keys in a locked keyring: the dictation says so instead of "not set".
+        { "OpenAI key in the locked keyring",
+            [](PipelineHarness& h) {
+                h.store(with_key());
+                h.secrets->locked = true;
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-error",
+                "The OpenAI API key is in the locked keyring: unlock the keyring, then try again" } },
+            std::nullopt },
+        { "Anthropic key behind a keyring that does not answer",
+            [&](PipelineHarness& h) {
+                auto config = with_key();
+                config.anthropic_api_key.clear();
+                h.store(config);
+                h.secrets->put("anthropic_api_key", "sk-ant");
+                h.secrets->read_problem = platform::CredentialProblem::NoAnswer;
+                // The speech key was never stored: the environment gives it, as it may.
+                setenv("OPENAI_API_KEY", "sk-openai", 1);
+                speech_says(SPOKEN)(h);
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-result", CORRECTED },
+                { "ai-processing-error", "The keyring did not answer, so the Anthropic API key could not be read" },
+                { "ai-processing-result", CORRECTED } },
+            CORRECTED },
+        { "Managed Cloud session in the locked keyring",
+            [&](PipelineHarness& h) {
+                auto config = managed();
+                config.mc_email = "a@b.c";
+                h.store(config);
+                h.secrets->locked = true;
+                setenv("OPENAI_API_KEY", "sk-openai", 1);
+                speech_says(SPOKEN)(h);
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-result", CORRECTED },
+                { "ai-processing-error",
+                    "The Managed Cloud session is in the locked keyring: unlock the keyring, then try again" },
+                { "ai-processing-result", CORRECTED } },
+            CORRECTED },
         { "recognition failed",
             [](PipelineHarness& h) {
                 h.store(with_key());
