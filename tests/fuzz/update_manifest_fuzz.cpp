@@ -39,6 +39,15 @@ std::set<std::string> const SIGNED_COMMENTS
     = { "tessaryn 0.6.0 linux-x86_64 tessaryn", "tessaryn 0.6.0-beta.2+build.7 linux-x86_64 tessaryn",
           "tessaryn 0.6.0 linux-aarch64 tessaryn", "tessaryn test package" };
 
+std::string to_base64(std::string_view bytes)
+{
+    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(),
+        sodium_base64_VARIANT_ORIGINAL);
+    text.pop_back(); // the terminating NUL
+    return text;
+}
+
 struct KeyPair {
     PublicKey public_key;
     std::array<uint8_t, crypto_sign_SECRETKEYBYTES> secret {};
@@ -55,11 +64,7 @@ KeyPair make_key_pair()
     std::string line = "Ed";
     line.append(TEST_KEY_ID.begin(), TEST_KEY_ID.end());
     line.append(pair.public_key.key.begin(), pair.public_key.key.end());
-    std::string base64(sodium_base64_ENCODED_LEN(line.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(base64.data(), base64.size(), reinterpret_cast<unsigned char const*>(line.data()), line.size(),
-        sodium_base64_VARIANT_ORIGINAL);
-    base64.pop_back();
-    auto parsed = parse_public_key(base64);
+    auto parsed = parse_public_key(to_base64(line));
     if (!parsed || parsed->key_id != pair.public_key.key_id || parsed->key != pair.public_key.key)
         __builtin_trap();
     return pair;
@@ -69,15 +74,6 @@ KeyPair const& test_key()
 {
     static KeyPair const pair = make_key_pair();
     return pair;
-}
-
-std::string to_base64(std::string_view bytes)
-{
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(),
-        sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back(); // the terminating NUL
-    return text;
 }
 
 std::string sign_bytes(std::string_view message)
