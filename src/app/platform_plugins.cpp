@@ -167,7 +167,8 @@ void register_platform_services(shell::Builder& builder)
     if (layers.keys == KeyLayer::None)
         services->key_monitor = std::make_shared<AbsentKeyMonitor>();
     else
-        services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(invoke_on_main_loop);
+        services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(invoke_on_main_loop,
+            layers.keys == KeyLayer::XWayland ? platform::KeyReach::X11WindowsOnly : platform::KeyReach::AllWindows);
     // The first-run check of this computer asks the same facilities the program uses.
     builder.manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
         { "microphone", microphone_probe(services->audio) },

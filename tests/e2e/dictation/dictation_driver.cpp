@@ -242,7 +242,7 @@ int main(int argc, char** argv)
     else
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<platform::GtkPasteboard>());
     services->audio = std::make_shared<ReportingAudioInput>(std::make_shared<platform::PulseAudioInput>());
-    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post);
+    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post, platform::KeyReach::AllWindows);
     app.managed_state().manage(services);
     auto state = std::make_shared<AppState>();
     app.managed_state().manage(state);
