@@ -182,7 +182,7 @@ void register_platform_services(shell::Builder& builder)
 
 void prepare_session_windows(shell::AppHandle& app)
 {
-    install_toggle_action(app);
+    install_toggle_service(app);
     if (session_layers().hud != HudLayer::LayerShell)
         return;
     auto* gtk = shell::as_gtk_shell(app);

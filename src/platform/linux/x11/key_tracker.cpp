@@ -44,6 +44,31 @@ KeyLayout key_layout(
     return layout;
 }
 
+std::set<WatchedKey> level3_keys(KeyLayout const& layout)
+{
+    std::set<WatchedKey> keys;
+    for (auto const& [keycode, key] : layout) {
+        if (key.level3_shift)
+            keys.insert(key.key);
+    }
+    return keys;
+}
+
+char const* watched_key_name(WatchedKey key)
+{
+    switch (key) {
+    case WatchedKey::RightAlt:
+        return "Right Alt";
+    case WatchedKey::LeftAlt:
+        return "Left Alt";
+    case WatchedKey::CapsLock:
+        return "Caps Lock";
+    case WatchedKey::Fn:
+        return "Fn";
+    }
+    return "";
+}
+
 std::map<unsigned, std::string> evdev_key_names()
 {
     return { { 66, "CAPS" }, { 64, "LALT" }, { 108, "RALT" } };

@@ -34,6 +34,11 @@ using KeyLayout = std::map<unsigned, LayoutKey>;
 [[nodiscard]] KeyLayout key_layout(
     std::map<unsigned, std::string> const& key_names, std::function<unsigned long(unsigned)> const& first_keysym);
 
+// The watched keys the layout makes level-3 shifts.
+[[nodiscard]] std::set<WatchedKey> level3_keys(KeyLayout const& layout);
+// "Right Alt", "Left Alt", "Caps Lock", "Fn".
+[[nodiscard]] char const* watched_key_name(WatchedKey key);
+
 // The evdev keycodes of the watched positions, for a server that names no keys.
 [[nodiscard]] std::map<unsigned, std::string> evdev_key_names();
 

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
+#include "base/log/log.hpp"
 #include "platform/linux/x11/key_tracker.hpp"
 #include "platform/linux/x11/x11_event_thread.hpp"
 #include "platform/linux/x11/xkb_key_layout.hpp"
@@ -7,9 +8,16 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <set>
 #include <vector>
 
 namespace tessaryn::platform {
+
+namespace {
+
+    constexpr char const* TARGET = "tessaryn_lib::bare_modifier";
+
+}
 
 class XInputKeyMonitor::Listener {
 public:
@@ -67,8 +75,28 @@ private:
 
     void read_layout(X11Display& display)
     {
-        if (auto layout = read_key_layout(display.get(), m_group))
-            m_tracker.set_layout(std::move(*layout));
+        auto layout = read_key_layout(display.get(), m_group);
+        if (!layout)
+            return;
+        note_level3_keys(level3_keys(*layout));
+        m_tracker.set_layout(std::move(*layout));
+    }
+
+    // Said once per change, so the log tells why a key toggles on its release.
+    void note_level3_keys(std::set<WatchedKey> now)
+    {
+        for (auto key : { WatchedKey::RightAlt, WatchedKey::LeftAlt, WatchedKey::CapsLock, WatchedKey::Fn }) {
+            bool is = now.contains(key);
+            if (is == m_level3.contains(key))
+                continue;
+            if (is)
+                log::info(TARGET, "🎹 {} is the layout's AltGr (level-3 shift): as the hotkey it toggles on a lone tap",
+                    watched_key_name(key));
+            else
+                log::info(TARGET, "🎹 {} is no AltGr on this layout: as the hotkey it toggles when it goes down",
+                    watched_key_name(key));
+        }
+        m_level3 = std::move(now);
     }
 
     void on_xkb_event(XkbEvent const& event)
@@ -125,6 +153,7 @@ private:
     // Read and written on the listener's thread only (and before it starts).
     bool m_ours_in_front { false };
     int m_group { 0 };
+    std::set<WatchedKey> m_level3;
     KeyTracker m_tracker;
     std::unique_ptr<X11EventThread> m_thread;
 };
