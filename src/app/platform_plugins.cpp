@@ -1,4 +1,5 @@
 #include "app/context.hpp"
+#include "app/session_bus_watch.hpp"
 #include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
 #include "app/toggle_command.hpp"
@@ -183,6 +184,7 @@ void register_platform_services(shell::Builder& builder)
 void prepare_session_windows(shell::AppHandle& app)
 {
     install_toggle_service(app);
+    watch_session_bus(app);
     if (session_layers().hud != HudLayer::LayerShell)
         return;
     auto* gtk = shell::as_gtk_shell(app);
