@@ -5,5 +5,8 @@ set -euo pipefail
 scripts/build debug
 cmake --build build/debug --target e2e_wayland >/dev/null
 
-scripts/test-env -c dbus,sway,pulse,paste-target -- ctest --preset debug -L e2e -R WaylandDictation --output-on-failure
+# A bus that starts no service: with the real portal installed, the program's GTK would
+# start it, and it would keep the name the test portal takes.
+TEST_ENV_DBUS_ACTIVATION=0 scripts/test-env -c dbus,sway,pulse,paste-target -- \
+  ctest --preset debug -L e2e -R WaylandDictation --output-on-failure
 scripts/test-env -c dbus,x11,pulse -- ctest --preset debug -L e2e -R PortalRemoteDesktop --output-on-failure

@@ -7,6 +7,7 @@
 #include "core/dictation/failure_notice.hpp"
 #include "core/dictation/hud.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
+#include "core/hotkey/hotkey_status.hpp"
 #include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/credential_store_choice.hpp"
@@ -53,25 +54,27 @@ namespace {
     }
 
     // The shortcut registry over XGrabKey; every press and release goes to handle_shortcut.
-    std::shared_ptr<shell::GlobalShortcuts> make_x11_shortcuts(shell::AppHandle& app)
+    std::shared_ptr<shell::GlobalShortcuts> make_x11_shortcuts(shell::AppHandle& app, platform::KeyReach reach)
     {
         return std::make_shared<platform::X11GlobalShortcuts>(
             [&app](std::function<void()> closure) { app.run_on_main_thread(std::move(closure)); },
-            [&app](shell::Shortcut const& shortcut, shell::ShortcutState state) {
-                handle_shortcut(app, shortcut, state);
-            });
+            [&app](
+                shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(app, shortcut, state); },
+            reach);
     }
 
     // Wayland: the desktop portal, else the X11 grabs through XWayland, else none.
     std::shared_ptr<shell::GlobalShortcuts> make_shortcuts(shell::AppHandle& app)
     {
         if (session_layers().session == SessionKind::X11)
-            return make_x11_shortcuts(app);
+            return make_x11_shortcuts(app, platform::KeyReach::AllWindows);
         bool xwayland = session_layers().keys == KeyLayer::XWayland;
         return std::make_shared<PortalGlobalShortcuts>(
             [&app](
                 shell::Shortcut const& shortcut, shell::ShortcutState state) { handle_shortcut(app, shortcut, state); },
-            [&app, xwayland]() { return xwayland ? make_x11_shortcuts(app) : nullptr; });
+            [&app, xwayland]() {
+                return xwayland ? make_x11_shortcuts(app, platform::KeyReach::X11WindowsOnly) : nullptr;
+            });
     }
 
     WaylandScriptHost::Keystroke paste_keystroke(KeystrokeLayer layer)
@@ -94,13 +97,6 @@ namespace {
         // As long as the X11 activation waits for the window manager.
         return { activated_app_id,
             [](std::string const& app_id) { return activate_app_id(app_id, std::chrono::milliseconds(500)); } };
-    }
-
-    platform::FacilityProbe hotkey_readiness(SessionLayers const& layers)
-    {
-        if (layers.session == SessionKind::X11)
-            return platform::x11_hotkey_readiness;
-        return [layers] { return wayland_hotkey_readiness(layers); };
     }
 
     platform::FacilityProbe paste_readiness(SessionLayers const& layers)
@@ -170,10 +166,13 @@ void register_platform_services(shell::Builder& builder)
     else
         services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(invoke_on_main_loop,
             layers.keys == KeyLayer::XWayland ? platform::KeyReach::X11WindowsOnly : platform::KeyReach::AllWindows);
-    // The first-run check of this computer asks the same facilities the program uses.
+    // The first-run check of this computer asks the same facilities the program uses; the
+    // hotkey's row is what the running layers hear.
+    auto board = std::make_shared<HotkeyStatusBoard>();
+    builder.manage(board);
     builder.manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
         { "microphone", microphone_probe(services->audio) },
-        { "hotkey", hotkey_readiness(layers) },
+        { "hotkey", hotkey_readiness_probe(board) },
         { "paste", paste_readiness(layers) },
         { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
         { "secrets", platform::bus_secrets_readiness },

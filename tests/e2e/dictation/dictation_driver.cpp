@@ -10,6 +10,7 @@
 #include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/hotkey/hotkey_install.hpp"
+#include "core/hotkey/hotkey_status.hpp"
 #include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
@@ -261,10 +262,13 @@ int main(int argc, char** argv)
     notices.notifier = std::make_shared<PrintingNotifier>();
     watch_dictation_failures(app, notices);
 
-    // The program's readiness probes.
+    // The program's readiness probes; the hotkey's row is what the installed hotkey hears.
+    auto board = std::make_shared<HotkeyStatusBoard>();
+    app.managed_state().manage(board);
+    watch_hotkey_status(app);
     app.managed_state().manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
         { "microphone", microphone_probe(services->audio) },
-        { "hotkey", platform::x11_hotkey_readiness },
+        { "hotkey", hotkey_readiness_probe(board) },
         { "paste", platform::x11_paste_readiness },
         { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
         { "secrets", platform::bus_secrets_readiness },

@@ -276,6 +276,10 @@ namespace {
         json const expected = json::parse(R"([["CTRL+SHIFT+r",
             {"description": "Start or stop a dictation", "preferred_trigger": "CTRL+SHIFT+r"}]])");
         EXPECT_EQ(calls[1]["shortcuts"], expected);
+        // Offered at the session's creation too (KDE holds them only then), in a session whose
+        // name the desktop's shortcut settings show.
+        EXPECT_EQ(calls[0]["options"]["shortcuts"], expected);
+        EXPECT_EQ(calls[0]["options"]["session_handle_token"], "Tessaryn");
 
         auto before = m_app->error_count();
         ASSERT_EQ(::kill(m_portal->pid(), SIGUSR1), 0);
@@ -293,7 +297,9 @@ namespace {
             char const* reason;
         };
         for (auto const& c : { Case { "refuse", "CreateSession was refused (response 2)" },
-                 Case { "silent", "CreateSession got no answer within 2000 ms" } }) {
+                 Case { "silent", "CreateSession got no answer within 2000 ms" },
+                 // A success that lists no shortcut bound none.
+                 Case { "bind-none", "BindShortcuts answered without CTRL+SHIFT+r" } }) {
             SCOPED_TRACE(c.mode);
             fs::remove(m_home / "portal.jsonl");
             write_config(ctrl_shift_r());
@@ -307,8 +313,10 @@ namespace {
             run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
             ASSERT_TRUE(wait_for_log("▶ Recording STARTED", before));
             int warnings = 0;
-            for (auto const& line : m_app->error_lines())
+            for (auto const& line : m_app->error_lines()) {
                 warnings += contains(line, "Global shortcuts through the desktop portal") ? 1 : 0;
+                EXPECT_FALSE(contains(line, "bound through the desktop portal")) << line;
+            }
             EXPECT_EQ(warnings, 1);
             m_app.reset();
             m_portal.reset();

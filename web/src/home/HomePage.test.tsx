@@ -31,6 +31,27 @@ describe("home page: footer and header", () => {
     expect(screen.getByText("FN")).toBeInTheDocument();
   });
 
+  it("shows what to do instead of a hotkey the program does not hear, and follows the core's changes", async () => {
+    const advice = "Right Alt is not heard here: bind tessaryn --toggle to a key in the desktop's keyboard settings.";
+    const h = renderWith(<MainShell />, { hotkeyStatus: { state: "not_heard", label: "Right Alt", advice } });
+    const status = await screen.findByRole("status", { name: "Hotkey" });
+    expect(status).toHaveTextContent(advice);
+    expect(within(status).getByText("tessaryn --toggle").tagName).toBe("CODE");
+    expect(screen.getByText("HOTKEY NOT HEARD")).toBeInTheDocument();
+    expect(screen.queryByText("PRESS")).toBeNull();
+
+    await h.listening("hotkey-status-changed");
+    h.emit("hotkey-status-changed", { state: "asking", label: "Ctrl+R", advice: "Asking the desktop for Ctrl+R…" });
+    expect(await screen.findByText("Asking the desktop for Ctrl+R…")).toBeInTheDocument();
+    expect(screen.queryByText("PRESS")).toBeNull();
+    h.emit("hotkey-status-changed", { state: "heard", label: "Right Alt", advice: "" });
+    expect(await screen.findByText("RIGHT ALT")).toBeInTheDocument();
+    expect(screen.getByText("PRESS")).toBeInTheDocument();
+    // A payload of another shape changes nothing.
+    h.emit("hotkey-status-changed", { state: "deaf" });
+    expect(screen.getByText("RIGHT ALT")).toBeInTheDocument();
+  });
+
   it("keeps LOADING… and an empty version line when the reads fail", async () => {
     const h = startBackend();
     h.backend.failWith("get_hotkey", "x");

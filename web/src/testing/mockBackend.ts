@@ -7,6 +7,7 @@ import type {
   DictionaryView,
   DownloadProgress,
   HotkeyConfig,
+  HotkeyStatus,
   ManagedCloudStatus,
   ModelStatus,
   ReadinessRow,
@@ -41,6 +42,8 @@ export interface MockCoreState {
   anthropicKey: string;
   defaultMode: string;
   hotkey: HotkeyConfig;
+  /** What get_hotkey_status answers: heard, unless a test says otherwise. */
+  hotkeyStatus: HotkeyStatus;
   useLocalWhisper: boolean;
   modelInstalled: boolean;
   modelPath: string;
@@ -77,6 +80,7 @@ export function defaultCoreState(): MockCoreState {
     anthropicKey: "",
     defaultMode: "clean-text",
     hotkey: { kind: "bare_modifier", key: "right_option" },
+    hotkeyStatus: { state: "heard", label: "Right Alt", advice: "" },
     useLocalWhisper: false,
     modelInstalled: false,
     modelPath: "/home/user/.local/share/Tessaryn/models/ggml-base.en.bin",
@@ -318,6 +322,8 @@ export class MockBackend {
       }
       case "get_hotkey":
         return ok(s.hotkey);
+      case "get_hotkey_status":
+        return ok(s.hotkeyStatus);
       case "set_hotkey": {
         if (!("newHotkey" in args)) fail("invalid args `newHotkey` for command `set_hotkey`: command set_hotkey missing required key newHotkey");
         if (!isHotkey(args.newHotkey)) fail("invalid args `newHotkey` for command `set_hotkey`: invalid hotkey");

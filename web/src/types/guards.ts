@@ -5,6 +5,7 @@ import type {
   DictionaryView,
   DownloadProgress,
   HotkeyConfig,
+  HotkeyStatus,
   InstallLocationStatus,
   ManagedCloudStatus,
   ModelStatus,
@@ -41,6 +42,9 @@ export const isHotkeyConfig: Guard<HotkeyConfig> = (v): v is HotkeyConfig => {
   }
   return false;
 };
+
+export const isHotkeyStatus: Guard<HotkeyStatus> = (v): v is HotkeyStatus =>
+  isObject(v) && ["heard", "asking", "not_heard"].includes(v.state as string) && isString(v.label) && isString(v.advice);
 
 export const isSettingsView: Guard<SettingsView> = (v): v is SettingsView =>
   isObject(v) &&

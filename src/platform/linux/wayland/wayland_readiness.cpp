@@ -2,27 +2,6 @@
 
 namespace tessaryn::platform::wayland {
 
-namespace {
-
-    constexpr char const* BIND_TOGGLE
-        = "Bind the command `tessaryn --toggle` to a key in the desktop's keyboard settings.";
-
-}
-
-FacilityReport wayland_hotkey_readiness(SessionLayers const& layers)
-{
-    // A key combination may still come through the desktop portal; whether it does is known
-    // only once the portal answers, so the row stays "limited" either way.
-    if (layers.keys == KeyLayer::XWayland)
-        return { Readiness::Limited,
-            "Wayland session: the hotkey is heard only while an X11 window is in front (a key combination may go "
-            "through the desktop portal).",
-            BIND_TOGGLE };
-    return { Readiness::Limited,
-        "Wayland session: no program may watch the keyboard (a key combination may go through the desktop portal).",
-        BIND_TOGGLE };
-}
-
 FacilityReport wayland_paste_readiness(SessionLayers const& layers)
 {
     if (layers.keystroke == KeystrokeLayer::VirtualKeyboard)
