@@ -176,8 +176,7 @@ bool ToggleRequestGate::accept()
 
 void install_toggle_service(shell::AppHandle& app)
 {
-    auto* gtk = shell::as_gtk_shell(app);
-    GApplication* application = gtk && gtk->gtk_application() ? G_APPLICATION(gtk->gtk_application()) : nullptr;
+    GApplication* application = shell::single_instance_application(app);
     GDBusConnection* bus = application ? g_application_get_dbus_connection(application) : nullptr;
     if (!bus)
         return;
