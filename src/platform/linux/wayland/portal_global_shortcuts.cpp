@@ -153,65 +153,54 @@ bool PortalGlobalShortcuts::fell_back() const
     return m_gave_up;
 }
 
+// m_gave_up and m_fallback change on the main thread only: its own reads need no lock.
 Result<void> PortalGlobalShortcuts::register_shortcut(shell::Shortcut const& shortcut)
 {
-    std::shared_ptr<shell::GlobalShortcuts> fallback;
-    bool gave_up = false;
     {
         std::lock_guard lock(m_mutex);
         if (std::find(m_registered.begin(), m_registered.end(), shortcut) != m_registered.end())
             return fail("HotKey already registered: " + shortcut.code);
         if (!m_gave_up && !xdg_trigger(shortcut))
             return fail("Failed to register hotkey: no key symbol for " + shortcut.code);
-        gave_up = m_gave_up;
-        fallback = m_fallback;
     }
-    if (gave_up) {
-        if (!fallback)
+    if (m_gave_up) {
+        if (!m_fallback)
             return fail("Failed to register hotkey: this desktop offers no global shortcuts; bind tessaryn --toggle "
                         "to a key in its keyboard settings");
-        TRY(fallback->register_shortcut(shortcut));
+        TRY(m_fallback->register_shortcut(shortcut));
     }
     {
         std::lock_guard lock(m_mutex);
         m_registered.push_back(shortcut);
     }
-    if (!gave_up)
+    if (!m_gave_up)
         rebind();
     return {};
 }
 
 Result<void> PortalGlobalShortcuts::unregister(shell::Shortcut const& shortcut)
 {
-    std::shared_ptr<shell::GlobalShortcuts> fallback;
-    bool gave_up = false;
     {
         std::lock_guard lock(m_mutex);
         auto found = std::find(m_registered.begin(), m_registered.end(), shortcut);
         if (found == m_registered.end())
             return {};
         m_registered.erase(found);
-        gave_up = m_gave_up;
-        fallback = m_fallback;
     }
-    if (gave_up)
-        return fallback ? fallback->unregister(shortcut) : Result<void> {};
+    if (m_gave_up)
+        return m_fallback ? m_fallback->unregister(shortcut) : Result<void> {};
     rebind();
     return {};
 }
 
 Result<void> PortalGlobalShortcuts::unregister_all()
 {
-    std::shared_ptr<shell::GlobalShortcuts> fallback;
-    bool gave_up = false;
     {
         std::lock_guard lock(m_mutex);
         m_registered.clear();
-        gave_up = m_gave_up;
-        fallback = m_fallback;
     }
-    if (gave_up)
-        return fallback ? fallback->unregister_all() : Result<void> {};
+    if (m_gave_up)
+        return m_fallback ? m_fallback->unregister_all() : Result<void> {};
     rebind();
     return {};
 }
@@ -267,7 +256,7 @@ void PortalGlobalShortcuts::set_binding(Binding binding, std::set<std::string> w
 
 void PortalGlobalShortcuts::give_up(std::string const& reason)
 {
-    if (fell_back())
+    if (m_gave_up)
         return;
     m_portal.reset();
     auto fallback = m_make_fallback ? m_make_fallback() : nullptr;
