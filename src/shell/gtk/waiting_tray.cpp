@@ -43,8 +43,8 @@ Result<void> WaitingTray::start()
     }
     m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (m_bus)
-        m_watch = g_bus_watch_name_on_connection(m_bus, SniTray::WATCHER_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE,
-            on_watcher_appeared, nullptr, this, nullptr);
+        m_watch = g_bus_watch_name_on_connection(
+            m_bus, SniTray::WATCHER_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared, nullptr, this, nullptr);
     return {};
 }
 
@@ -88,7 +88,8 @@ void WaitingTray::watcher_appeared()
         g_signal_handler_disconnect(m_xembed->status_icon(), m_embedded_handler);
     m_embedded_handler = 0;
     m_xembed.reset();
-    log::info(LOG_TARGET, "Tray: StatusNotifierItem, registered with the StatusNotifierWatcher that came after the start");
+    log::info(
+        LOG_TARGET, "Tray: StatusNotifierItem, registered with the StatusNotifierWatcher that came after the start");
 }
 
 void WaitingTray::xembed_embedded()

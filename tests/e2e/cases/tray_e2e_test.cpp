@@ -238,13 +238,16 @@ TEST_F(TrayTest, APanelThatStartsAfterTheProgramShowsTheIconAndClosingMainThenHi
         char const* panel;
         char const* shown;
     };
-    for (auto const& c : { Case { "StatusNotifierWatcher", "Tray: StatusNotifierItem, registered with the "
-                                                           "StatusNotifierWatcher that came after the start" },
-             Case { "XEmbed tray manager", "Tray: XEmbed icon, docked in the tray manager that came after the start" } }) {
+    for (auto const& c : { Case { "StatusNotifierWatcher",
+                               "Tray: StatusNotifierItem, registered with the "
+                               "StatusNotifierWatcher that came after the start" },
+             Case {
+                 "XEmbed tray manager", "Tray: XEmbed icon, docked in the tray manager that came after the start" } }) {
         SCOPED_TRACE(c.panel);
         AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
         ASSERT_TRUE(app.wait_for_error(is_started_line));
-        ASSERT_TRUE(app.wait_for_error([](auto const& line) { return contains(line, "No tray icon is shown yet"); }, 1s));
+        ASSERT_TRUE(
+            app.wait_for_error([](auto const& line) { return contains(line, "No tray icon is shown yet"); }, 1s));
         auto main = wait_for_window("Tessaryn", [](auto const& window) { return is_mapped(window); });
         ASSERT_TRUE(main);
 
