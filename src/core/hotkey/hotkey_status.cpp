@@ -1,7 +1,6 @@
 #include "core/hotkey/hotkey_status.hpp"
 
 #include "core/hotkey/combo_hotkey.hpp"
-#include "core/services/credentials_or_none.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/hotkey_names.hpp"
 #include "core/settings/settings_store.hpp"
@@ -141,7 +140,8 @@ platform::FacilityProbe hotkey_readiness_probe(std::shared_ptr<HotkeyStatusBoard
 
 HotkeyStatus read_hotkey_status(shell::AppHandle& app)
 {
-    auto hotkey = load_settings(*credentials_or_none(app)).hotkey;
+    // It runs on the main thread (the desktop's answers): no secret is needed, none is asked for.
+    auto hotkey = load_settings_without_secrets().hotkey;
     return hotkey_status_for(hotkey, installed_hotkey_reach(app, hotkey));
 }
 

@@ -8,7 +8,7 @@ TrayServices tray_services(shell::AppHandle& app, std::span<uint8_t const> icon_
 {
     auto credentials = credentials_or_none(app);
     return TrayServices {
-        [credentials] { return load_settings(*credentials); },
+        [] { return load_settings_without_secrets(); },
         [credentials](std::string_view mode_id) { return persist_mode(*credentials, mode_id); },
         MODES,
         icon_png,
