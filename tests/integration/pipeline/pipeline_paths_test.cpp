@@ -12,7 +12,7 @@ using test_support::PipelineHarness;
 
 namespace {
 
-constexpr char const* KEYSTROKE = "tell application \"System Events\" to keystroke \"v\" using command down";
+constexpr char const* KEYSTROKE = "paste: Ctrl+V to the focused window";
 constexpr char const* SPOKEN = "i use tessarin on my macbook";
 constexpr char const* CORRECTED = "i use Tessaryn on my MacBook";
 
@@ -190,10 +190,10 @@ TEST(PipelinePaths, EachPathSendsExactlyItsEventsAndPastesWhatItShould)
         EXPECT_EQ(harness.app.events(), c.events);
         if (c.pasted) {
             EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { *c.pasted }));
-            EXPECT_EQ(harness.scripts->executed_sources(), (std::vector<std::string> { KEYSTROKE }));
+            EXPECT_EQ(harness.automation->calls(), (std::vector<std::string> { KEYSTROKE }));
         } else {
             EXPECT_TRUE(harness.pasteboard->calls().empty());
-            EXPECT_TRUE(harness.scripts->calls().empty());
+            EXPECT_TRUE(harness.automation->calls().empty());
         }
         // A dictation that reaches the paste hides the HUD, and so does one that ends without
         // any event; one that ends on a failure event leaves it to the failure notice, which
@@ -261,11 +261,10 @@ TEST(PipelinePaths, TargetIsActivatedBeforeThePasteAndLogsFollowTheStages)
     harness.speech.reply_text(SPOKEN);
     harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer("Done."));
     test_support::LogCapture logs;
-    harness.dictate(PipelineHarness::clip(), "clean-text", "Text \"Editor\"");
+    harness.dictate(PipelineHarness::clip(), "clean-text", platform::DesktopWindow { 42, "Text \"Editor\"", "" });
 
-    EXPECT_EQ(harness.scripts->calls(),
-        (std::vector<std::string> { "run: tell application \"Text \\\"Editor\\\"\" to activate",
-            std::string("compile: ") + KEYSTROKE, std::string("execute: ") + KEYSTROKE }));
+    EXPECT_EQ(harness.automation->calls(),
+        (std::vector<std::string> { "activate: Text \"Editor\" #42", "paste: Ctrl+V to Text \"Editor\" #42" }));
     std::vector<std::string> const stages = {
         "Captured 6 samples at 16000Hz",
         "WAV encoded: 56 bytes — sending to Whisper",
@@ -321,6 +320,6 @@ TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     harness.app.wait_for_main_thread();
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED, "Slow rewrite." }));
-    EXPECT_EQ(harness.scripts->executed_sources().size(), 2u);
+    EXPECT_EQ(harness.automation->calls().size(), 2u);
     EXPECT_EQ(harness.speech.requests().size(), 2u);
 }

@@ -25,6 +25,10 @@ FacilityReport wayland_hotkey_readiness(SessionLayers const& layers)
 
 FacilityReport wayland_paste_readiness(SessionLayers const& layers)
 {
+    if (layers.clipboard == ClipboardLayer::GtkWhileFocused)
+        return { Readiness::Limited,
+            "This desktop lets a program set the clipboard only while one of its windows has the focus.",
+            "Install wl-clipboard (the wl-copy program): it sets the clipboard for Tessaryn." };
     if (layers.keystroke == KeystrokeLayer::VirtualKeyboard)
         return { Readiness::Ready, "Ctrl+V is sent through the compositor's virtual keyboard.", "" };
     return { Readiness::Limited,
