@@ -17,6 +17,8 @@
 #include "platform/linux/dbus/xdg_opener.hpp"
 #include "platform/linux/desktop_automation.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
+#include "platform/linux/gtk/own_window_focus.hpp"
+#include "platform/linux/gtk/portal_parent_window.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/wayland/absent_key_monitor.hpp"
 #include "platform/linux/wayland/foreign_toplevels.hpp"
@@ -74,7 +76,8 @@ namespace {
             [&app, xwayland]() { return xwayland ? make_x11_shortcuts(app) : nullptr; });
     }
 
-    std::shared_ptr<platform::DesktopKeys> key_layer(KeystrokeLayer layer)
+    // The portal's session starts once the main window is shown (prepare_session_windows).
+    std::shared_ptr<platform::DesktopKeys> key_layer(KeystrokeLayer layer, shell::Builder& builder)
     {
         switch (layer) {
         case KeystrokeLayer::XTest:
@@ -82,16 +85,30 @@ namespace {
         case KeystrokeLayer::VirtualKeyboard:
             return std::make_shared<VirtualKeyboardKeys>();
         case KeystrokeLayer::Portal: {
-            // Started now: the desktop may ask the user before the first dictation. A
-            // freshly started portal starts its desktop's part too: its first answers
+            // A freshly started portal starts its desktop's part too: its first answers
             // may take seconds.
             auto portal = std::make_shared<RemoteDesktopKeys>(config_path().parent_path() / "remote-desktop-token",
                 std::chrono::seconds(10), std::chrono::seconds(2));
-            portal->start();
+            builder.manage(portal);
             return portal;
         }
         }
         return nullptr;
+    }
+
+    // Started at start-up, so the desktop asks before the first dictation; its question
+    // comes above the main window, which is shown then.
+    void start_remote_desktop(shell::AppHandle& app, shell::GtkShellWindow* main)
+    {
+        auto portal = app.try_state<RemoteDesktopKeys>();
+        if (!portal)
+            return;
+        if (!main) {
+            portal->start("");
+            return;
+        }
+        platform::when_portal_parent_known(
+            main->gtk_window(), [portal](std::string parent) { portal->start(std::move(parent)); });
     }
 
     std::shared_ptr<platform::DesktopWindows> window_layer(FrontAppLayer layer)
@@ -174,8 +191,8 @@ void register_platform_services(shell::Builder& builder)
             : nullptr);
     services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
     services->audio = std::make_shared<platform::PulseAudioInput>();
-    services->automation
-        = std::make_shared<platform::DesktopAutomation>(window_layer(layers.front_app), key_layer(layers.keystroke));
+    services->automation = std::make_shared<platform::DesktopAutomation>(
+        window_layer(layers.front_app), key_layer(layers.keystroke, builder), platform::own_window_has_focus);
     services->pasteboard = pasteboard(layers.clipboard);
     // Key events come from the monitor's own thread; the main loop runs their handler.
     if (layers.keys == KeyLayer::None)
@@ -199,6 +216,7 @@ void prepare_session_windows(shell::AppHandle& app)
     auto const layer = session_layers().hud;
     auto* gtk = shell::as_gtk_shell(app);
     auto hud = gtk ? gtk->gtk_window("hud") : nullptr;
+    start_remote_desktop(app, gtk ? gtk->gtk_window("main").get() : nullptr);
     if (layer == HudLayer::Hidden && hud)
         hud->keep_hidden("this desktop gives every window it shows the keyboard focus, which the dictation needs");
     if (layer != HudLayer::LayerShell)

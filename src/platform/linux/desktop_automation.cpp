@@ -51,9 +51,11 @@ std::vector<uint32_t> const& held_modifier_keysyms()
     return keysyms;
 }
 
-DesktopAutomation::DesktopAutomation(std::shared_ptr<DesktopWindows> windows, std::shared_ptr<DesktopKeys> keys)
+DesktopAutomation::DesktopAutomation(std::shared_ptr<DesktopWindows> windows, std::shared_ptr<DesktopKeys> keys,
+    std::function<bool()> own_window_focused)
     : m_windows(std::move(windows))
     , m_keys(std::move(keys))
+    , m_own_window_focused(std::move(own_window_focused))
 {
 }
 
@@ -82,6 +84,8 @@ Result<void> DesktopAutomation::paste(std::optional<DesktopWindow> const& window
     bool const checked = window && m_windows;
     if (checked)
         TRY(m_windows->check_focus(*window));
+    else if (m_own_window_focused && m_own_window_focused())
+        return fail("A Tessaryn window has the keyboard focus");
     TRY(m_keys->press_chord(chord_for(keystroke)));
     if (checked) {
         if (auto still = m_windows->check_focus(*window); !still)

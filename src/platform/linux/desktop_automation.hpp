@@ -7,6 +7,7 @@
 #include "platform/automation.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,9 +56,12 @@ public:
 
 // The Automation over the two layers. Without a window layer no window is named or
 // brought back (the keys go to the focused window); without a key layer nothing is sent.
+// A paste to no window in particular is refused while one of our own windows has the
+// focus, as `own_window_focused` tells (where given).
 class DesktopAutomation final : public Automation {
 public:
-    DesktopAutomation(std::shared_ptr<DesktopWindows> windows, std::shared_ptr<DesktopKeys> keys);
+    DesktopAutomation(std::shared_ptr<DesktopWindows> windows, std::shared_ptr<DesktopKeys> keys,
+        std::function<bool()> own_window_focused = {});
 
     [[nodiscard]] Result<DesktopWindow> front_window() override;
     [[nodiscard]] Result<void> activate(DesktopWindow const& window) override;
@@ -67,6 +71,7 @@ public:
 private:
     std::shared_ptr<DesktopWindows> m_windows;
     std::shared_ptr<DesktopKeys> m_keys;
+    std::function<bool()> m_own_window_focused;
 };
 
 }

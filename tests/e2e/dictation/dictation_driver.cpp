@@ -19,6 +19,7 @@
 #include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/desktop_automation.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
+#include "platform/linux/gtk/own_window_focus.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
 #include "platform/linux/x11/x11_readiness.hpp"
@@ -211,8 +212,8 @@ int main(int argc, char** argv)
     auto services = std::make_shared<PlatformServices>();
     services->credentials = std::make_shared<headless::InMemoryCredentialStore>();
     services->automation = std::make_shared<ReportingAutomation>(
-        std::make_shared<platform::DesktopAutomation>(
-            std::make_shared<platform::X11Windows>(), std::make_shared<platform::XTestKeys>()),
+        std::make_shared<platform::DesktopAutomation>(std::make_shared<platform::X11Windows>(),
+            std::make_shared<platform::XTestKeys>(), platform::own_window_has_focus),
         broken() == "keystroke");
     if (broken() == "pasteboard")
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());

@@ -1,5 +1,7 @@
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
 
+#include "platform/linux/gtk/own_window_focus.hpp"
+
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
@@ -25,14 +27,7 @@ namespace {
     // focus, and refuses it silently otherwise: a refusal is told here instead.
     bool may_set_selection(GdkDisplay* display)
     {
-        if (!GDK_IS_WAYLAND_DISPLAY(display))
-            return true;
-        GList* windows = gtk_window_list_toplevels();
-        bool focused = false;
-        for (GList* item = windows; item && !focused; item = item->next)
-            focused = gtk_window_has_toplevel_focus(GTK_WINDOW(item->data));
-        g_list_free(windows);
-        return focused;
+        return !GDK_IS_WAYLAND_DISPLAY(display) || own_window_has_focus();
     }
 
     bool own(GtkPasteboard::Served& served, std::string_view text)

@@ -84,6 +84,8 @@ struct RemoteDesktopKeys::Worker {
     GSource* timer { nullptr };
     std::function<void(uint32_t, GVariant*)> on_response;
     bool asked_again { false };
+    // The window the desktop's question comes above (worker thread only).
+    std::string parent_window;
 
     Worker(std::filesystem::path file, std::chrono::milliseconds limit, std::chrono::milliseconds keystroke)
         : token_file(std::move(file))
@@ -295,7 +297,7 @@ struct RemoteDesktopKeys::Worker {
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(start.c_str()));
-        request("Start", g_variant_new("(osa{sv})", handle.c_str(), "", &options), start, true,
+        request("Start", g_variant_new("(osa{sv})", handle.c_str(), parent_window.c_str(), &options), start, true,
             [this, handle, restored](uint32_t code, GVariant* results) {
                 uint32_t devices = 0;
                 g_variant_lookup(results, "devices", "u", &devices);
@@ -336,10 +338,11 @@ RemoteDesktopKeys::RemoteDesktopKeys(std::filesystem::path token_file, std::chro
 
 RemoteDesktopKeys::~RemoteDesktopKeys() = default;
 
-void RemoteDesktopKeys::start()
+void RemoteDesktopKeys::start(std::string parent_window)
 {
     auto* worker = m_worker.get();
-    worker->post([worker] {
+    worker->post([worker, parent = std::move(parent_window)] {
+        worker->parent_window = parent;
         bool idle = false;
         {
             std::lock_guard lock(worker->mutex);
@@ -360,6 +363,9 @@ void RemoteDesktopKeys::prepare()
             failed = worker->phase == Phase::Failed;
         }
         if (failed) {
+            // The question comes on its own now, not above our main window: once answered,
+            // the desktop gives the focus back to the window the user is dictating into.
+            worker->parent_window.clear();
             worker->asked_again = false;
             worker->begin();
         }

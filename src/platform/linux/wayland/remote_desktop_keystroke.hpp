@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace tessaryn::platform::wayland {
 
@@ -29,8 +30,9 @@ public:
     RemoteDesktopKeys(RemoteDesktopKeys const&) = delete;
     RemoteDesktopKeys& operator=(RemoteDesktopKeys const&) = delete;
 
-    // Starts the session in the background.
-    void start();
+    // Starts the session in the background. The desktop's question (a dialog) comes above
+    // the parent window, a portal window handle ("wayland:…", "x11:…", or empty).
+    void start(std::string parent_window);
     // Asks again for a session that failed.
     void prepare() override;
     // Waits up to the keystroke wait for a session still starting.

@@ -126,6 +126,15 @@ namespace {
         // A dictation begins at the front-window question: the keys may ask for a session again.
         EXPECT_EQ(desk.calls, (std::vector<std::string> { "prepare", "chord " + std::to_string(XK_v), "type 2" }));
 
+        // Where the desktop names no window, ours is the one window known to be wrong.
+        bool ours = true;
+        DesktopAutomation guarded(nullptr, std::make_shared<FakeKeys>(desk), [&ours] { return ours; });
+        auto into_ours = guarded.paste(std::nullopt, PasteKeystroke::CtrlV);
+        ASSERT_FALSE(into_ours);
+        EXPECT_EQ(into_ours.error().message(), "A Tessaryn window has the keyboard focus");
+        ours = false;
+        EXPECT_TRUE(guarded.paste(std::nullopt, PasteKeystroke::CtrlV));
+
         DesktopAutomation keyless(std::make_shared<FakeWindows>(desk), nullptr);
         auto none = keyless.paste(std::nullopt, PasteKeystroke::ShiftInsert);
         ASSERT_FALSE(none);
