@@ -381,11 +381,18 @@ namespace {
         EXPECT_EQ(read_file(token_file()), "token-1\n");
 
         ASSERT_TRUE(dictate("✅ Paste complete"));
+        // No program may know which modifiers the user holds: each is released first.
         std::vector<std::pair<int, int>> keys;
         for (auto const& call : calls_of("RemoteDesktop.NotifyKeyboardKeysym"))
             keys.emplace_back(call["keysym"], call["state"]);
+        ASSERT_GE(keys.size(), 4u);
         std::vector<std::pair<int, int>> const ctrl_v { { 0xffe3, 1 }, { 'v', 1 }, { 'v', 0 }, { 0xffe3, 0 } };
-        EXPECT_EQ(keys, ctrl_v);
+        EXPECT_EQ(std::vector(keys.end() - 4, keys.end()), ctrl_v);
+        for (auto const& [keysym, state] : std::vector(keys.begin(), keys.end() - 4))
+            EXPECT_EQ(state, 0) << "key symbol " << keysym << " pressed before the chord";
+        for (int shift_alt_altgr : { 0xffe1, 0xffe2, 0xffe9, 0xffea, 0xfe03 })
+            EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair { shift_alt_altgr, 0 }), keys.end())
+                << "key symbol " << shift_alt_altgr << " not released";
 
         // The next start restores the permission instead of asking.
         m_app.reset();
@@ -417,14 +424,15 @@ namespace {
         start_portal("refuse");
         start_bare_wayland_session();
         ASSERT_TRUE(wait_for_log("Remote desktop through the desktop portal: CreateSession was refused (response 2); "
-                                 "no paste keystroke in this session",
+                                 "asked for again when a dictation begins",
             0));
+        ASSERT_EQ(calls_of("RemoteDesktop.CreateSession").size(), 1u);
         ASSERT_TRUE(dictate("Auto-paste failed — text is in clipboard, user can paste manually"));
         EXPECT_TRUE(calls_of("RemoteDesktop.NotifyKeyboardKeysym").empty());
-        int warnings = 0;
+        // The dictation asked again, and the paste once more after the refusal.
+        EXPECT_GE(calls_of("RemoteDesktop.CreateSession").size(), 2u);
         for (auto const& line : m_app->error_lines())
-            warnings += contains(line, "Remote desktop through the desktop portal") ? 1 : 0;
-        EXPECT_EQ(warnings, 1);
+            EXPECT_FALSE(contains(line, "✅ Paste complete")) << line;
     }
 
 }
