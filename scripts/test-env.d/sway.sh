@@ -9,26 +9,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-user="${TEST_ENV_USER:-tessaryn-test}"
-
-as_user() {
-  if ((EUID == 0)); then
-    runuser -u "$user" -- "$@"
-  else
-    "$@"
-  fi
-}
-
 start() {
   local runtime="$dir/sway-runtime" config="$dir/sway.config"
-  if ((EUID == 0)); then
-    id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
-      id "$user" >/dev/null 2>&1
-    # The user reaches its own folders (and the bus socket) below the test folder, no more.
-    chmod o+x "$dir"
-  fi
-  mkdir -m 700 -p "$runtime"
-  ((EUID != 0)) || chown "$user" "$runtime"
+  make_user_folder "$runtime"
   cat >"$config" <<CONFIG
 output HEADLESS-1 resolution 1280x800
 xwayland disable
@@ -37,13 +20,9 @@ focus_follows_mouse no
 CONFIG
   chmod 644 "$config"
 
-  as_user env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+  spawn_as_user "$runtime/sway.pid" "$dir/sway.log" env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     ${DBUS_SESSION_BUS_ADDRESS:+DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"} \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sh -c 'echo $$ >"$0/sway.pid"; exec sway -c "$1"' "$runtime" "$config" >"$dir/sway.log" 2>&1 &
-  record_pid $!
-  wait_until 10 "sway did not start (see $dir/sway.log)" test -s "$runtime/sway.pid"
-  record_pid "$(cat "$runtime/sway.pid")"
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$config"
   wait_until 10 "sway made no sockets (see $dir/sway.log)" \
     bash -c 'compgen -G "$0/wayland-[0-9]" >/dev/null && compgen -G "$0/sway-ipc.*.sock" >/dev/null' "$runtime"
   local socket ipc

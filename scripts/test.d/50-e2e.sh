@@ -3,4 +3,4 @@
 set -euo pipefail
 scripts/build debug
 TEST_ENV_SCREEN=1920x1080x24 TEST_ENV_COMPOSITOR=0 scripts/test-env -c dbus,x11 -- \
-  ctest --preset debug --label-regex e2e
+  ctest --preset debug --label-regex e2e --label-exclude real-desktop
