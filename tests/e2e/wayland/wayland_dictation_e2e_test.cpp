@@ -286,6 +286,18 @@ namespace {
             EXPECT_FALSE(contains(line, "Recording STOPPED")) << line;
     }
 
+    // At login the program may start before the portal: the binding waits for it.
+    TEST_F(WaylandDictation, TheCombinationIsBoundThroughAPortalThatStartsAfterTheProgram)
+    {
+        write_config(ctrl_shift_r());
+        start_program();
+        std::this_thread::sleep_for(1s);
+        start_portal("answer");
+        EXPECT_TRUE(wait_for_log("🎹 Global shortcuts bound through the desktop portal", 0));
+        for (auto const& line : m_app->error_lines())
+            EXPECT_FALSE(contains(line, "Global shortcuts through the desktop portal:")) << line;
+    }
+
     TEST_F(WaylandDictation, APortalThatRefusesOrNeverAnswersGivesOneWarningAndTheNextLayer)
     {
         struct Case {
@@ -323,16 +335,19 @@ namespace {
         void SetUp() override
         {
             if (env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty() || env("PULSE_SERVER").empty()
-                || env("DBUS_SESSION_BUS_ADDRESS").empty())
-                GTEST_SKIP() << "needs scripts/test-env with dbus, x11 and pulse (and no compositor)";
+                || env("DBUS_SESSION_BUS_ADDRESS").empty() || env("PASTE_TARGET_TEXT").empty())
+                GTEST_SKIP() << "needs scripts/test-env with dbus, x11, pulse and paste-target (and no compositor)";
             prepare();
         }
 
         void start_bare_wayland_session() { start_program({ "XDG_SESSION_TYPE=wayland" }); }
 
-        // One dictation through `tessaryn --toggle`; true once the paste step has logged `outcome`.
+        // One dictation through `tessaryn --toggle` into the paste target (our main window,
+        // which took the focus at start, gets no paste); true once the paste step has
+        // logged `outcome`.
         bool dictate(std::string const& outcome)
         {
+            run("xdotool search --class PasteTarget windowactivate --sync");
             auto before = m_app->error_count();
             run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
             if (!wait_for_log("▶ Recording STARTED", before))
@@ -401,6 +416,18 @@ namespace {
         selected = calls_of("RemoteDesktop.SelectDevices");
         ASSERT_EQ(selected.size(), 2u);
         EXPECT_EQ(selected[1]["options"]["restore_token"], "token-1");
+    }
+
+    // Before, the first call failed with NameHasNoOwner and no dictation of the session was pasted.
+    TEST_F(PortalRemoteDesktop, APortalThatStartsAfterTheProgramIsWaitedFor)
+    {
+        start_bare_wayland_session();
+        std::this_thread::sleep_for(1s);
+        start_portal("answer");
+        ASSERT_TRUE(wait_for_log("Paste keystroke through the desktop portal's remote desktop session", 0));
+        ASSERT_TRUE(dictate("✅ Paste complete"));
+        for (auto const& line : m_app->error_lines())
+            EXPECT_FALSE(contains(line, "Remote desktop through the desktop portal")) << line;
     }
 
     TEST_F(PortalRemoteDesktop, ARejectedTokenIsAskedAgainOnce)

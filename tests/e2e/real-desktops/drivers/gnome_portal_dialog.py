@@ -24,7 +24,8 @@ def settled(bus, dialog):
         if not window:
             sys.exit("gnome-portal-dialog: the dialog went away by itself")
         now = (window["x"], window["y"], window["width"], window["height"])
-        if now == geometry and window["x"] > 0 and window["y"] > 0 and window["focus"]:
+        # A dialog with a parent window sits against it, maybe at x 0; below the top bar, y is not.
+        if now == geometry and window["y"] > 0 and window["focus"]:
             return window
         geometry = now
         time.sleep(0.5)
