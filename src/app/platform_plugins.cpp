@@ -127,8 +127,13 @@ namespace {
 
     std::shared_ptr<platform::Pasteboard> pasteboard(ClipboardLayer layer)
     {
-        if (layer == ClipboardLayer::DataControl || layer == ClipboardLayer::WlCopyWindow)
+        if (layer == ClipboardLayer::DataControl)
             return std::make_shared<WlCopyPasteboard>();
+        if (layer == ClipboardLayer::WlCopyWindow) {
+            auto board = std::make_shared<WlCopyPasteboard>();
+            board->focus_return = std::chrono::milliseconds(300);
+            return board;
+        }
         return std::make_shared<platform::GtkPasteboard>();
     }
 

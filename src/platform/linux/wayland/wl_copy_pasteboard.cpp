@@ -3,6 +3,8 @@
 #include "base/log/log.hpp"
 #include "platform/linux/wayland/helper_process.hpp"
 
+#include <thread>
+
 namespace tessaryn::platform::wayland {
 
 namespace {
@@ -42,6 +44,7 @@ bool WlCopyPasteboard::copy(std::vector<std::string> const& command, std::string
         log::warn(TARGET, "{} exited with status {}: {}", command.front(), ran->status, ran->standard_error);
         return false;
     }
+    std::this_thread::sleep_for(focus_return);
     return true;
 }
 

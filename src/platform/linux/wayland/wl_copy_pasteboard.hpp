@@ -27,6 +27,10 @@ public:
     [[nodiscard]] bool write_primary(std::string_view text) override;
 
     std::chrono::milliseconds timeout { 3000 };
+    // Without data-control: how long the desktop may take to give the focus back once
+    // wl-copy's window has closed. No client can see where the focus is, and a keystroke
+    // sent sooner may reach wl-copy's window instead of the user's.
+    std::chrono::milliseconds focus_return { 0 };
 
 private:
     [[nodiscard]] bool copy(std::vector<std::string> const& command, std::string_view text);

@@ -1,5 +1,6 @@
 #include "dictating_program.hpp"
 
+#include "core/settings/config.hpp"
 #include "text_helpers.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,8 +30,10 @@ DictatingProgram::DictatingProgram(std::string transcript, std::filesystem::path
     : m_home(std::move(home))
 {
     std::filesystem::create_directories(m_home / "config" / "tessaryn");
-    std::ofstream(m_home / "config" / "tessaryn" / "config.json")
-        << R"({"default_mode": "raw", "has_completed_onboarding": true})";
+    Config config;
+    config.default_mode = "raw";
+    config.has_completed_onboarding = true;
+    std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
     m_speech.reply(200, nlohmann::json { { "text", std::move(transcript) } }.dump());
 }
 

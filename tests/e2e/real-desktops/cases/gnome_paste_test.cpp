@@ -57,9 +57,10 @@ namespace {
         ASSERT_TRUE(before);
         ASSERT_TRUE(program.dictate()) << program.log();
         EXPECT_TRUE(program.logged("✅ Paste complete")) << program.log();
-        EXPECT_TRUE(paste_target_ends_with(TRANSCRIPT)) << read_file(env("PASTE_TARGET_TEXT"));
-
         auto history = gnome_focus_history();
+        EXPECT_TRUE(paste_target_ends_with(TRANSCRIPT)) << "field: '" << read_file(env("PASTE_TARGET_TEXT")) << "'\n"
+                                                        << program.log() << (history ? history->dump() : "");
+
         ASSERT_TRUE(history && history->size() >= before->size());
         for (size_t i = before->size(); i < history->size(); ++i)
             EXPECT_NE((*history)[i].value("pid", 0), program.pid()) << (*history)[i].dump();

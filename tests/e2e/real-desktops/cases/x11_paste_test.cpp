@@ -53,7 +53,7 @@ namespace {
     TEST_P(X11PasteIntoTerminals, GetTheTextOnceWithTheirOwnKeystroke)
     {
         auto [kind, keystroke] = GetParam();
-        RecordingTerminal terminal(kind, test_file(std::string(kind) + ".bytes"), "Dictated");
+        RecordingTerminal terminal(kind, test_file(std::string("paste-") + kind + ".bytes"), "Dictated");
         ASSERT_TRUE(terminal.wait_until_ready());
         ASSERT_TRUE(activate_titled("Dictated"));
         ASSERT_TRUE(m_program->dictate()) << m_program->log();
