@@ -182,6 +182,16 @@ struct ForeignToplevelWindows::Session {
         }
         return nullptr;
     }
+
+    // The window as the compositor has it now (called with `lock` held).
+    Result<Toplevel*> look_up(std::unique_lock<std::mutex>& lock, DesktopWindow const& target)
+    {
+        TRY(roundtrip(lock));
+        auto* window = find(target.id);
+        if (!window)
+            return fail(fmt::format("The window of {} was closed", target.app));
+        return window;
+    }
 };
 
 namespace {
@@ -311,10 +321,7 @@ Result<DesktopWindow> ForeignToplevelWindows::front_window()
 Result<void> ForeignToplevelWindows::activate(DesktopWindow const& target)
 {
     std::unique_lock lock(m_session->mutex);
-    TRY(m_session->roundtrip(lock));
-    auto* window = m_session->find(target.id);
-    if (!window)
-        return fail(fmt::format("The window of {} was closed", target.app));
+    TRY_ASSIGN(window, m_session->look_up(lock, target));
     if (window->activated)
         return {};
     if (!m_session->seat)
@@ -337,10 +344,7 @@ Result<void> ForeignToplevelWindows::activate(DesktopWindow const& target)
 Result<void> ForeignToplevelWindows::check_focus(DesktopWindow const& target)
 {
     std::unique_lock lock(m_session->mutex);
-    TRY(m_session->roundtrip(lock));
-    auto* window = m_session->find(target.id);
-    if (!window)
-        return fail(fmt::format("The window of {} was closed", target.app));
+    TRY_ASSIGN(window, m_session->look_up(lock, target));
     if (!window->activated)
         return fail(fmt::format("The window of {} is no longer in front", target.app));
     return {};

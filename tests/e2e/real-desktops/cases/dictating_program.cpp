@@ -26,6 +26,17 @@ namespace {
 
 }
 
+std::string bracketed_paste(std::string const& text)
+{
+    return "\x1b[200~" + text + "\x1b[201~";
+}
+
+std::vector<std::string> click_near_right_edge(nlohmann::json const& window)
+{
+    return { "click", std::to_string(window["x"].get<int>() + window["width"].get<int>() - 20),
+        std::to_string(window["y"].get<int>() + window["height"].get<int>() / 2) };
+}
+
 DictatingProgram::DictatingProgram(std::string transcript, std::filesystem::path home)
     : m_home(std::move(home))
 {

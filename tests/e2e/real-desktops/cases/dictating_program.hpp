@@ -8,6 +8,8 @@
 #include "app_process.hpp"
 #include "support/fake_speech_api.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,16 @@
 #include <vector>
 
 namespace tessaryn::e2e::desktop {
+
+// What the speech fake answers in the paste tests: accents, a dash and another script.
+inline constexpr char const* TRANSCRIPT = "Grüße — café 中文 ok";
+
+// The text as a terminal delivers a paste to a program that turned on bracketed paste.
+[[nodiscard]] std::string bracketed_paste(std::string const& text);
+
+// The drivers' click actions for a point near the right edge of a window the drivers
+// list ({x, y, width, height}): the program's main window, at the left, covers the rest.
+[[nodiscard]] std::vector<std::string> click_near_right_edge(nlohmann::json const& window);
 
 class DictatingProgram {
 public:

@@ -10,20 +10,15 @@
 namespace tessaryn::e2e::desktop {
 namespace {
 
-    constexpr char const* TRANSCRIPT = "Grüße — café 中文 ok";
     constexpr char const* SESSION_READY = "Paste keystroke through the desktop portal's remote desktop session";
 
-    // A click into the paste target's field, as a person goes back to it: near its right
-    // edge, which the program's main window (at the left) does not cover.
+    // A click into the paste target's field, as a person goes back to it.
     bool click_paste_target()
     {
         auto shell = gnome_windows();
-        if (!shell)
-            return false;
-        for (auto const& window : (*shell)["windows"]) {
+        for (auto const& window : shell ? (*shell)["windows"] : nlohmann::json::array()) {
             if (window.value("wm_class", "") == "paste-target")
-                return gnome_input({ "click", std::to_string(window["x"].get<int>() + window["width"].get<int>() - 20),
-                    std::to_string(window["y"].get<int>() + window["height"].get<int>() / 2) });
+                return gnome_input(click_near_right_edge(window));
         }
         return false;
     }

@@ -10,21 +10,14 @@
 namespace tessaryn::e2e::desktop {
 namespace {
 
-    constexpr char const* TRANSCRIPT = "Hello from KWin — ok";
     constexpr char const* PORTAL = "org.freedesktop.portal.Desktop";
 
-    // A click near the paste target's right edge, which the program's main window (at the
-    // left) does not cover.
     bool click_paste_target()
     {
         auto listed = kwin_windows();
-        if (!listed)
-            return false;
-        for (auto const& window : (*listed)["windows"]) {
+        for (auto const& window : listed ? (*listed)["windows"] : nlohmann::json::array()) {
             if (window.value("resource_class", "") == "paste-target")
-                return kwin_fake_input(
-                    { "click", std::to_string(window["x"].get<int>() + window["width"].get<int>() - 20),
-                        std::to_string(window["y"].get<int>() + window["height"].get<int>() / 2) });
+                return kwin_fake_input(click_near_right_edge(window));
         }
         return false;
     }

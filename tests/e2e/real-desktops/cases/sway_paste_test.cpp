@@ -10,13 +10,6 @@
 namespace tessaryn::e2e::desktop {
 namespace {
 
-    constexpr char const* TRANSCRIPT = "Grüße — café 中文 ok";
-
-    std::string bracketed_paste(std::string const& text)
-    {
-        return "\x1b[200~" + text + "\x1b[201~";
-    }
-
     bool focus_titled(std::string const& title)
     {
         return run_program("swaymsg", { "-q", "[title=\"^" + title + "$\"] focus" }).status == 0;

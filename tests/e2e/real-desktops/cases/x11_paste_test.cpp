@@ -10,13 +10,6 @@
 namespace tessaryn::e2e::desktop {
 namespace {
 
-    constexpr char const* TRANSCRIPT = "Grüße — café 中文 ok";
-
-    std::string bracketed_paste(std::string const& text)
-    {
-        return "\x1b[200~" + text + "\x1b[201~";
-    }
-
     // Brings the newest window with that title to the front, as a click on it would.
     bool activate_titled(std::string const& title)
     {
