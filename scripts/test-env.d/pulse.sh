@@ -4,7 +4,9 @@
 # (paplay into the sink) is heard by recording clients in real time. Exports
 # PULSE_SERVER, PULSE_SINK_NAME and the source's format (PULSE_SOURCE_RATE,
 # PULSE_SOURCE_CHANNELS).
-# Options: TEST_ENV_PULSE_RATE (default 48000), TEST_ENV_PULSE_CHANNELS (default 2).
+# Options: TEST_ENV_PULSE_RATE (default 48000), TEST_ENV_PULSE_CHANNELS (default 2),
+# TEST_ENV_PULSE_CHANNEL_MAP (default: the server's map for that count; for example
+# aux0,aux1,... as PipeWire's pro-audio profile names the channels of an interface).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -18,11 +20,12 @@ monitor_answers() {
 
 start() {
   local runtime="$dir/pulse"
-  local rate="${TEST_ENV_PULSE_RATE:-48000}" channels="${TEST_ENV_PULSE_CHANNELS:-2}"
+  local rate="${TEST_ENV_PULSE_RATE:-48000}" channels="${TEST_ENV_PULSE_CHANNELS:-2}" map=""
+  [[ -n "${TEST_ENV_PULSE_CHANNEL_MAP:-}" ]] && map="channel_map=$TEST_ENV_PULSE_CHANNEL_MAP"
   mkdir -p "$runtime/state"
   cat >"$runtime/default.pa" <<PA
 load-module module-native-protocol-unix auth-anonymous=1 socket=$runtime/native
-load-module module-null-sink sink_name=dictation rate=$rate channels=$channels sink_properties=device.description=Dictation
+load-module module-null-sink sink_name=dictation rate=$rate channels=$channels $map sink_properties=device.description=Dictation
 set-default-sink dictation
 set-default-source dictation.monitor
 PA

@@ -1,4 +1,5 @@
 #include "app/context.hpp"
+#include "app/program_credential_store.hpp"
 #include "app/shell_plugins.hpp"
 #include "app/startup.hpp"
 #include "app/toggle_command.hpp"
@@ -8,12 +9,9 @@
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
-#include "core/settings/credential_store_choice.hpp"
 #include "core/settings/settings_store.hpp"
 #include "platform/linux/dbus/bus_readiness.hpp"
 #include "platform/linux/dbus/libnotify_notifier.hpp"
-#include "platform/linux/dbus/secret_service_probe.hpp"
-#include "platform/linux/dbus/secret_service_store.hpp"
 #include "platform/linux/dbus/xdg_opener.hpp"
 #include "platform/linux/desktop_automation.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
@@ -191,9 +189,7 @@ void register_platform_services(shell::Builder& builder)
 {
     auto const& layers = session_layers();
     auto services = std::make_shared<PlatformServices>();
-    services->credentials = choose_credential_store(platform::linux_impl::session_has_secret_service()
-            ? std::make_shared<platform::linux_impl::SecretServiceStore>()
-            : nullptr);
+    services->credentials = program_credential_store();
     services->opener = std::make_shared<platform::linux_impl::XdgOpener>();
     services->audio = std::make_shared<platform::PulseAudioInput>();
     services->automation = std::make_shared<platform::DesktopAutomation>(

@@ -31,8 +31,13 @@ FakeSpeechApi::FakeSpeechApi()
             } else {
                 reader([](char const*, size_t) { return true; });
             }
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_requests.push_back(std::move(recorded));
+            if (m_to_hold > 0) {
+                --m_to_hold;
+                m_release.wait(lock, [this] { return m_released; });
+                ++m_released_replies;
+            }
             if (m_head_only_length)
                 return answer_head_only(response, m_status, *m_head_only_length, m_content_type);
             response.status = m_status;
@@ -46,6 +51,7 @@ FakeSpeechApi::FakeSpeechApi()
 
 FakeSpeechApi::~FakeSpeechApi()
 {
+    release_held();
     m_server.stop();
     if (m_previous_origin)
         setenv(ORIGIN_VARIABLE, m_previous_origin->c_str(), 1);
@@ -73,6 +79,28 @@ void FakeSpeechApi::reply_head_only(int status, size_t length)
 void FakeSpeechApi::reply_text(std::string const& text)
 {
     reply(200, nlohmann::json { { "text", text } }.dump());
+}
+
+void FakeSpeechApi::hold_next_replies(size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    m_to_hold = count;
+    m_released = false;
+}
+
+void FakeSpeechApi::release_held()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_release.notify_all();
+}
+
+size_t FakeSpeechApi::released_replies() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_released_replies;
 }
 
 std::vector<FakeSpeechApi::Recorded> FakeSpeechApi::requests() const

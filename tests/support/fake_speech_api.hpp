@@ -2,6 +2,7 @@
 
 #include "support/loopback_server.hpp"
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ public:
     void reply_head_only(int status, size_t length);
     // A successful reply whose "text" is the given transcript.
     void reply_text(std::string const& text);
+    // Holds the reply to each of the next `count` requests back until release_held() (or
+    // the fake's end), as a stalled service would.
+    void hold_next_replies(size_t count);
+    void release_held();
+    // Held replies that are no longer held: sent, or dropped when the client had gone.
+    [[nodiscard]] size_t released_replies() const;
 
     [[nodiscard]] std::vector<Recorded> requests() const;
     [[nodiscard]] std::string origin() const { return m_server.origin(); }
@@ -50,6 +57,10 @@ private:
     std::string m_body { R"({"text":""})" };
     std::string m_content_type { "application/json" };
     std::optional<size_t> m_head_only_length;
+    std::condition_variable m_release;
+    size_t m_to_hold { 0 };
+    bool m_released { false };
+    size_t m_released_replies { 0 };
     std::vector<Recorded> m_requests;
     std::optional<std::string> m_previous_origin;
     LoopbackServer m_server;

@@ -1,11 +1,9 @@
 #include "tools/dev/dev_services.hpp"
 
+#include "app/program_credential_store.hpp"
 #include "core/services/platform_services.hpp"
-#include "core/settings/credential_store_choice.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/state/state.hpp"
-#include "platform/linux/dbus/secret_service_probe.hpp"
-#include "platform/linux/dbus/secret_service_store.hpp"
 #include "platform/linux/dbus/xdg_opener.hpp"
 
 #include <cstdio>
@@ -31,14 +29,12 @@ DevApp::DevApp()
             { "payload", nlohmann::ordered_json::parse(event.payload_text, nullptr, false) } };
         print_line(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     });
-    auto credentials = choose_credential_store(platform::linux_impl::session_has_secret_service()
-            ? std::make_shared<platform::linux_impl::SecretServiceStore>()
-            : nullptr);
+    auto credentials = app::program_credential_store();
     auto opener = std::make_shared<platform::linux_impl::XdgOpener>();
     app.managed_state().manage(
         std::make_shared<PlatformServices>(PlatformServices { credentials, automation, pasteboard, opener }));
     auto state = std::make_shared<AppState>();
-    write_current_mode(*state->current_mode, load_settings(*credentials).default_mode);
+    write_current_mode(*state->current_mode, load_settings_without_secrets().default_mode);
     app.managed_state().manage(state);
 }
 

@@ -87,6 +87,17 @@ try {
     backend.emit("paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
     await shoot(page, "home-failure-paste-fallback");
   }
+  // Settings: a key in the locked keyring, a keyring that did not answer, and a cancelled unlock.
+  {
+    const { backend, page } = await open({ openaiKeyring: "locked", anthropicKeyring: "no_answer" });
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.getByText("SETTINGS", { exact: true }).waitFor();
+    await shoot(page, "settings-keyring-notes");
+    backend.failWith("save_settings", "Failed to write config: the keyring unlock was cancelled");
+    await button(page, "SAVE").click();
+    await page.getByText("Couldn't save", { exact: false }).waitFor();
+    await shoot(page, "settings-keyring-locked");
+  }
   // Settings: a failed save, and a build without an updater key.
   {
     const { backend, page } = await open({ updaterConfigured: false });

@@ -62,7 +62,7 @@ template<typename T> using Result = std::expected<T, Error>;
 
 namespace detail {
 
-    template<typename T> T take_value(std::expected<T, Error>&& result)
+    template<typename T, typename E> T take_value(std::expected<T, E>&& result)
     {
         return std::move(*result);
     }

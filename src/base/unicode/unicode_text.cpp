@@ -77,6 +77,16 @@ bool is_alphabetic(char32_t c)
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+bool has_letter_or_digit(std::string_view text)
+{
+    for (char32_t c : decode_utf8(text)) {
+        auto code_point = static_cast<UChar32>(c);
+        if (u_hasBinaryProperty(code_point, UCHAR_ALPHABETIC) || (U_GET_GC_MASK(code_point) & U_GC_N_MASK) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool is_white_space(char32_t c)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);

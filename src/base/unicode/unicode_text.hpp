@@ -15,6 +15,9 @@ namespace tessaryn::unicode {
 [[nodiscard]] bool is_alphabetic(char32_t c);
 [[nodiscard]] bool is_white_space(char32_t c);
 
+// Whether any character is a letter (Alphabetic) or a number (general category N).
+[[nodiscard]] bool has_letter_or_digit(std::string_view text);
+
 // Removes leading and trailing White_Space characters.
 [[nodiscard]] std::string trim(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "core/ai_processor/rewrite_reply.hpp"
 #include "core/ai_processor/service_call.hpp"
 #include "core/dictionary/correction_terms.hpp"
+#include "core/services/service_timeout.hpp"
 #include "core/transcription/transcription.hpp"
 
 #include <fmt/format.h>
@@ -20,9 +21,6 @@ namespace {
         = "Anthropic API key not set. Add ANTHROPIC_API_KEY to your environment or set it in Settings.";
     constexpr std::string_view NOT_REACHED_MESSAGE = "Failed to reach Claude API — check your internet connection";
     constexpr std::string_view UNREADABLE_MESSAGE = "Failed to parse Claude API response";
-    // A dictation waits for this answer before it pastes anything: a service that never
-    // answers must not hold the paste forever. A 1024-token answer takes seconds.
-    constexpr auto REWRITE_TIMEOUT = std::chrono::seconds(120);
 
     std::string system_prompt(ModeEntry const& mode, std::vector<DictEntry> const& dictionary)
     {
@@ -60,7 +58,8 @@ namespace {
     {
         http::Request request { .method = "POST" };
         request.body = std::move(body);
-        request.total_timeout = REWRITE_TIMEOUT;
+        // A dictation waits for this answer before it pastes anything.
+        request.total_timeout = dictation_service_timeout();
         if (auto const* byok = std::get_if<ClaudeRoute::Byok>(&route.value)) {
             request.url = http::service_origin("TESSARYN_ANTHROPIC_BASE_URL", TESSARYN_DEFAULT_ANTHROPIC_BASE_URL)
                 + "/v1/messages";

@@ -44,10 +44,12 @@ Result<std::string> read_rewrite_reply(long status, nlohmann::json const& body)
 {
     if (status < 200 || status > 299)
         return std::unexpected(api_error(status, body));
-    auto text = unicode::trim(answer_text(body));
-    if (text.empty())
+    // An answer of dashes, invisible characters or control characters alone is no text
+    // either: pasting it would replace the user's words with nothing they can read.
+    auto text = rewrite_dashes(unicode::trim(answer_text(body)));
+    if (!unicode::has_letter_or_digit(text))
         return fail("Claude returned no text");
-    return rewrite_dashes(text);
+    return text;
 }
 
 }

@@ -20,23 +20,49 @@ namespace {
     // The AI provider's page where users create API keys.
     constexpr std::string_view ANTHROPIC_KEYS_PAGE = "https://console.anthropic.com/settings/keys";
 
-    // Runs `read` on the loaded settings: the body of every plain settings getter.
-    CommandBody settings_getter(std::string_view command, std::function<CommandValue(Config const&)> read)
+    // Runs `read` on the loaded settings: the body of every plain settings getter. None
+    // of them needs a secret, so none asks the keyring.
+    CommandBody settings_getter(std::function<CommandValue(Config const&)> read)
     {
-        return [command, read](shell::AppHandle& app, nlohmann::json const&) -> Result<CommandValue> {
-            TRY_ASSIGN(secrets, command_credentials(app, command));
-            return read(load_settings(*secrets));
+        return [read](shell::AppHandle&, nlohmann::json const&) -> Result<CommandValue> {
+            return read(load_settings_without_secrets());
         };
     }
 
-    CommandValue settings_view(Config const& config)
+    // What the page says of a key it has no value for: "locked" (an entry in the locked
+    // keyring), "no_answer" (the keyring did not answer), "unreadable", or "".
+    std::string keyring_note(std::string const& key, SecretReading reading)
     {
+        if (!key.empty())
+            return "";
+        switch (reading) {
+        case SecretReading::Locked:
+            return "locked";
+        case SecretReading::NoAnswer:
+            return "no_answer";
+        case SecretReading::Failed:
+            return "unreadable";
+        default:
+            return "";
+        }
+    }
+
+    Result<CommandValue> get_settings(shell::AppHandle& app, nlohmann::json const&)
+    {
+        TRY_ASSIGN(secrets, command_credentials(app, "get_settings"));
+        auto snapshot = load_settings_snapshot(*secrets);
+        auto const& config = snapshot.config;
+        auto openai_note = keyring_note(config.openai_api_key, snapshot.reading(&Config::openai_api_key));
+        auto anthropic_note = keyring_note(config.anthropic_api_key, snapshot.reading(&Config::anthropic_api_key));
         CommandValue view = CommandValue::object();
-        view["openai_api_key_set"] = !config.openai_api_key.empty();
+        // A key in the locked keyring is set: only its preview cannot be shown.
+        view["openai_api_key_set"] = !config.openai_api_key.empty() || openai_note == "locked";
         view["openai_api_key_preview"] = api_key_preview(config.openai_api_key);
-        view["anthropic_api_key_set"] = !config.anthropic_api_key.empty();
+        view["anthropic_api_key_set"] = !config.anthropic_api_key.empty() || anthropic_note == "locked";
         view["anthropic_api_key_preview"] = api_key_preview(config.anthropic_api_key);
         view["default_mode"] = config.default_mode;
+        view["openai_api_key_keyring"] = openai_note;
+        view["anthropic_api_key_keyring"] = anthropic_note;
         return view;
     }
 
@@ -54,12 +80,15 @@ namespace {
         };
         // The record as the page sees it (a key from the environment included), with the
         // page's values over it; a key the page leaves alone keeps its stored entry.
-        auto saved = update_settings(*secrets, "Failed to write config", [&](Config& config) {
-            apply_reader_fallbacks(config);
-            replace(config.openai_api_key, openai_key);
-            replace(config.anthropic_api_key, anthropic_key);
-            replace(config.default_mode, default_mode);
-        });
+        auto saved = update_settings(
+            *secrets, "Failed to write config",
+            [&](Config& config) {
+                apply_reader_fallbacks(config);
+                replace(config.openai_api_key, openai_key);
+                replace(config.anthropic_api_key, anthropic_key);
+                replace(config.default_mode, default_mode);
+            },
+            ChangeSees::SettingsAndSecrets);
         if (!saved)
             return std::unexpected(saved.error());
         log::info(TARGET, "Settings saved");
@@ -146,20 +175,19 @@ void register_settings_commands(CommandTable& table)
     auto sync = [&](std::string name, CommandBody body) {
         add_command(table, std::move(name), CommandKind::Sync, std::move(body));
     };
-    sync("get_settings", settings_getter("get_settings", settings_view));
-    sync("save_settings", save_settings);
+    // These two ask the keyring, and a save may wait on its unlock prompt: never on the
+    // main thread.
+    add_command(table, "get_settings", CommandKind::Async, get_settings);
+    add_command(table, "save_settings", CommandKind::Async, save_settings);
     sync("get_current_mode", get_current_mode);
     sync("set_current_mode", set_current_mode);
-    sync("get_hotkey",
-        settings_getter("get_hotkey", [](Config const& config) { return hotkey_to_json(config.hotkey); }));
+    sync("get_hotkey", settings_getter([](Config const& config) { return hotkey_to_json(config.hotkey); }));
     sync("get_recording_state", get_recording_state);
-    sync("get_has_onboarded", settings_getter("get_has_onboarded", [](Config const& config) {
-        return CommandValue(config.has_completed_onboarding);
-    }));
+    sync("get_has_onboarded",
+        settings_getter([](Config const& config) { return CommandValue(config.has_completed_onboarding); }));
     sync("complete_onboarding", complete_onboarding_command);
-    sync("get_use_local_whisper", settings_getter("get_use_local_whisper", [](Config const& config) {
-        return CommandValue(config.use_local_whisper);
-    }));
+    sync("get_use_local_whisper",
+        settings_getter([](Config const& config) { return CommandValue(config.use_local_whisper); }));
     sync("set_use_local_whisper", set_use_local_whisper_command);
     sync("get_install_location_status", get_install_location_status);
     sync("reveal_app_in_finder", reveal_app_in_finder);

@@ -75,11 +75,12 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
         return;
     }
     auto& secrets = *services->credentials;
-    Config const settings = load_settings(secrets);
+    auto const snapshot = load_settings_snapshot(secrets);
+    auto const& settings = snapshot.config;
     auto prompt = vocabulary_prompt(correction_terms(settings.custom_dictionary));
     bool const fuzzy = !settings.dictionary_fuzzy_disabled;
 
-    auto recognised = pipeline::recognise(app, settings, std::move(*wav), std::move(prompt));
+    auto recognised = pipeline::recognise(app, snapshot, std::move(*wav), std::move(prompt));
     if (!recognised) {
         log::error(TARGET, "Transcription failed: {}", recognised.error().message());
         transcription_error(app, recognised.error().message());
@@ -94,7 +95,7 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
         return;
     }
 
-    auto final_text = pipeline::rewrite_for_mode(app, secrets, settings, transcript, mode_id);
+    auto final_text = pipeline::rewrite_for_mode(app, secrets, snapshot, transcript, mode_id);
     finish(app, services->automation.get(), std::move(target_app), std::move(final_text));
 }
 

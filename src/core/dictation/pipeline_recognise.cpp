@@ -43,11 +43,17 @@ namespace {
 
 }
 
-Result<std::string> recognise(shell::AppHandle& app, Config const& settings, std::string wav, std::string prompt)
+Result<std::string> recognise(
+    shell::AppHandle& app, SettingsSnapshot const& snapshot, std::string wav, std::string prompt)
 {
+    auto const& settings = snapshot.config;
     if (auto model = local_model(settings))
         return await_local(app, std::move(*model), std::move(wav), std::move(prompt));
     log::info(ENGINE_TARGET, "Using cloud Whisper backend");
+    if (settings.openai_api_key.empty()) {
+        if (auto unread = unreadable_secret_message(snapshot.reading(&Config::openai_api_key), "the OpenAI API key"))
+            return fail(*unread);
+    }
     return transcribe_cloud(std::move(wav), std::move(prompt), settings.openai_api_key);
 }
 

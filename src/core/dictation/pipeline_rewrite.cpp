@@ -31,14 +31,28 @@ namespace {
 
 }
 
-std::string rewrite_for_mode(shell::AppHandle& app, platform::CredentialStore& secrets, Config const& settings,
-    std::string const& transcript, std::string const& mode_id)
+std::string rewrite_for_mode(shell::AppHandle& app, platform::CredentialStore& secrets,
+    SettingsSnapshot const& snapshot, std::string const& transcript, std::string const& mode_id)
 {
+    auto const& settings = snapshot.config;
     log::info(TARGET, "Current mode: {}", mode_id);
     auto mode = find_mode(mode_id);
     bool needs_rewriting = mode && !mode->system_prompt.empty();
-    bool managed_route = settings.use_managed_cloud && !settings.mc_refresh_token.empty();
+    // A session in a keyring that cannot be read now still chooses its route; the token
+    // refresh then says why it cannot go on.
+    bool has_session = !settings.mc_refresh_token.empty()
+        || (!settings.mc_email.empty() && snapshot.reading(&Config::mc_refresh_token) != SecretReading::Read);
+    bool managed_route = settings.use_managed_cloud && has_session;
 
+    auto unread_key = settings.anthropic_api_key.empty()
+        ? unreadable_secret_message(snapshot.reading(&Config::anthropic_api_key), "the Anthropic API key")
+        : std::nullopt;
+    if (needs_rewriting && !managed_route && unread_key) {
+        log::error(TARGET, "AI processing failed: {}", *unread_key);
+        std::ignore = emit_str(app, "ai-processing-error", *unread_key);
+        std::ignore = emit_str(app, "ai-processing-result", transcript);
+        return transcript;
+    }
     if (needs_rewriting && !managed_route && settings.anthropic_api_key.empty()) {
         log::warn(TARGET,
             "Anthropic key missing for mode {} — emitting guard rail event, falling back to raw transcript", mode_id);

@@ -26,7 +26,7 @@ struct DictionaryView {
 
 [[nodiscard]] DictionaryView dictionary_view_of(Config const& config);
 // Reads the stored settings; never fails.
-[[nodiscard]] DictionaryView dictionary_view(platform::CredentialStore& secrets);
+[[nodiscard]] DictionaryView dictionary_view();
 
 // One settings update that replaces the stored list.
 [[nodiscard]] Result<void> write_custom_dictionary(platform::CredentialStore& secrets, std::vector<DictEntry> entries);

@@ -19,10 +19,9 @@ namespace {
         return services->credentials.get();
     }
 
-    Result<CommandValue> get_custom_dictionary(shell::AppHandle& app, nlohmann::json const&)
+    Result<CommandValue> get_custom_dictionary(shell::AppHandle&, nlohmann::json const&)
     {
-        TRY_ASSIGN(secrets, credentials_of(app));
-        return dictionary_view(*secrets).to_json();
+        return dictionary_view().to_json();
     }
 
     Result<CommandValue> add_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
@@ -32,11 +31,11 @@ namespace {
         if (trimmed.empty())
             return fail("Term is empty");
         TRY_ASSIGN(secrets, credentials_of(app));
-        auto added = with_term_added(load_settings(*secrets).custom_dictionary, trimmed);
+        auto added = with_term_added(load_settings_without_secrets().custom_dictionary, trimmed);
         if (added) {
             TRY(write_custom_dictionary(*secrets, std::move(*added)));
         }
-        return dictionary_view(*secrets).to_json();
+        return dictionary_view().to_json();
     }
 
     Result<CommandValue> remove_dictionary_term(shell::AppHandle& app, nlohmann::json const& args)
@@ -44,8 +43,8 @@ namespace {
         TRY_ASSIGN(term, string_arg(args, "remove_dictionary_term", "term"));
         TRY_ASSIGN(secrets, credentials_of(app));
         // Written even when nothing matched, so the stored record is always rewritten.
-        TRY(write_custom_dictionary(*secrets, without_term(load_settings(*secrets).custom_dictionary, term)));
-        return dictionary_view(*secrets).to_json();
+        TRY(write_custom_dictionary(*secrets, without_term(load_settings_without_secrets().custom_dictionary, term)));
+        return dictionary_view().to_json();
     }
 
     Result<CommandValue> set_dictionary_fuzzy(shell::AppHandle& app, nlohmann::json const& args)

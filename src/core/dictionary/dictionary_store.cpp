@@ -3,9 +3,9 @@
 
 namespace tessaryn {
 
-DictionaryView dictionary_view(platform::CredentialStore& secrets)
+DictionaryView dictionary_view()
 {
-    return dictionary_view_of(load_settings(secrets));
+    return dictionary_view_of(load_settings_without_secrets());
 }
 
 Result<void> write_custom_dictionary(platform::CredentialStore& secrets, std::vector<DictEntry> entries)

@@ -32,7 +32,7 @@ namespace {
 HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
 {
     return HotkeyChangeServices {
-        [&app] { return load_settings(*credentials_or_none(app)).hotkey; },
+        [] { return load_settings_without_secrets().hotkey; },
         [&app](HotkeyConfig const& hotkey) {
             return update_settings(*credentials_or_none(app), "Failed to write hotkey to config",
                 [&](Config& config) { config.hotkey = hotkey; });

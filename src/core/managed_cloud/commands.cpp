@@ -22,6 +22,13 @@ namespace {
         return services->credentials;
     }
 
+    // The step's own message, also over a folder that cannot be made; what the keyring did
+    // stays in it ("...: the keyring is locked").
+    Error step_error(std::string_view message, Error const& error)
+    {
+        return error.message().starts_with(message) ? error : Error(std::string(message), error);
+    }
+
     Result<CommandValue> sign_in(shell::AppHandle& app, nlohmann::json const& args)
     {
         TRY_ASSIGN(email, string_arg(args, "managed_cloud_sign_in", "email"));
@@ -35,10 +42,10 @@ namespace {
 
         auto held = session_guard::lock();
         session_guard::start_new_generation(held);
-        if (!session_writes::store_session(*secrets, *session))
-            return fail("Failed to write Managed Cloud session to config");
-        if (!session_writes::store_use_managed_cloud(*secrets, true))
-            return fail("Failed to write use_managed_cloud to config");
+        if (auto stored = session_writes::store_session(*secrets, *session); !stored)
+            return std::unexpected(step_error("Failed to write Managed Cloud session to config", stored.error()));
+        if (auto stored = session_writes::store_use_managed_cloud(*secrets, true); !stored)
+            return std::unexpected(step_error("Failed to write use_managed_cloud to config", stored.error()));
         held.unlock();
 
         log::info(LOG_TARGET, "Managed Cloud signed in as {}", session->email);
@@ -79,10 +86,11 @@ namespace {
 
 void register_managed_cloud_commands(CommandTable& table)
 {
-    add_command(table, "get_managed_cloud_status", CommandKind::Sync, get_status);
+    // All four ask the keyring or wait on a sign-in that does, so none runs on the main thread.
+    add_command(table, "get_managed_cloud_status", CommandKind::Async, get_status);
     add_command(table, "managed_cloud_sign_in", CommandKind::Async, sign_in);
-    add_command(table, "managed_cloud_sign_out", CommandKind::Sync, sign_out);
-    add_command(table, "set_use_managed_cloud", CommandKind::Sync, set_use);
+    add_command(table, "managed_cloud_sign_out", CommandKind::Async, sign_out);
+    add_command(table, "set_use_managed_cloud", CommandKind::Async, set_use);
 }
 
 }

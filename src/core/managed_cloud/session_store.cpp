@@ -58,8 +58,13 @@ Result<void> write_use_managed_cloud(platform::CredentialStore& secrets, bool en
 
 ManagedCloudStatus read_managed_cloud_status(platform::CredentialStore& secrets)
 {
-    auto config = load_settings(secrets);
-    return { !config.mc_refresh_token.empty(), config.mc_email, config.use_managed_cloud };
+    auto snapshot = load_settings_snapshot(secrets);
+    auto const& config = snapshot.config;
+    // A session the keyring holds but cannot give now (locked, silent) is still a session.
+    auto reading = snapshot.reading(&Config::mc_refresh_token);
+    bool stored_unread
+        = reading == SecretReading::Locked || (reading != SecretReading::Read && !config.mc_email.empty());
+    return { !config.mc_refresh_token.empty() || stored_unread, config.mc_email, config.use_managed_cloud };
 }
 
 int64_t unix_now()

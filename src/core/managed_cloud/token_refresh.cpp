@@ -27,9 +27,14 @@ namespace {
     {
         auto held = session_guard::lock();
         auto const started_in = session_guard::generation(held);
-        auto config = load_settings(secrets);
-        if (config.mc_refresh_token.empty())
+        auto snapshot = load_settings_snapshot(secrets);
+        auto const& config = snapshot.config;
+        if (config.mc_refresh_token.empty()) {
+            if (auto unread
+                = unreadable_secret_message(snapshot.reading(&Config::mc_refresh_token), "the Managed Cloud session"))
+                return fail(*unread);
             return fail("Not signed in to Managed Cloud. Open Settings and sign in.");
+        }
         if (seconds_left(config.mc_expires_at, unix_now()) > REFRESH_MARGIN_SECONDS && !config.mc_access_token.empty())
             return config.mc_access_token;
         held.unlock();

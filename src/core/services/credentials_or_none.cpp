@@ -8,9 +8,15 @@ namespace {
 
     class NoCredentials final : public platform::CredentialStore {
     public:
-        Result<std::optional<std::string>> get(std::string_view) override { return std::nullopt; }
-        Result<void> set(std::string_view, std::string_view) override { return fail("No credential store"); }
-        Result<void> remove(std::string_view) override { return {}; }
+        std::vector<platform::CredentialLookup> get_all(std::span<std::string_view const> accounts) override
+        {
+            return std::vector<platform::CredentialLookup>(accounts.size(), std::nullopt);
+        }
+        platform::CredentialResult<void> set(std::string_view, std::string_view, platform::UnlockPrompt) override
+        {
+            return platform::credential_failure(platform::CredentialProblem::Failed, "No credential store");
+        }
+        platform::CredentialResult<void> remove(std::string_view) override { return {}; }
     };
 
 }

@@ -21,13 +21,23 @@ namespace {
 
     constexpr char const* LOG_TARGET = "tessaryn_lib";
 
-    using Entries = std::map<std::string, std::string, std::less<>>;
+    using Entries = SecretsFileStore::Entries;
 
-    struct FileContent {
-        Entries entries;
-        // Why the file was not trusted; none for a good or a missing file.
-        std::optional<std::string> problem;
-    };
+}
+
+struct SecretsFileStore::FileContent {
+    Entries entries;
+    // Why the file was not read; none for a good or a missing file.
+    std::optional<std::string> problem;
+    // Another user's file: neither read nor written over.
+    bool foreign { false };
+    // What was mended on the way (a mode tightened to 0600), for one warning.
+    std::optional<std::string> mended;
+};
+
+namespace {
+
+    using FileContent = SecretsFileStore::FileContent;
 
     class FileDescriptor {
     public:
@@ -65,15 +75,23 @@ namespace {
     }
 
     // The problem, if any, with a file opened for reading; never a word of its content.
-    std::optional<std::string> distrust(struct stat const& status)
+    // A file of ours that others may read is made private and kept: its keys are the
+    // user's, and dropping them would lose them.
+    FileContent check_file(int fd, struct stat const& status)
     {
         if (!S_ISREG(status.st_mode))
-            return "it is not a regular file";
+            return { {}, "it is not a regular file" };
         if (status.st_uid != ::geteuid())
-            return "it belongs to another user";
-        if (status.st_mode & 077)
-            return fmt::format("its permissions {:04o} are wider than 0600", status.st_mode & 07777);
-        return std::nullopt;
+            return { {}, "it belongs to another user, so it is neither read nor written over", true };
+        if (!(status.st_mode & 077))
+            return {};
+        auto was = status.st_mode & 07777;
+        if (::fchmod(fd, 0600) != 0)
+            return { {},
+                fmt::format("its permissions {:04o} are wider than 0600 and cannot be tightened: {}", was,
+                    describe_os_error(errno)),
+                true };
+        return { {}, std::nullopt, false, fmt::format("its permissions were {:04o}; they are 0600 now", was) };
     }
 
     // A parse error would quote the text, so only the verdict is kept.
@@ -105,15 +123,17 @@ namespace {
         struct stat status { };
         if (::fstat(fd.get(), &status) != 0)
             return { {}, "it cannot be read: " + describe_os_error(errno) };
-        if (auto problem = distrust(status))
-            return { {}, problem };
+        auto content = check_file(fd.get(), status);
+        if (content.problem)
+            return content;
         auto text = read_all(fd.get());
         if (!text)
             return { {}, "it cannot be read: " + describe_os_error(errno) };
         auto entries = parse_entries(*text);
         if (!entries)
             return { {}, "it is not a JSON object of strings" };
-        return { std::move(*entries), std::nullopt };
+        content.entries = std::move(*entries);
+        return content;
     }
 
     // The folder is created when missing, and closed to group and others when it is not.
@@ -164,42 +184,82 @@ std::filesystem::path SecretsFileStore::file() const
     return m_file ? *m_file : secrets_file_path();
 }
 
-Entries SecretsFileStore::read_entries()
+FileContent SecretsFileStore::read_content()
 {
     auto path = file();
     auto content = read_secrets_file(path);
-    if (content.problem && !m_warned.exchange(true))
-        log::warn(LOG_TARGET, "Ignoring the secrets file {}: {}; it counts as empty until a secret is saved",
-            path.string(), *content.problem);
-    return std::move(content.entries);
+    if (content.mended)
+        log::warn(LOG_TARGET, "The secrets file {} was readable by others: {}", path.string(), *content.mended);
+    if (!content.problem)
+        return content;
+    std::string const& problem = *content.problem;
+    std::lock_guard lock(m_warning_mutex);
+    if (m_warned_problem != problem) {
+        m_warned_problem = problem;
+        if (content.foreign)
+            log::warn(LOG_TARGET, "Not using the secrets file {}: {}", path.string(), problem);
+        else
+            log::warn(LOG_TARGET, "Ignoring the secrets file {}: {}; it counts as empty until a secret is saved",
+                path.string(), problem);
+    }
+    return content;
 }
 
-Result<std::optional<std::string>> SecretsFileStore::get(std::string_view account)
+std::vector<platform::CredentialLookup> SecretsFileStore::get_all(std::span<std::string_view const> accounts)
 {
-    auto entries = read_entries();
-    auto found = entries.find(account);
-    if (found == entries.end())
-        return std::optional<std::string> {};
-    return std::optional<std::string> { std::move(found->second) };
+    auto entries = read_content().entries;
+    std::vector<platform::CredentialLookup> answers;
+    for (auto account : accounts) {
+        auto found = entries.find(account);
+        answers.emplace_back(found == entries.end() ? std::nullopt : std::optional<std::string> { found->second });
+    }
+    return answers;
 }
 
-Result<void> SecretsFileStore::set(std::string_view account, std::string_view secret)
+platform::CredentialResult<void> SecretsFileStore::change(std::function<bool(Entries&)> const& edit)
 {
     std::lock_guard lock(settings::settings_writer_lock());
-    auto entries = read_entries();
-    entries[std::string(account)] = std::string(secret);
-    return write_entries(file(), entries);
-}
-
-Result<void> SecretsFileStore::remove(std::string_view account)
-{
-    std::lock_guard lock(settings::settings_writer_lock());
-    auto entries = read_entries();
-    auto found = entries.find(account);
-    if (found == entries.end())
+    auto content = read_content();
+    if (content.foreign)
+        return platform::credential_failure(platform::CredentialProblem::Failed,
+            "The secrets file " + file().string() + " is not written over: " + *content.problem);
+    if (!edit(content.entries))
         return {};
-    entries.erase(found);
-    return write_entries(file(), entries);
+    // The last key gone, nothing is left to keep.
+    if (content.entries.empty() && !content.problem) {
+        std::error_code ignored;
+        std::filesystem::remove(file(), ignored);
+        return {};
+    }
+    auto written = write_entries(file(), content.entries);
+    if (!written)
+        return std::unexpected(platform::CredentialError { platform::CredentialProblem::Failed, written.error() });
+    return {};
+}
+
+platform::CredentialResult<void> SecretsFileStore::set(
+    std::string_view account, std::string_view secret, platform::UnlockPrompt)
+{
+    return change([&](Entries& entries) {
+        entries[std::string(account)] = std::string(secret);
+        return true;
+    });
+}
+
+platform::CredentialResult<void> SecretsFileStore::remove(std::string_view account)
+{
+    return change([&](Entries& entries) { return entries.erase(std::string(account)) > 0; });
+}
+
+platform::CredentialResult<void> SecretsFileStore::remove_if(std::string_view account, std::string_view secret)
+{
+    return change([&](Entries& entries) {
+        auto found = entries.find(account);
+        if (found == entries.end() || found->second != secret)
+            return false;
+        entries.erase(found);
+        return true;
+    });
 }
 
 }

@@ -1,6 +1,8 @@
 #include "core/settings/settings_file.hpp"
 
+#include "base/log/log.hpp"
 #include "base/system/os_error.hpp"
+#include "base/system/owned_fd.hpp"
 
 #include <fmt/format.h>
 
@@ -13,9 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace tessaryn::settings {
 
@@ -23,6 +23,37 @@ namespace {
 
     // As many links as the kernel follows in one path lookup.
     constexpr int MAX_LINKS = 40;
+    // A settings file holds a few kilobytes. One far larger is not a settings file, and
+    // reading it whole would hold every reader and writer for as long as that takes.
+    constexpr off_t MAX_SETTINGS_BYTES = off_t(64) << 20;
+
+    void warn_too_large(std::filesystem::path const& path)
+    {
+        log::warn("tessaryn_lib", "{} is larger than {} MiB, so it is not read: the settings are the defaults",
+            path.string(), MAX_SETTINGS_BYTES >> 20);
+    }
+
+    // The rest of the file, or none when it cannot be read or grows past the limit.
+    std::optional<std::string> read_bounded(int fd, size_t expected, std::filesystem::path const& path)
+    {
+        std::string text;
+        text.reserve(expected);
+        char block[1 << 16];
+        for (;;) {
+            ssize_t got = ::read(fd, block, sizeof block);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                return text;
+            if (text.size() + static_cast<size_t>(got) > static_cast<size_t>(MAX_SETTINGS_BYTES)) {
+                warn_too_large(path);
+                return std::nullopt;
+            }
+            text.append(block, static_cast<size_t>(got));
+        }
+    }
 
     Result<void> write_all(int fd, std::string_view text)
     {
@@ -40,7 +71,9 @@ namespace {
     }
 
     // The file a write must replace: `path` itself, or where its chain of symbolic links
-    // ends (a file that may not exist yet), so the links stay links.
+    // ends (a file that may not exist yet), so the links stay links. A chain that ends at
+    // anything but a regular file is refused: the rename would put the settings in place
+    // of a device, a FIFO or a folder wherever the link points (as root, /dev/zero).
     Result<std::filesystem::path> final_target(std::filesystem::path path)
     {
         for (int links = 0; links <= MAX_LINKS; ++links) {
@@ -50,8 +83,11 @@ namespace {
                     return path;
                 return std::unexpected(os_error(errno));
             }
-            if (!S_ISLNK(status.st_mode))
+            if (!S_ISLNK(status.st_mode)) {
+                if (links > 0 && !S_ISREG(status.st_mode))
+                    return fail(fmt::format("the link ends at {}, which is not a regular file", path.string()));
                 return path;
+            }
             std::error_code error;
             auto link = std::filesystem::read_symlink(path, error);
             if (error)
@@ -146,17 +182,16 @@ namespace {
 
 std::optional<std::string> read_settings_file(std::filesystem::path const& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // Without blocking: a FIFO in its place must not hold the reader until a writer comes.
+    OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat status { };
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (status.st_size > MAX_SETTINGS_BYTES) {
+        warn_too_large(path);
         return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
-    return std::move(text).str();
+    }
+    return read_bounded(file.get(), static_cast<size_t>(status.st_size), path);
 }
 
 Result<void> replace_settings_file(std::filesystem::path const& path, std::string_view text, FileAccess access)

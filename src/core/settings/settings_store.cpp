@@ -4,8 +4,10 @@
 #include "base/unicode/utf8.hpp"
 #include "core/settings/settings_file.hpp"
 #include "core/settings/settings_lock.hpp"
+#include "core/settings/stored_secrets.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -15,45 +17,13 @@ namespace tessaryn {
 
 namespace {
 
+    using settings::SECRET_FIELDS;
+
     constexpr std::string_view DEFAULT_MODE = "clean-text";
 
-    struct SecretField {
-        std::string_view account;
-        std::string Config::*member;
-    };
-
-    constexpr std::array<SecretField, 4> SECRET_FIELDS { {
-        { "openai_api_key", &Config::openai_api_key },
-        { "anthropic_api_key", &Config::anthropic_api_key },
-        { "mc_access_token", &Config::mc_access_token },
-        { "mc_refresh_token", &Config::mc_refresh_token },
-    } };
-
-    // The stored record, or the default record when the file is missing, unreadable, not
-    // UTF-8 or not a valid record.
-    Config read_file_record(std::filesystem::path const& path)
-    {
-        auto text = settings::read_settings_file(path);
-        if (!text || !is_well_formed_utf8(*text))
-            return Config {};
-        auto record = Config::deserialize(*text);
-        return record ? std::move(*record) : Config {};
-    }
-
-    // What the credential store said for each secret field, in SECRET_FIELDS order.
-    using SecretEntries = std::array<Result<std::optional<std::string>>, SECRET_FIELDS.size()>;
-
-    SecretEntries look_up_secrets(platform::CredentialStore& secrets)
-    {
-        SecretEntries entries;
-        for (size_t index = 0; index < SECRET_FIELDS.size(); ++index)
-            entries[index] = secrets.get(SECRET_FIELDS[index].account);
-        return entries;
-    }
-
-    // While a writer's change runs, a secret whose entry could not be read holds this
-    // value: a change that leaves it there did not touch that secret.
-    std::string const UNREAD_SECRET = "\x1b[secret that could not be read]";
+    // While a writer's change runs, a secret it was not shown holds this value: a change
+    // that leaves it there did not touch that secret.
+    std::string const UNREAD_SECRET = "\x1b[secret that was not read]";
 
     std::string env_text(char const* name)
     {
@@ -72,49 +42,107 @@ namespace {
         return {};
     }
 
-    // Brings one entry to the record's value, touching the store only where they differ:
-    // a writer that changes no secret writes no entry.
-    Result<void> sync_entry(platform::CredentialStore& secrets, std::string_view account,
-        std::optional<std::string> const& entry, std::string const& value)
+    void hide_secrets(Config& record)
     {
-        if (value.empty())
-            return entry ? secrets.remove(account) : Result<void> {};
-        return entry == value ? Result<void> {} : secrets.set(account, value);
+        for (auto const& field : SECRET_FIELDS)
+            record.*field.member = UNREAD_SECRET;
     }
 
-    // The writing half shared by every writer: secrets to the credential store, the rest
-    // to the file. A secret that could not be read and was left alone keeps its entry
-    // untouched and its file value, which may be an older program's key not yet moved.
-    Result<void> write_record(platform::CredentialStore& secrets, std::filesystem::path const& path, Config record,
-        SecretEntries const& entries, Config const& file_record, std::string_view error_message)
+    // The secrets a change set or cleared: their new values, none for the others.
+    using Touched = std::array<std::optional<std::string>, SECRET_FIELDS.size()>;
+
+    Touched secrets_touched(Config const& before, Config const& after)
+    {
+        Touched touched;
+        for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
+            auto member = SECRET_FIELDS[index].member;
+            if (after.*member != before.*member)
+                touched[index] = after.*member;
+        }
+        return touched;
+    }
+
+    // The record as the change sees it: placeholders for the secrets, or what readers see
+    // of them (the entry, else the file's value: a key an older program left there).
+    Config shown_to_change(Config const& stored, settings::SecretEntries const* entries)
+    {
+        Config record = stored;
+        hide_secrets(record);
+        for (size_t index = 0; entries && index < SECRET_FIELDS.size(); ++index) {
+            auto member = SECRET_FIELDS[index].member;
+            if (entries->readings[index] == SecretReading::Read)
+                record.*member = entries->values[index].value_or(stored.*member);
+        }
+        return record;
+    }
+
+    // The record written: the change's, with the touched secrets emptied (they live in
+    // the credential store) and the others as the file had them.
+    Result<void> write_record(std::filesystem::path const& path, Config record, Config const& stored,
+        Touched const& touched, std::string_view message)
     {
         for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
             auto member = SECRET_FIELDS[index].member;
-            if (!entries[index]) {
-                record.*member = file_record.*member;
-                continue;
-            }
-            if (auto stored = sync_entry(secrets, SECRET_FIELDS[index].account, *entries[index], record.*member);
-                !stored)
-                return fail(std::string(error_message), stored.error());
-            (record.*member).clear();
+            record.*member = touched[index] ? std::string() : stored.*member;
         }
         if (auto written = settings::replace_settings_file(path, record.serialize()); !written)
-            return fail(std::string(error_message), written.error());
+            return fail(std::string(message), written.error());
         return {};
     }
 
-    // A change that set a secret whose entry could not be read would replace or delete
-    // an entry it never saw, so that writer fails as a whole.
-    Result<void> check_unread_secrets_untouched(Config const& record, SecretEntries const& entries)
+    Result<void> store_touched(platform::CredentialStore& secrets, Touched const& touched, std::string_view message)
     {
         for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
-            if (!entries[index] && record.*SECRET_FIELDS[index].member != UNREAD_SECRET)
-                return std::unexpected(entries[index].error());
+            if (!touched[index])
+                continue;
+            auto account = SECRET_FIELDS[index].account;
+            auto stored = touched[index]->empty()
+                ? secrets.remove(account)
+                : secrets.set(account, *touched[index], platform::UnlockPrompt::Allowed);
+            if (!stored)
+                return std::unexpected(settings::writer_error(message, stored.error()));
         }
         return {};
     }
 
+    // The file half of a change that set secrets, under the writers' lock: the change once
+    // more, on the record as stored now.
+    Result<void> write_file_half(std::filesystem::path const& path, std::function<void(Config&)> const& change,
+        Touched const& touched, std::string_view message)
+    {
+        std::lock_guard lock(settings::settings_writer_lock());
+        Config const stored = settings::read_file_record(path);
+        Config record = shown_to_change(stored, nullptr);
+        change(record);
+        return write_record(path, std::move(record), stored, touched, message);
+    }
+
+}
+
+SecretReading SettingsSnapshot::reading(std::string Config::*field) const
+{
+    for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
+        if (SECRET_FIELDS[index].member == field)
+            return readings[index];
+    }
+    return SecretReading::Read;
+}
+
+std::optional<std::string> unreadable_secret_message(SecretReading reading, std::string_view what)
+{
+    std::string subject(what);
+    if (!subject.empty())
+        subject[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(subject[0])));
+    switch (reading) {
+    case SecretReading::Locked:
+        return subject + " is in the locked keyring: unlock the keyring, then try again";
+    case SecretReading::NoAnswer:
+        return "The keyring did not answer, so " + std::string(what) + " could not be read";
+    case SecretReading::Failed:
+        return subject + " could not be read from the keyring";
+    default:
+        return std::nullopt;
+    }
 }
 
 void apply_reader_fallbacks(Config& record)
@@ -127,39 +155,58 @@ void apply_reader_fallbacks(Config& record)
         record.default_mode = DEFAULT_MODE;
 }
 
+SettingsSnapshot load_settings_snapshot(platform::CredentialStore& secrets)
+{
+    auto path = config_path();
+    SettingsSnapshot snapshot { settings::read_file_record(path) };
+    auto entries = settings::read_secrets(secrets, path, snapshot.config);
+    snapshot.readings = entries.readings;
+    for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
+        // An entry wins; without one (or when it could not be read) the file's value stands.
+        if (entries.values[index])
+            snapshot.config.*SECRET_FIELDS[index].member = std::move(*entries.values[index]);
+    }
+    apply_reader_fallbacks(snapshot.config);
+    return snapshot;
+}
+
 Config load_settings(platform::CredentialStore& secrets)
 {
-    Config record = read_file_record(config_path());
-    auto entries = look_up_secrets(secrets);
-    for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
-        // A failed lookup leaves the file's value.
-        if (entries[index] && *entries[index])
-            record.*SECRET_FIELDS[index].member = std::move(**entries[index]);
-    }
-    apply_reader_fallbacks(record);
+    return load_settings_snapshot(secrets).config;
+}
+
+Config load_settings_without_secrets()
+{
+    Config record = settings::read_file_record(config_path());
+    for (auto const& field : SECRET_FIELDS)
+        (record.*field.member).clear();
+    if (record.default_mode.empty())
+        record.default_mode = DEFAULT_MODE;
     return record;
 }
 
-Result<void> update_settings(
-    platform::CredentialStore& secrets, std::string_view error_message, std::function<void(Config&)> const& change)
+Result<void> update_settings(platform::CredentialStore& secrets, std::string_view error_message,
+    std::function<void(Config&)> const& change, ChangeSees sees)
 {
-    std::lock_guard lock(settings::settings_writer_lock());
     auto path = config_path();
     TRY(create_settings_folder(path));
-    Config const file_record = read_file_record(path);
-    auto const entries = look_up_secrets(secrets);
-    Config record = file_record;
-    for (size_t index = 0; index < SECRET_FIELDS.size(); ++index) {
-        auto member = SECRET_FIELDS[index].member;
-        if (!entries[index])
-            record.*member = UNREAD_SECRET;
-        else if (*entries[index])
-            record.*member = **entries[index];
+    std::optional<settings::SecretEntries> entries;
+    if (sees == ChangeSees::SettingsAndSecrets)
+        entries = settings::read_secrets(secrets, path, settings::read_file_record(path));
+    Touched touched;
+    {
+        std::lock_guard lock(settings::settings_writer_lock());
+        Config const stored = settings::read_file_record(path);
+        Config record = shown_to_change(stored, entries ? &*entries : nullptr);
+        Config const before = record;
+        change(record);
+        touched = secrets_touched(before, record);
+        if (std::none_of(touched.begin(), touched.end(), [](auto const& value) { return value.has_value(); }))
+            return write_record(path, std::move(record), stored, touched, error_message);
     }
-    change(record);
-    if (auto untouched = check_unread_secrets_untouched(record, entries); !untouched)
-        return fail(std::string(error_message), untouched.error());
-    return write_record(secrets, path, std::move(record), entries, file_record, error_message);
+    // The credential store may wait on the user's unlock prompt: no lock is held meanwhile.
+    TRY(store_touched(secrets, touched, error_message));
+    return write_file_half(path, change, touched, error_message);
 }
 
 Result<void> save_config(platform::CredentialStore& secrets, Config const& config)

@@ -8,16 +8,16 @@ TrayServices tray_services(shell::AppHandle& app, std::span<uint8_t const> icon_
 {
     auto credentials = credentials_or_none(app);
     return TrayServices {
-        [credentials] { return load_settings(*credentials); },
+        [] { return load_settings_without_secrets(); },
         [credentials](std::string_view mode_id) { return persist_mode(*credentials, mode_id); },
         MODES,
         icon_png,
     };
 }
 
-std::string tray_tooltip(shell::AppHandle& app)
+std::string tray_tooltip(shell::AppHandle&)
 {
-    return tray_tooltip_for(load_settings(*credentials_or_none(app)).hotkey);
+    return tray_tooltip_for(load_settings_without_secrets().hotkey);
 }
 
 }

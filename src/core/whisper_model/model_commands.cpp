@@ -14,19 +14,12 @@ namespace {
 
     constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
 
-    // Anything stored at the path counts, as a metadata query would find it.
-    bool exists_at(std::filesystem::path const& path)
-    {
-        std::error_code error;
-        return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
-    }
-
     Result<CommandValue> get_status(shell::AppHandle&, nlohmann::json const&)
     {
         auto path = model_path();
         if (!path)
             return std::unexpected(path.error());
-        bool const installed = exists_at(*path);
+        bool const installed = anything_at(*path);
         uint64_t size = 0;
         if (installed) {
             std::error_code error;
@@ -47,7 +40,7 @@ namespace {
         auto path = model_path();
         if (!path)
             return std::unexpected(path.error());
-        if (exists_at(*path)) {
+        if (anything_at(*path)) {
             std::error_code error;
             std::filesystem::remove(*path, error);
             if (error)
@@ -55,7 +48,7 @@ namespace {
             log::info(LOG_TARGET, "Whisper model deleted");
         }
         auto partial = partial_model_path(path->parent_path());
-        if (exists_at(partial)) {
+        if (anything_at(partial)) {
             std::error_code ignored;
             std::filesystem::remove(partial, ignored);
         }

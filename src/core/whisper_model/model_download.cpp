@@ -2,6 +2,7 @@
 
 #include "base/http/http_client.hpp"
 #include "base/log/log.hpp"
+#include "base/system/owned_fd.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"
 #include "engine/model_loader.hpp"
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +28,7 @@ namespace {
     constexpr auto DOWNLOAD_CLIENT_TIMEOUT = std::chrono::seconds(600);
     constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
     constexpr long MAX_REDIRECTS = 10;
+    constexpr std::string_view ALREADY_RUNNING = "A model download is already running. Wait for it to finish.";
 
     Error system_error(int code)
     {
@@ -74,6 +77,30 @@ namespace {
         bool m_held;
     };
 
+    // The models folder locked for one download, so that a download in another instance of
+    // the program is refused instead of writing the same temporary file. The lock goes with
+    // the descriptor, also when the process dies. Where the folder cannot be locked at all
+    // (a file system without locks), the download runs unguarded, as it always could.
+    class FolderLock {
+    public:
+        explicit FolderLock(std::filesystem::path const& folder)
+            : m_folder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+            , m_taken_by_another(m_folder && ::flock(m_folder.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        {
+        }
+
+        [[nodiscard]] bool taken_by_another() const { return m_taken_by_another; }
+
+    private:
+        OwnedFd m_folder;
+        bool m_taken_by_another;
+    };
+
+    Error finalize_error(std::filesystem::path const& model, Error cause)
+    {
+        return Error(fmt::format("Failed to finalize {}", model.string()), std::move(cause));
+    }
+
     // One download's state between the HTTP callbacks.
     struct Transfer {
         shell::AppHandle& app;
@@ -118,10 +145,11 @@ namespace {
                 return false;
             }
             downloaded += chunk.size();
-            auto now = std::chrono::steady_clock::now();
-            if (now - last_event >= PROGRESS_INTERVAL) {
+            if (std::chrono::steady_clock::now() - last_event >= PROGRESS_INTERVAL) {
                 std::ignore = emit_download_progress(app, downloaded, total, "downloading");
-                last_event = now;
+                // Taken after the event went out, so events are 100 ms apart however long
+                // one takes to deliver.
+                last_event = std::chrono::steady_clock::now();
             }
             return true;
         }
@@ -132,6 +160,9 @@ namespace {
             if (::close(fd_to_close) != 0)
                 return fail("Failed to write model bytes to disk", system_error(errno));
             if (auto refused = check_complete(); !refused) {
+                // The model was deleted while it downloaded, and the temporary file with it.
+                if (!anything_at(partial))
+                    return std::unexpected(finalize_error(model, system_error(ENOENT)));
                 std::error_code ignored;
                 std::filesystem::remove(partial, ignored);
                 return refused;
@@ -139,7 +170,7 @@ namespace {
             std::error_code error;
             std::filesystem::rename(partial, model, error);
             if (error)
-                return fail(fmt::format("Failed to finalize {}", model.string()), Error(error.message()));
+                return std::unexpected(finalize_error(model, Error(error.message())));
             return {};
         }
 
@@ -167,9 +198,13 @@ namespace {
             return fail(
                 fmt::format("Failed to create model directory at {}", folder->string()), Error(error.message()));
 
+        FolderLock lock(*folder);
+        if (lock.taken_by_another())
+            return fail(std::string(ALREADY_RUNNING));
+
         auto model = *folder / MODEL_FILE_NAME;
         auto partial = partial_model_path(*folder);
-        if (std::filesystem::symlink_status(partial, error).type() != std::filesystem::file_type::not_found)
+        if (anything_at(partial))
             std::filesystem::remove(partial, error);
 
         log::info(LOG_TARGET, "Downloading Whisper model to {}", model.string());
@@ -216,7 +251,7 @@ Result<void> download_whisper_model(shell::AppHandle& app)
 {
     DownloadSlot slot;
     if (!slot.held())
-        return fail("A model download is already running. Wait for it to finish.");
+        return fail(std::string(ALREADY_RUNNING));
     return run_download(app);
 }
 

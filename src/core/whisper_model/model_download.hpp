@@ -16,7 +16,9 @@ namespace tessaryn {
 
 // Streams the model into its ".partial" file and renames it into place, with progress
 // events at most every 100 ms. Blocks for the whole download (at most 600 s). Refused
-// while another download runs, since both would write the same temporary file.
+// while another download runs, in this process or another instance of the program, since
+// both would write the same temporary file. A delete that removes the temporary file
+// under a running download makes it fail with "Failed to finalize {}".
 [[nodiscard]] Result<void> download_whisper_model(shell::AppHandle& app);
 
 }

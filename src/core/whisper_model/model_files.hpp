@@ -14,4 +14,7 @@ inline constexpr uint64_t MODEL_EXPECTED_BYTES = 147964211;
 // Where a download writes before the final rename: the model's name + ".partial".
 [[nodiscard]] std::filesystem::path partial_model_path(std::filesystem::path const& models_folder);
 
+// Whether anything is stored at the path, as a metadata query would find it.
+[[nodiscard]] bool anything_at(std::filesystem::path const& path);
+
 }

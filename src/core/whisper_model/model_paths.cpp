@@ -51,4 +51,10 @@ std::filesystem::path partial_model_path(std::filesystem::path const& folder)
     return folder / (std::string(MODEL_FILE_NAME) + ".partial");
 }
 
+bool anything_at(std::filesystem::path const& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
 }

@@ -72,7 +72,8 @@ std::string properties(XWindow const& window)
     return command_output("xprop -id " + window.id);
 }
 
-std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json const&)> const& test, size_t from)
+std::optional<json> wait_for_report(
+    AppProcess& app, std::function<bool(json const&)> const& test, size_t from, std::chrono::milliseconds timeout)
 {
     std::optional<json> found;
     app.wait_for_output(
@@ -85,7 +86,7 @@ std::optional<json> wait_for_report(AppProcess& app, std::function<bool(json con
             found = payload;
             return true;
         },
-        std::chrono::seconds(20), from);
+        timeout, from);
     return found;
 }
 

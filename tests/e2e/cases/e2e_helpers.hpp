@@ -40,7 +40,7 @@ bool wait_until(std::function<bool()> const& test);
 std::string properties(XWindow const& window);
 
 // The payload of the next "e2e-report" from a view that passes the test.
-std::optional<nlohmann::json> wait_for_report(
-    AppProcess& app, std::function<bool(nlohmann::json const&)> const& test, size_t from = 0);
+std::optional<nlohmann::json> wait_for_report(AppProcess& app, std::function<bool(nlohmann::json const&)> const& test,
+    size_t from = 0, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }

@@ -128,9 +128,6 @@ namespace {
     {
         auto app = start_app();
         ASSERT_TRUE(app->wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
-        EXPECT_TRUE(app->wait_for_error([](auto const& line) {
-            return contains(line, "No Secret Service on the session bus: secrets are kept in ");
-        }));
         // The main window takes the focus at start (once mapped, which may follow the start
         // line); the person then goes back to their editor.
         for (int attempt = 0; attempt < 100 && front_class() != "Tessaryn"; ++attempt)
@@ -162,6 +159,10 @@ namespace {
         press_keys({ { "Alt_R", "tap" } });
         EXPECT_TRUE(wait_for_pasted(TRANSCRIPT, 20s)) << "pasted: '" << read_file(env("PASTE_TARGET_TEXT")) << "'";
         EXPECT_TRUE(wait_for_hud(false)) << "the HUD is hidden for the paste, and still exists";
+        // The dictation looked for its keys: on this bus no Secret Service, so the private file.
+        EXPECT_TRUE(app->wait_for_error([](auto const& line) {
+            return contains(line, "No Secret Service on the session bus: secrets are kept in ");
+        }));
 
         // The next recording shows it again, and the paste still lands.
         focus_empty_paste_target();

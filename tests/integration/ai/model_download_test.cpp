@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -191,9 +194,15 @@ namespace {
 
         ASSERT_TRUE(result) << result.error().chain();
         EXPECT_EQ(std::filesystem::file_size(model()), new_model().size());
-        // A download that ends within 100 ms sends no "downloading" event.
-        EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
-        EXPECT_EQ(m_app.events().back().payload["total_bytes"], new_model().size());
+        // A download that ends within 100 ms sends no "downloading" event; on a loaded
+        // machine this small one may take longer, and then it may send one.
+        auto const events = m_app.events();
+        if (events.back().at - events.front().at < 100ms) {
+            EXPECT_EQ(phases(), (std::vector<std::string> { "starting", "done" }));
+        }
+        EXPECT_EQ(phases().front(), "starting");
+        EXPECT_EQ(phases().back(), "done");
+        EXPECT_EQ(events.back().payload["total_bytes"], new_model().size());
     }
 
     TEST_F(ModelDownload, OnlyACompleteModelReplacesTheInstalledOne)
@@ -353,6 +362,110 @@ namespace {
         auto done = first.get();
         ASSERT_TRUE(done) << done.error().chain();
         EXPECT_TRUE(read_file(model()) == new_model());
+    }
+
+    // The probe's outcome line; a download in a process of its own, from the same repository
+    // into the same models folder.
+    class ProbeProcess {
+    public:
+        ProbeProcess()
+            : m_pipe(::popen(MODEL_DOWNLOAD_PROBE, "r"))
+        {
+        }
+        ~ProbeProcess()
+        {
+            if (m_pipe)
+                ::pclose(m_pipe);
+        }
+        ProbeProcess(ProbeProcess const&) = delete;
+        ProbeProcess& operator=(ProbeProcess const&) = delete;
+
+        std::string outcome()
+        {
+            std::string text;
+            char buffer[256];
+            while (m_pipe && std::fgets(buffer, sizeof buffer, m_pipe))
+                text += buffer;
+            if (m_pipe)
+                ::pclose(std::exchange(m_pipe, nullptr));
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            return text;
+        }
+
+    private:
+        FILE* m_pipe;
+    };
+
+    // Two instances of the program downloading at once would write the same temporary file:
+    // the second is refused while the first runs, and the model in place is whole.
+    TEST_F(ModelDownload, TwoProcessesDownloadingAtOnceLeaveOneGoodModel)
+    {
+        // The first reply waits for a second request, so two downloads that both started
+        // would overlap; or for the second process to have ended, when it sent none.
+        std::mutex mutex;
+        std::condition_variable changed;
+        int requests = 0;
+        bool second_ended = false;
+        m_answer = [&](httplib::Response& response) {
+            std::unique_lock lock(mutex);
+            ++requests;
+            changed.notify_all();
+            changed.wait_for(lock, 20s, [&] { return requests >= 2 || second_ended; });
+            response.set_content(new_model(), "application/octet-stream");
+        };
+
+        ProbeProcess first;
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return requests == 1; }));
+        }
+        auto second = ProbeProcess().outcome();
+        {
+            std::lock_guard lock(mutex);
+            second_ended = true;
+        }
+        changed.notify_all();
+
+        EXPECT_EQ(first.outcome(), "ok");
+        EXPECT_EQ(second, "A model download is already running. Wait for it to finish.");
+        EXPECT_TRUE(read_file(model()) == new_model());
+        EXPECT_FALSE(std::filesystem::exists(partial()));
+    }
+
+    // A delete removes the temporary file under the running download, which then cannot
+    // be put in place.
+    TEST_F(ModelDownload, ADeleteDuringTheDownloadEndsItAtTheRename)
+    {
+        write_file(model(), old_model());
+        std::promise<void> deleted;
+        auto after_delete = deleted.get_future().share();
+        size_t const half = new_model().size() / 2;
+        m_answer = [&, after_delete](httplib::Response& response) {
+            response.set_content_provider(new_model().size(), "application/octet-stream",
+                [&, after_delete](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0)
+                        return sink.write(new_model().data(), half);
+                    after_delete.wait();
+                    return sink.write(new_model().data() + offset, new_model().size() - offset);
+                });
+        };
+
+        auto download = std::async(std::launch::async, [&] { return invoke("download_whisper_model"); });
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        std::error_code ignored;
+        while (std::filesystem::file_size(partial(), ignored) != half && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        auto removed = invoke("delete_whisper_model");
+        deleted.set_value();
+        ASSERT_TRUE(removed) << removed.error().chain();
+
+        auto result = download.get();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), "Failed to finalize " + model().string()) << result.error().chain();
+        EXPECT_FALSE(std::filesystem::exists(model()));
+        EXPECT_FALSE(std::filesystem::exists(partial()));
+        EXPECT_NE(phases().back(), "done");
     }
 
     TEST_F(ModelDownload, AModelsFolderThatCannotBeMadeFails)

@@ -150,15 +150,26 @@ namespace {
     {
         for (auto body : { R"({"content":[]})", R"({"content":[{"type":"text","text":5}]})", R"({"content":"text"})",
                  R"({})", R"(["content"])", R"({"content":[{"type":"text"}]})", R"({"content":[{"text":" \u2003 "}]})",
-                 R"({"content":[{"type":"text","text":""}]})" }) {
+                 R"({"content":[{"type":"text","text":""}]})",
+                 // Nothing a reader could read once the dashes are sentence breaks: a dash,
+                 // dashes between spaces, a zero-width space, a NUL, punctuation and a symbol.
+                 R"({"content":[{"type":"text","text":"\u2014"}]})",
+                 R"({"content":[{"type":"text","text":" \u2013 \u2014 "}]})",
+                 R"({"content":[{"type":"text","text":"\u200b"}]})", R"({"content":[{"type":"text","text":"\u0000"}]})",
+                 R"({"content":[{"type":"text","text":"\u200b\u2014\u0000?!"}]})",
+                 R"({"content":[{"type":"text","text":"\ud83d\udc4d"}]})" }) {
             m_provider.reply_with({ 200, body });
             auto result = rewrite_with_mode("hi", "social-post", {}, byok());
             ASSERT_FALSE(result) << body;
             EXPECT_EQ(result.error().message(), "Claude returned no text") << body;
         }
-        // A lone dash is text: it becomes a sentence break.
-        m_provider.reply_with({ 200, R"({"content":[{"type":"text","text":"\u2014"}]})" });
-        EXPECT_EQ(rewrite_with_mode("hi", "social-post", {}, byok()), ". ");
+        // One letter or digit anywhere, in any script, makes it an answer.
+        std::pair<std::string, std::string> const answers[] { { "\\u2014 ok", ". Ok" }, { "42", "42" },
+            { "\\u00bd", "½" }, { "\\u65e5", "日" } };
+        for (auto const& [escaped, expected] : answers) {
+            m_provider.reply_with({ 200, R"({"content":[{"type":"text","text":")" + escaped + R"("}]})" });
+            EXPECT_EQ(rewrite_with_mode("hi", "social-post", {}, byok()), expected) << escaped;
+        }
     }
 
     TEST_F(Rewrite, UnknownModeRawModeAndMissingKeyNeedNoRequest)

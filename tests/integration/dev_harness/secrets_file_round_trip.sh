@@ -27,7 +27,7 @@ fresh_log() {
 
 view() {
   local set=$1 preview=$2
-  echo "{\"ok\":true,\"value\":{\"openai_api_key_set\":$set,\"openai_api_key_preview\":\"$preview\",\"anthropic_api_key_set\":false,\"anthropic_api_key_preview\":\"\",\"default_mode\":\"clean-text\"}}"
+  echo "{\"ok\":true,\"value\":{\"openai_api_key_set\":$set,\"openai_api_key_preview\":\"$preview\",\"anthropic_api_key_set\":false,\"anthropic_api_key_preview\":\"\",\"default_mode\":\"clean-text\",\"openai_api_key_keyring\":\"\",\"anthropic_api_key_keyring\":\"\"}}"
 }
 
 expect "onboarding completes" '{"ok":true,"value":null}' "$(invoke complete_onboarding)"
@@ -51,12 +51,18 @@ expect "no Secret Service was started" "boolean false" \
   "$(dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -o 'boolean [a-z]*')"
 warnings=$(grep -c "No Secret Service on the session bus: secrets are kept in $secrets, readable by this user only" "$logs")
-expect "each of the five processes warns once, naming the file" 5 "$warnings"
+expect "each of the two processes that used the store warns once, naming the file" 2 "$warnings"
+
+# A file of ours that others may read: tightened to 0600 with one warning, its key kept.
+chmod 0644 "$secrets"
+fresh_log
+expect "a too-wide file still gives its key" "$(view true "sk-test...3456")" "$(invoke get_settings)"
+expect "a too-wide file is made private" 600 "$(stat -c %a "$secrets")"
+expect "a too-wide file is warned about once" 1 "$(grep -c "The secrets file $secrets was readable by others" "$logs")"
 
 # Files that cannot be trusted: read as empty (with one warning), replaced by the next save.
-for bad in wide symlink corrupt; do
+for bad in symlink corrupt; do
   case $bad in
-    wide) chmod 0644 "$secrets" ;;
     symlink) cp -p "$secrets" "$TEST_ENV_DIR/elsewhere.json" && ln -sf "$TEST_ENV_DIR/elsewhere.json" "$secrets" ;;
     corrupt) printf '{"openai_api_key": "%s' "$key" >"$secrets" ;;
   esac

@@ -8,7 +8,7 @@ source "$(dirname "$0")/expect.sh"
 config="$XDG_CONFIG_HOME/tessaryn/config.json"
 
 expect "default view without a settings file" \
-  '{"ok":true,"value":{"openai_api_key_set":false,"openai_api_key_preview":"","anthropic_api_key_set":false,"anthropic_api_key_preview":"","default_mode":"clean-text"}}' \
+  '{"ok":true,"value":{"openai_api_key_set":false,"openai_api_key_preview":"","anthropic_api_key_set":false,"anthropic_api_key_preview":"","default_mode":"clean-text","openai_api_key_keyring":"","anthropic_api_key_keyring":""}}' \
   "$("$dev" invoke get_settings)"
 expect "reading creates no file" "absent" "$([[ -e "$config" ]] && echo present || echo absent)"
 
@@ -18,7 +18,7 @@ expect "the file holds an empty key" '  "openai_api_key": "",' "$(sed -n 2p "$co
 expect "the keyring holds the key" "sk-test-abcdef123456" \
   "$(secret-tool lookup service app.tessaryn account openai_api_key)"
 expect "get_settings shows the preview" \
-  '{"ok":true,"value":{"openai_api_key_set":true,"openai_api_key_preview":"sk-test...3456","anthropic_api_key_set":false,"anthropic_api_key_preview":"","default_mode":"clean-text"}}' \
+  '{"ok":true,"value":{"openai_api_key_set":true,"openai_api_key_preview":"sk-test...3456","anthropic_api_key_set":false,"anthropic_api_key_preview":"","default_mode":"clean-text","openai_api_key_keyring":"","anthropic_api_key_keyring":""}}' \
   "$("$dev" invoke get_settings)"
 
 expect "events print before the answer" $'{"event":"mode-changed","payload":"poetry-bars"}\n{"ok":true,"value":null}' \

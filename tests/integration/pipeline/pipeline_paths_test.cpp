@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace tessaryn;
 
@@ -57,6 +60,47 @@ std::vector<PathCase> path_cases()
             { { "transcription-error",
                 "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings." } },
             std::nullopt },
+        // Keys in a locked keyring: the dictation says so instead of "not set".
+        { "OpenAI key in the locked keyring",
+            [](PipelineHarness& h) {
+                h.store(with_key());
+                h.secrets->locked = true;
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-error",
+                "The OpenAI API key is in the locked keyring: unlock the keyring, then try again" } },
+            std::nullopt },
+        { "Anthropic key behind a keyring that does not answer",
+            [&](PipelineHarness& h) {
+                auto config = with_key();
+                config.anthropic_api_key.clear();
+                h.store(config);
+                h.secrets->put("anthropic_api_key", "sk-ant");
+                h.secrets->read_problem = platform::CredentialProblem::NoAnswer;
+                // The speech key was never stored: the environment gives it, as it may.
+                setenv("OPENAI_API_KEY", "sk-openai", 1);
+                speech_says(SPOKEN)(h);
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-result", CORRECTED },
+                { "ai-processing-error", "The keyring did not answer, so the Anthropic API key could not be read" },
+                { "ai-processing-result", CORRECTED } },
+            CORRECTED },
+        { "Managed Cloud session in the locked keyring",
+            [&](PipelineHarness& h) {
+                auto config = managed();
+                config.mc_email = "a@b.c";
+                h.store(config);
+                h.secrets->locked = true;
+                setenv("OPENAI_API_KEY", "sk-openai", 1);
+                speech_says(SPOKEN)(h);
+            },
+            PipelineHarness::clip(), "clean-text",
+            { { "transcription-result", CORRECTED },
+                { "ai-processing-error",
+                    "The Managed Cloud session is in the locked keyring: unlock the keyring, then try again" },
+                { "ai-processing-result", CORRECTED } },
+            CORRECTED },
         { "recognition failed",
             [](PipelineHarness& h) {
                 h.store(with_key());
@@ -203,6 +247,23 @@ TEST(PipelinePaths, EachPathSendsExactlyItsEventsAndPastesWhatItShould)
     }
 }
 
+// After the answer's own clean-up nothing readable is left: the user's words are pasted.
+TEST(PipelinePaths, AnAnswerWithoutALetterOrDigitPastesTheTranscript)
+{
+    for (auto const& answer :
+        { std::string("\u2014"), std::string(" \u2013 \u2014 "), std::string("\u200b"), std::string(1, '\0') }) {
+        PipelineHarness harness;
+        harness.store(with_key());
+        harness.speech.reply_text(SPOKEN);
+        harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer(answer));
+        harness.dictate(PipelineHarness::clip(), "clean-text");
+        EXPECT_EQ(harness.app.events(),
+            (std::vector<RecordedEvent> {
+                { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } }));
+        EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
+    }
+}
+
 TEST(PipelinePaths, RawAndUnknownModesUseNoKeyTokenOrNetwork)
 {
     for (auto const* mode : { "raw", "no-such-mode" }) {
@@ -322,4 +383,78 @@ TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED, "Slow rewrite." }));
     EXPECT_EQ(harness.automation->calls().size(), 2u);
     EXPECT_EQ(harness.speech.requests().size(), 2u);
+}
+
+namespace {
+
+// A short time-out for the web services of a dictation while it lives.
+class ShortServiceTimeout {
+public:
+    ShortServiceTimeout() { setenv("TESSARYN_SERVICE_TIMEOUT_SECONDS", "1", 1); }
+    ~ShortServiceTimeout() { unsetenv("TESSARYN_SERVICE_TIMEOUT_SECONDS"); }
+    ShortServiceTimeout(ShortServiceTimeout const&) = delete;
+    ShortServiceTimeout& operator=(ShortServiceTimeout const&) = delete;
+};
+
+template<typename Condition> bool eventually(Condition condition)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool has_event(PipelineHarness& harness, std::string const& name)
+{
+    auto events = harness.app.events();
+    return std::ranges::any_of(events, [&](RecordedEvent const& event) { return event.name == name; });
+}
+
+}
+
+// A transcription that never answers fails the dictation at the time-out: the reply that
+// comes afterwards pastes nothing, and a dictation made meanwhile pastes as usual.
+TEST(PipelineConcurrency, AStalledTranscriptionFailsAtTheTimeOutAndNeverPastesLater)
+{
+    ShortServiceTimeout timeout;
+    PipelineHarness harness;
+    harness.store(with_key());
+    harness.speech.reply_text(SPOKEN);
+    harness.speech.hold_next_replies(1);
+    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    ASSERT_TRUE(eventually([&] { return harness.speech.requests().size() == 1; }));
+    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+
+    ASSERT_TRUE(eventually([&] { return has_event(harness, "transcription-error"); }));
+    ASSERT_TRUE(eventually([&] { return harness.pasteboard->writes().size() == 1; }));
+    harness.speech.release_held();
+    ASSERT_TRUE(eventually([&] { return harness.speech.released_replies() == 1; }));
+    harness.app.wait_for_main_thread();
+
+    // The two dictations' events, in whichever order they ran.
+    std::vector<RecordedEvent> const events { { "transcription-result", CORRECTED },
+        { "ai-processing-result", CORRECTED },
+        { "transcription-error", "Failed to reach Whisper API — check your internet connection" } };
+    EXPECT_TRUE(std::ranges::is_permutation(harness.app.events(), events)) << harness.app.events().size();
+    EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
+    EXPECT_EQ(harness.automation->calls().size(), 1u);
+}
+
+// The rewrite has the same time-out: a stalled answer falls back to the transcript.
+TEST(PipelineConcurrency, AStalledRewriteFailsAtTheTimeOutAndPastesTheTranscript)
+{
+    ShortServiceTimeout timeout;
+    PipelineHarness harness;
+    harness.store(with_key());
+    harness.speech.reply_text(SPOKEN);
+    harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer("Too late."));
+    harness.claude.delay("/v1/messages", std::chrono::milliseconds(2500));
+    harness.dictate(PipelineHarness::clip(), "clean-text");
+    EXPECT_EQ(harness.app.events(),
+        (std::vector<RecordedEvent> { { "transcription-result", CORRECTED },
+            { "ai-processing-error", "Failed to reach Claude API — check your internet connection" } }));
+    EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
 }

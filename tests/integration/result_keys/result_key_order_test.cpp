@@ -36,7 +36,7 @@ namespace {
     }
 
     Keys const SETTINGS_VIEW { "openai_api_key_set", "openai_api_key_preview", "anthropic_api_key_set",
-        "anthropic_api_key_preview", "default_mode" };
+        "anthropic_api_key_preview", "default_mode", "openai_api_key_keyring", "anthropic_api_key_keyring" };
     Keys const DICTIONARY_VIEW { "terms", "fuzzy_enabled" };
     Keys const MANAGED_CLOUD_STATUS { "signed_in", "email", "enabled" };
     Keys const MODEL_STATUS { "installed", "path", "size_bytes", "display_name", "expected_bytes" };

@@ -10,6 +10,7 @@ namespace tessaryn {
 namespace {
 
     using platform::linux_impl::SecretServiceStore;
+    constexpr auto NEVER = platform::UnlockPrompt::Never;
 
     class SecretService : public testing::Test {
     protected:
@@ -24,9 +25,9 @@ namespace {
     {
         SecretServiceStore store;
         EXPECT_EQ(*store.get("openai_api_key"), std::nullopt);
-        ASSERT_TRUE(store.set("openai_api_key", "sk-first"));
-        ASSERT_TRUE(store.set("openai_api_key", "sk-second é"));
-        ASSERT_TRUE(store.set("anthropic_api_key", "ak-other"));
+        ASSERT_TRUE(store.set("openai_api_key", "sk-first", NEVER));
+        ASSERT_TRUE(store.set("openai_api_key", "sk-second é", NEVER));
+        ASSERT_TRUE(store.set("anthropic_api_key", "ak-other", NEVER));
         EXPECT_EQ(*store.get("openai_api_key"), "sk-second é");
         EXPECT_EQ(*store.get("anthropic_api_key"), "ak-other");
         ASSERT_TRUE(store.remove("openai_api_key"));

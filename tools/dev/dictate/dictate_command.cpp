@@ -103,7 +103,7 @@ int run_dictate(shell::AppHandle& app, std::function<void()> const& wait_for_mai
         return 2;
     }
 
-    auto mode_id = options.mode_id.value_or(load_settings(*credentials).default_mode);
+    auto mode_id = options.mode_id.value_or(load_settings_without_secrets().default_mode);
     auto listeners = print_events(app, printer);
     run_pipeline_and_wait(app, std::move(*clip), std::move(mode_id), options.target_app);
     wait_for_main_thread();

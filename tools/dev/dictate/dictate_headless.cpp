@@ -1,7 +1,7 @@
 #include "dictate_command.hpp"
 
+#include "app/program_credential_store.hpp"
 #include "headless/headless_app.hpp"
-#include "platform/linux/dbus/secret_service_store.hpp"
 
 #include <fmt/format.h>
 
@@ -17,10 +17,9 @@ int run_dictate_command(std::vector<std::string> const& args)
         return 2;
     }
     headless::HeadlessApp app;
-    // The same store as `invoke`, so keys and a Managed Cloud session saved there are used.
+    // The program's store, as `invoke` has, so keys and a Managed Cloud session saved there are used.
     return run_dictate(
-        app, [&] { app.wait_for_main_thread(); }, std::make_shared<platform::linux_impl::SecretServiceStore>(),
-        *options, std::cout);
+        app, [&] { app.wait_for_main_thread(); }, app::program_credential_store(), *options, std::cout);
 }
 
 }

@@ -116,6 +116,7 @@ describe("HUD page", () => {
     ["transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.", "No API key — open Settings"],
     ["transcription-error", "Failed to reach OpenAI: timed out", "Couldn't transcribe"],
     ["transcription-error", "Recording was empty", "Nothing recorded"],
+    ["transcription-error", "The OpenAI API key is in the locked keyring: unlock the keyring, then try again", "Keyring locked — unlock it"],
     ["transcription-result", "", "Nothing heard"],
     ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", "No microphone"],
     ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", "Text is on the clipboard — press Ctrl+V"],

@@ -1,4 +1,4 @@
-import type { SettingsView } from "../types/core";
+import type { KeyringNote, SettingsView } from "../types/core";
 import { ApiKeyField } from "./ApiKeyField";
 import { SettingsSection } from "./SettingsSection";
 import type { SettingsForm } from "./useSettingsForm";
@@ -9,7 +9,7 @@ interface Provider {
   name: string;
   hint: string;
   keyPrefix: string;
-  stored: (view: SettingsView) => [isSet: boolean, preview: string];
+  stored: (view: SettingsView) => [isSet: boolean, preview: string, keyring: KeyringNote];
   typed: (keys: Keys) => [value: string, onChange: (value: string) => void];
 }
 
@@ -18,14 +18,14 @@ const PROVIDERS: readonly Provider[] = [
     name: "OpenAI",
     hint: "Used for cloud Whisper transcription. Optional if you turn on Local Whisper below. Get at platform.openai.com/api-keys",
     keyPrefix: "sk-",
-    stored: (view) => [view.openai_api_key_set, view.openai_api_key_preview],
+    stored: (view) => [view.openai_api_key_set, view.openai_api_key_preview, view.openai_api_key_keyring],
     typed: (keys) => [keys.openaiInput, keys.setOpenaiInput],
   },
   {
     name: "Anthropic",
     hint: "Used for Claude mode processing. Get at console.anthropic.com/settings/keys",
     keyPrefix: "sk-ant-",
-    stored: (view) => [view.anthropic_api_key_set, view.anthropic_api_key_preview],
+    stored: (view) => [view.anthropic_api_key_set, view.anthropic_api_key_preview, view.anthropic_api_key_keyring],
     typed: (keys) => [keys.anthropicInput, keys.setAnthropicInput],
   },
 ];
@@ -35,7 +35,7 @@ export function ApiKeysSection({ settings, keys }: { settings: SettingsView; key
   return (
     <SettingsSection title="API Keys">
       {PROVIDERS.map((provider) => {
-        const [isSet, preview] = provider.stored(settings);
+        const [isSet, preview, keyring] = provider.stored(settings);
         const [value, onChange] = provider.typed(keys);
         return (
           <ApiKeyField
@@ -45,6 +45,7 @@ export function ApiKeysSection({ settings, keys }: { settings: SettingsView; key
             keyPrefix={provider.keyPrefix}
             isSet={isSet}
             preview={preview}
+            keyring={keyring}
             value={value}
             onChange={onChange}
           />

@@ -147,6 +147,25 @@ describe("settings page: keys, startup mode and SAVE", () => {
     expect(screen.getByText("✓ Current: sk-proj...ijkl")).toBeInTheDocument();
     expect(screen.getByText("✓ Current: •••••")).toBeInTheDocument();
   });
+
+  it("says a key in the locked keyring is stored, and when the keyring did not answer", async () => {
+    const h = openSettings({ openaiKeyring: "locked", anthropicKeyring: "no_answer" });
+    await screen.findByText("SETTINGS");
+    expect(screen.getByText(/Stored in the keyring \(locked\)/)).toBeInTheDocument();
+    expect(screen.getByLabelText("OpenAI API Key")).toHaveAttribute("placeholder", "Paste a new key to replace…");
+    expect(screen.getByText(/The keyring did not answer/)).toBeInTheDocument();
+    expect(screen.getByLabelText("Anthropic API Key")).toHaveAttribute("placeholder", "sk-ant-...");
+    expect(screen.queryByText(/✓ Current/)).toBeNull();
+
+    // A cancelled unlock is the save's own message.
+    h.backend.failWith("save_settings", "Failed to write config: the keyring unlock was cancelled");
+    await userEvent.type(screen.getByLabelText("OpenAI API Key"), "sk-typed");
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await userEvent.click(screen.getByRole("button", { name: "SAVE" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Couldn't save: Failed to write config: the keyring unlock was cancelled",
+    );
+  });
 });
 
 describe("settings page: hotkey editor", () => {

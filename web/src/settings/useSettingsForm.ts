@@ -15,6 +15,8 @@ const EMPTY_VIEW: SettingsView = {
   anthropic_api_key_set: false,
   anthropic_api_key_preview: "",
   default_mode: "",
+  openai_api_key_keyring: "",
+  anthropic_api_key_keyring: "",
 };
 
 /** The keys and the startup mode: the stored view, what is typed, and SAVE. */

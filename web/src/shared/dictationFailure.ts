@@ -36,11 +36,36 @@ function payloadText(payload: unknown): string {
 }
 
 const MISSING_KEY = /API key not set/;
+// The core names the keyring when a key is in one that is locked or did not answer.
+const KEYRING_LOCKED = /in the locked keyring/;
+const KEYRING_SILENT = /keyring did not answer/;
+
+function keyringFailure(event: string, text: string): DictationFailure | null {
+  if (KEYRING_LOCKED.test(text))
+    return {
+      event,
+      short: "Keyring locked — unlock it",
+      message: "The key is in the keyring, which is locked. Unlock the keyring, then dictate again.",
+      detail: plainShortText(text),
+      action: null,
+    };
+  if (KEYRING_SILENT.test(text))
+    return {
+      event,
+      short: "Keyring did not answer",
+      message: "The keyring did not answer, so the key could not be read. Try again in a moment.",
+      detail: plainShortText(text),
+      action: null,
+    };
+  return null;
+}
 
 /** The failure an event reports, or null for an event that is no failure. */
 export function describeFailure(event: string, payload: unknown): DictationFailure | null {
   const text = payloadText(payload);
   const detail = text.trim() === "" ? null : plainShortText(text);
+  const keyring = event === "transcription-error" || event === "ai-processing-error" ? keyringFailure(event, text) : null;
+  if (keyring) return keyring;
   switch (event) {
     case "transcription-error":
       if (MISSING_KEY.test(text))

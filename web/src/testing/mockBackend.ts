@@ -7,6 +7,7 @@ import type {
   DictionaryView,
   DownloadProgress,
   HotkeyConfig,
+  KeyringNote,
   ManagedCloudStatus,
   ModelStatus,
   ReadinessRow,
@@ -39,6 +40,9 @@ export interface MockCoreState {
   isRecording: boolean;
   openaiKey: string;
   anthropicKey: string;
+  /** What the keyring says of a key the core has no value for ("locked", "no_answer"). */
+  openaiKeyring: KeyringNote;
+  anthropicKeyring: KeyringNote;
   defaultMode: string;
   hotkey: HotkeyConfig;
   useLocalWhisper: boolean;
@@ -75,6 +79,8 @@ export function defaultCoreState(): MockCoreState {
     isRecording: false,
     openaiKey: "",
     anthropicKey: "",
+    openaiKeyring: "",
+    anthropicKeyring: "",
     defaultMode: "clean-text",
     hotkey: { kind: "bare_modifier", key: "right_option" },
     useLocalWhisper: false,
@@ -302,8 +308,8 @@ export class MockBackend {
         const openai = optionalString(cmd, args, "openaiApiKey");
         const anthropic = optionalString(cmd, args, "anthropicApiKey");
         const mode = optionalString(cmd, args, "defaultMode");
-        if (openai) s.openaiKey = openai;
-        if (anthropic) s.anthropicKey = anthropic;
+        if (openai) [s.openaiKey, s.openaiKeyring] = [openai, ""];
+        if (anthropic) [s.anthropicKey, s.anthropicKeyring] = [anthropic, ""];
         if (mode) s.defaultMode = mode;
         return ok();
       }
@@ -430,11 +436,14 @@ export class MockBackend {
   private settingsView(): SettingsView {
     const s = this.state;
     return {
-      openai_api_key_set: s.openaiKey !== "",
+      // A key in the locked keyring is set: only its preview cannot be shown.
+      openai_api_key_set: s.openaiKey !== "" || s.openaiKeyring === "locked",
       openai_api_key_preview: apiKeyPreview(s.openaiKey),
-      anthropic_api_key_set: s.anthropicKey !== "",
+      anthropic_api_key_set: s.anthropicKey !== "" || s.anthropicKeyring === "locked",
       anthropic_api_key_preview: apiKeyPreview(s.anthropicKey),
       default_mode: s.defaultMode,
+      openai_api_key_keyring: s.openaiKeyring,
+      anthropic_api_key_keyring: s.anthropicKeyring,
     };
   }
 

@@ -7,12 +7,17 @@ export type HotkeyConfig =
   | { kind: "bare_modifier"; key: BareModifierKey }
   | { kind: "combo"; modifiers: ComboModifier[]; key: string };
 
+/** What the keyring did with a key the core has no value for: "" when there is nothing to say. */
+export type KeyringNote = "" | "locked" | "no_answer" | "unreadable";
+
 export interface SettingsView {
   openai_api_key_set: boolean;
   openai_api_key_preview: string;
   anthropic_api_key_set: boolean;
   anthropic_api_key_preview: string;
   default_mode: string;
+  openai_api_key_keyring: KeyringNote;
+  anthropic_api_key_keyring: KeyringNote;
 }
 
 export interface InstallLocationStatus {

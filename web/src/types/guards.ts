@@ -9,6 +9,7 @@ import type {
   ManagedCloudStatus,
   ModelStatus,
   ReadinessRow,
+  KeyringNote,
   SettingsView,
 } from "./core";
 
@@ -42,13 +43,18 @@ export const isHotkeyConfig: Guard<HotkeyConfig> = (v): v is HotkeyConfig => {
   return false;
 };
 
+const KEYRING_NOTES: readonly unknown[] = ["", "locked", "no_answer", "unreadable"];
+const isKeyringNote = (v: unknown): v is KeyringNote => KEYRING_NOTES.includes(v);
+
 export const isSettingsView: Guard<SettingsView> = (v): v is SettingsView =>
   isObject(v) &&
   isBoolean(v.openai_api_key_set) &&
   isString(v.openai_api_key_preview) &&
   isBoolean(v.anthropic_api_key_set) &&
   isString(v.anthropic_api_key_preview) &&
-  isString(v.default_mode);
+  isString(v.default_mode) &&
+  isKeyringNote(v.openai_api_key_keyring) &&
+  isKeyringNote(v.anthropic_api_key_keyring);
 
 export const isInstallLocationStatus: Guard<InstallLocationStatus> = (v): v is InstallLocationStatus =>
   isObject(v) && isBoolean(v.properly_installed) && isString(v.current_path);

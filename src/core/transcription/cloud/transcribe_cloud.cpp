@@ -1,6 +1,7 @@
 #include "base/http/http_client.hpp"
 #include "base/json/bounded_json.hpp"
 #include "base/log/log.hpp"
+#include "core/services/service_timeout.hpp"
 #include "core/transcription/cloud/transcription_reply.hpp"
 #include "core/transcription/transcription.hpp"
 
@@ -77,6 +78,8 @@ Result<std::string> transcribe_cloud(std::string wav, std::string prompt, std::s
     request.form.push_back({ .name = "model", .data = "whisper-1" });
     request.form.push_back({ .name = "prompt", .data = std::move(prompt) });
     request.max_response_bytes = MAX_REPLY_BYTES;
+    // A stalled reply fails the dictation; it never pastes late, out of order.
+    request.total_timeout = dictation_service_timeout();
 
     log::info(TARGET, "Sending audio to Whisper API...");
     if (!valid_header_value(api_key))

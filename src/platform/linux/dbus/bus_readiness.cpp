@@ -31,14 +31,14 @@ FacilityReport bus_tray_readiness(std::function<bool()> const& xembed_available)
 
 FacilityReport bus_secrets_readiness()
 {
-    // The same test that chooses the store at start, so the row says where keys really go.
+    // The same test that chooses the store at each use, so the row says where keys go now.
     if (linux_impl::session_has_secret_service())
         return { Readiness::Ready, "API keys are kept in the desktop's keyring (Secret Service).", "" };
     return { Readiness::Limited,
         "No keyring on the session bus: API keys are kept in secrets.json in the settings folder, readable only by "
         "you.",
-        "To keep them in a keyring, start the desktop's keyring (for example gnome-keyring-daemon) and restart "
-        "Tessaryn." };
+        "To keep them in a keyring, start the desktop's keyring (for example gnome-keyring-daemon): the keys move "
+        "there at their next use." };
 }
 
 }

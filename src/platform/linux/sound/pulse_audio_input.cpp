@@ -167,6 +167,7 @@ namespace {
     struct SourceFacts {
         std::string description;
         pa_sample_spec spec {};
+        pa_channel_map map {};
         bool found { false };
     };
 
@@ -187,6 +188,7 @@ namespace {
                             q->facts->found = true;
                             q->facts->description = info->description ? info->description : "";
                             q->facts->spec = info->sample_spec;
+                            q->facts->map = info->channel_map;
                         }
                         if (eol != 0)
                             q->connection->finish();
@@ -234,10 +236,11 @@ namespace {
         Result<void> connect(std::string const& device, AudioInputConfig const& config)
         {
             pa_sample_spec spec { PA_SAMPLE_FLOAT32NE, config.sample_rate, static_cast<uint8_t>(config.channels) };
-            if (!pa_sample_spec_valid(&spec))
+            if (config.channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec))
                 return fail(fmt::format("Unsupported format: {} Hz, {} channels", config.sample_rate, config.channels));
+            TRY_ASSIGN(map, channel_map(device, config.channels));
             PulseConnection::Lock lock(*m_connection);
-            m_stream = pa_stream_new(m_connection->context(), "Dictation", &spec, nullptr);
+            m_stream = pa_stream_new(m_connection->context(), "Dictation", &spec, &map);
             if (!m_stream)
                 return fail(pulse_error(m_connection->context()));
             pa_stream_set_read_callback(m_stream, on_read, this);
@@ -278,6 +281,21 @@ namespace {
         }
 
     private:
+        // The source's own channel map, so the server hands its channels over unchanged. A
+        // stream without a map gets libpulse's default one, which covers 1 to 6 channels
+        // only: array microphones and multichannel interfaces would never record.
+        Result<pa_channel_map> channel_map(std::string const& device, uint16_t channels)
+        {
+            TRY_ASSIGN(facts, source_facts(*m_connection, device));
+            pa_channel_map map = facts.map;
+            if (map.channels == channels && pa_channel_map_valid(&map))
+                return map;
+            // A count other than the source's: the usual positions, then auxiliary ones.
+            if (!pa_channel_map_init_extend(&map, static_cast<unsigned>(channels), PA_CHANNEL_MAP_DEFAULT))
+                return fail(fmt::format("No channel map for {} channels", channels));
+            return map;
+        }
+
         static void on_read(pa_stream* stream, size_t, void* data)
         {
             auto* self = static_cast<PulseRecordStream*>(data);

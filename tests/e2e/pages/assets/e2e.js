@@ -34,11 +34,13 @@ async function listen(event, handler) {
 await listen('e2e-ping', (payload) => report({ received: 'e2e-ping', payload }));
 await listen('mode-changed', (payload) => report({ received: 'mode-changed', payload }));
 // Lets a test drive any page command: {"cmd", "args", "view"} (no view: both pages call it).
-// The outcome comes back as {"invoked": cmd, "ok", "value"}; a command that never answers
-// (a restart) reports nothing.
-await listen('e2e-invoke', async ({ cmd, args, view: target }) => {
+// The outcome comes back as {"invoked": cmd, "ok", "value"}, with "elapsed_ms" when the
+// test asks for {"timed": true}; a command that never answers (a restart) reports nothing.
+await listen('e2e-invoke', async ({ cmd, args, view: target, timed }) => {
   if (target && target !== view) return;
-  report({ invoked: cmd, ...(await invoke(cmd, args ?? {})) });
+  const started = performance.now();
+  const outcome = await invoke(cmd, args ?? {});
+  report({ invoked: cmd, ...outcome, ...(timed ? { elapsed_ms: performance.now() - started } : {}) });
 });
 
 const checks = {};

@@ -57,7 +57,7 @@ namespace {
         TempSettingsHome home;
         HeadlessCore core;
         EXPECT_EQ(value_of(core.invoke("get_settings")).dump(),
-            R"({"openai_api_key_set":false,"openai_api_key_preview":"","anthropic_api_key_set":false,"anthropic_api_key_preview":"","default_mode":"clean-text"})");
+            R"({"openai_api_key_set":false,"openai_api_key_preview":"","anthropic_api_key_set":false,"anthropic_api_key_preview":"","default_mode":"clean-text","openai_api_key_keyring":"","anthropic_api_key_keyring":""})");
 
         core.credentials->put("openai_api_key", "sk-abc-12345");
         setenv("ANTHROPIC_API_KEY", "secret", 1);
@@ -66,6 +66,19 @@ namespace {
         EXPECT_EQ(view["anthropic_api_key_set"], true);
         EXPECT_EQ(view["anthropic_api_key_preview"], "••••••");
         EXPECT_FALSE(home.read_config()) << "reading writes nothing";
+
+        // A key in a locked keyring is shown as stored, not as missing; a silent keyring says so.
+        core.credentials->locked = true;
+        view = value_of(core.invoke("get_settings"));
+        EXPECT_EQ(view["openai_api_key_set"], true);
+        EXPECT_EQ(view["openai_api_key_preview"], "");
+        EXPECT_EQ(view["openai_api_key_keyring"], "locked");
+        EXPECT_EQ(view["anthropic_api_key_keyring"], "") << "the environment's key stands in";
+        core.credentials->locked = false;
+        core.credentials->read_problem = platform::CredentialProblem::NoAnswer;
+        view = value_of(core.invoke("get_settings"));
+        EXPECT_EQ(view["openai_api_key_set"], false);
+        EXPECT_EQ(view["openai_api_key_keyring"], "no_answer");
     }
 
     TEST(SettingsCommands, SaveSettingsKeepsKeysOutOfTheFile)
@@ -92,6 +105,22 @@ namespace {
         value_of(core.invoke("save_settings", { { "defaultMode", "" } }));
         EXPECT_EQ(core.credentials->entry("anthropic_api_key"), "ak-from-env");
         EXPECT_EQ(Config::deserialize(*home.read_config())->default_mode, "clean-text");
+    }
+
+    // A key an older program left in config.json, which the locked keyring cannot take yet,
+    // is the stored key: SAVE neither drops it nor puts the environment's key over it.
+    TEST(SettingsCommands, SaveSettingsKeepsAKeyStillInTheFileOverTheEnvironment)
+    {
+        TempSettingsHome home;
+        HeadlessCore core;
+        home.write_config(R"({"openai_api_key": "sk-in-file", "anthropic_api_key": "", "default_mode": ""})");
+        core.credentials->locked = true;
+        setenv("OPENAI_API_KEY", "sk-from-env", 1);
+        EXPECT_TRUE(value_of(core.invoke("save_settings", { { "defaultMode", "raw" } })).is_null());
+        auto stored = Config::deserialize(*home.read_config());
+        EXPECT_EQ(stored->openai_api_key, "sk-in-file");
+        EXPECT_EQ(stored->default_mode, "raw");
+        EXPECT_FALSE(core.credentials->entry("openai_api_key"));
     }
 
     TEST(SettingsCommands, SetCurrentModeStoresSetsAndBroadcastsAnyId)
@@ -138,14 +167,18 @@ namespace {
         EXPECT_EQ(value_of(core.invoke("get_settings"))["default_mode"], "clean-text");
 
         std::filesystem::remove(home.root() / "tessaryn");
-        core.credentials->fail_writes = true;
-        // A token an older version left in the file: every writer moves it to the store.
+        core.credentials->write_problem = platform::CredentialProblem::Failed;
+        // A token an older version left in the file cannot be moved: writers that change
+        // no secret keep it where it is and succeed.
         home.write_config(R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "",
             "mc_access_token": "token"})");
-        EXPECT_EQ(error_of(core.invoke("complete_onboarding")), "Failed to write onboarding flag");
-        EXPECT_EQ(error_of(core.invoke("set_use_local_whisper", { { "enabled", false } })),
-            "Failed to write use_local_whisper to config");
-        EXPECT_EQ(error_of(core.invoke("save_settings")), "Failed to write config");
+        EXPECT_TRUE(value_of(core.invoke("complete_onboarding")).is_null());
+        EXPECT_TRUE(value_of(core.invoke("set_use_local_whisper", { { "enabled", false } })).is_null());
+        EXPECT_EQ(Config::deserialize(*home.read_config())->mc_access_token, "token");
+        EXPECT_EQ(error_of(core.invoke("save_settings", { { "openaiApiKey", "sk-new" } })), "Failed to write config");
+        core.credentials->write_problem = platform::CredentialProblem::NoAnswer;
+        EXPECT_EQ(error_of(core.invoke("save_settings", { { "openaiApiKey", "sk-new" } })),
+            "Failed to write config: the keyring did not answer");
     }
 
     TEST(SettingsCommands, GettersReadTheStoredRecord)
@@ -232,7 +265,7 @@ namespace {
         core.invoke("save_settings", { { "anthropicApiKey", KEY } });
         core.invoke("set_current_mode", { { "modeId", "clean-text" } });
         core.invoke("save_settings", { { "openaiApiKey", 42 } });
-        core.credentials->fail_writes = true;
+        core.credentials->write_problem = platform::CredentialProblem::UnlockCancelled;
         core.invoke("save_settings", { { "openaiApiKey", KEY } });
         core.invoke("set_current_mode", { { "modeId", "raw" } });
         core.invoke("complete_onboarding");

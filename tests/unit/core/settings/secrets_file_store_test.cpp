@@ -1,7 +1,5 @@
-#include "core/settings/credential_store_choice.hpp"
 #include "core/settings/secrets_file_store.hpp"
 #include "core/settings/settings_store.hpp"
-#include "headless/in_memory_credential_store.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_settings_home.hpp"
 
@@ -33,6 +31,8 @@ namespace {
         ::chmod(path.c_str(), mode);
     }
 
+    constexpr auto NEVER = platform::UnlockPrompt::Never;
+
     mode_t mode_of(fs::path const& path)
     {
         struct stat status { };
@@ -53,11 +53,11 @@ namespace {
         EXPECT_TRUE(store.remove("openai_api_key")) << "removing a missing entry succeeds";
 
         mode_t saved_mask = ::umask(0277);
-        auto stored = store.set("openai_api_key", "sk-first");
+        auto stored = store.set("openai_api_key", "sk-first", NEVER);
         ::umask(saved_mask);
-        ASSERT_TRUE(stored) << stored.error().message();
-        ASSERT_TRUE(store.set("openai_api_key", "sk-second é"));
-        ASSERT_TRUE(store.set("mc_refresh_token", "refresh"));
+        ASSERT_TRUE(stored) << stored.error().error.message();
+        ASSERT_TRUE(store.set("openai_api_key", "sk-second é", NEVER));
+        ASSERT_TRUE(store.set("mc_refresh_token", "refresh", NEVER));
         EXPECT_EQ(mode_of(file) & 07777, 0600u) << "exactly 0600, whatever the mask";
         EXPECT_EQ(mode_of(file.parent_path()) & 07777, 0700u);
         EXPECT_EQ(*SecretsFileStore().get("openai_api_key"), "sk-second é") << "another store reads the file";
@@ -67,6 +67,11 @@ namespace {
         EXPECT_EQ(*store.get("mc_refresh_token"), "refresh");
         EXPECT_EQ(read_text(file), "{\n  \"mc_refresh_token\": \"refresh\"\n}");
         EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1) << "no temporary file is left";
+
+        ASSERT_TRUE(store.remove_if("mc_refresh_token", "another value"));
+        EXPECT_EQ(*store.get("mc_refresh_token"), "refresh") << "a newer value is left alone";
+        ASSERT_TRUE(store.remove_if("mc_refresh_token", "refresh"));
+        EXPECT_FALSE(fs::exists(file)) << "the file goes with its last entry";
     }
 
     TEST(SecretsFileStore, AnUntrustworthyFileHoldsNoSecretsUntilTheNextWriteReplacesIt)
@@ -89,10 +94,6 @@ namespace {
             { "not UTF-8",
                 [](fs::path const& f) { write_text(f, "{\"openai_api_key\": \"sk-RECOGNISABLE-9876\xff\"}"); },
                 "it is not a JSON object of strings" },
-            { "readable by the group", [&](fs::path const& f) { write_text(f, good, 0640); },
-                "its permissions 0640 are wider than 0600" },
-            { "readable by everyone", [&](fs::path const& f) { write_text(f, good, 0604); },
-                "its permissions 0604 are wider than 0600" },
             { "a symbolic link",
                 [&](fs::path const& f) {
                     write_text(f.parent_path() / "elsewhere.json", good);
@@ -106,17 +107,9 @@ namespace {
                     ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
                 },
                 "it is not a regular file" },
-            { "another user's",
-                [&](fs::path const& f) {
-                    write_text(f, good);
-                    ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
-                },
-                "it belongs to another user" },
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.name);
-            if (std::string_view(c.name) == "another user's" && ::geteuid() != 0)
-                continue;
             TempSettingsHome home;
             auto file = home.root() / "tessaryn" / "secrets.json";
             c.prepare(file);
@@ -132,7 +125,7 @@ namespace {
 
             if (std::string_view(c.name) == "a folder")
                 continue; // rename cannot replace a folder; the write fails and says so
-            ASSERT_TRUE(store.set("anthropic_api_key", "ak-new"));
+            ASSERT_TRUE(store.set("anthropic_api_key", "ak-new", NEVER));
             EXPECT_TRUE(S_ISREG(mode_of(file)));
             EXPECT_EQ(mode_of(file) & 07777, 0600u);
             EXPECT_EQ(read_text(file), "{\n  \"anthropic_api_key\": \"ak-new\"\n}");
@@ -148,9 +141,9 @@ namespace {
         TempSettingsHome home;
         auto file = home.root() / "tessaryn" / "secrets.json";
         fs::create_directories(file);
-        auto stored = SecretsFileStore().set("openai_api_key", "sk-1");
+        auto stored = SecretsFileStore().set("openai_api_key", "sk-1", NEVER);
         ASSERT_FALSE(stored);
-        EXPECT_EQ(stored.error().message(), "Failed to write " + file.string());
+        EXPECT_EQ(stored.error().error.message(), "Failed to write " + file.string());
     }
 
     TEST(SecretsFileStore, SettingsWritersKeepKeysInItAndOutOfConfigJson)
@@ -178,20 +171,59 @@ namespace {
         EXPECT_FALSE(logs.mentions("sk-test")) << "nothing secret in any line";
     }
 
-    TEST(CredentialStoreChoice, TheSecretServiceWhenThereIsOneElseTheFileWithOneWarning)
+    // A file of ours that others could read is made private and used, all its keys kept;
+    // another user's file is neither read nor written over.
+    TEST(SecretsFileStore, ATooWideFileIsTightenedAndKeptAnotherUsersIsLeftAlone)
     {
-        TempSettingsHome home;
-        LogCapture logs;
-        auto service = std::make_shared<headless::InMemoryCredentialStore>();
-        EXPECT_EQ(choose_credential_store(service), service);
-        EXPECT_TRUE(logs.lines().empty());
+        std::string const stored = R"({"anthropic_api_key": "ak-kept", "openai_api_key": "sk-RECOGNISABLE-9876"})";
+        struct Case {
+            char const* name;
+            mode_t mode;
+            bool foreign;
+            std::string warning;
+        };
+        std::vector<Case> const cases {
+            { "readable by the group", 0640, false,
+                "was readable by others: its permissions were 0640; they are 0600 now" },
+            { "readable by everyone", 0604, false,
+                "was readable by others: its permissions were 0604; they are 0600 now" },
+            { "another user's", 0600, true, "it belongs to another user, so it is neither read nor written over" },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.foreign && ::geteuid() != 0)
+                continue;
+            TempSettingsHome home;
+            auto file = home.root() / "tessaryn" / "secrets.json";
+            write_text(file, stored, c.mode);
+            if (c.foreign) {
+                ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+            }
+            SecretsFileStore store;
+            LogCapture logs;
+            auto first = store.get("openai_api_key");
+            EXPECT_EQ(
+                *store.get("anthropic_api_key"), c.foreign ? std::nullopt : std::optional<std::string>("ak-kept"));
+            ASSERT_EQ(logs.messages().size(), 1u) << "one warning";
+            EXPECT_TRUE(logs.mentions(c.warning)) << logs.messages()[0];
+            EXPECT_FALSE(logs.mentions("RECOGNISABLE"));
 
-        auto chosen = choose_credential_store(nullptr);
-        ASSERT_NE(dynamic_cast<SecretsFileStore*>(chosen.get()), nullptr);
-        EXPECT_EQ(logs.lines(),
-            (std::vector<test_support::LogLine> { { log::Level::Warn, "tessaryn_lib",
-                "No Secret Service on the session bus: secrets are kept in "
-                    + (home.root() / "tessaryn" / "secrets.json").string() + ", readable by this user only" } }));
+            auto stored_new = store.set("mc_refresh_token", "refresh", NEVER);
+            if (c.foreign) {
+                EXPECT_EQ(*first, std::nullopt);
+                ASSERT_FALSE(stored_new);
+                EXPECT_EQ(stored_new.error().error.message(),
+                    "The secrets file " + file.string() + " is not written over: " + c.warning);
+                EXPECT_EQ(read_text(file), stored) << "another user's file is left as it was";
+                continue;
+            }
+            EXPECT_EQ(*first, "sk-RECOGNISABLE-9876");
+            ASSERT_TRUE(stored_new);
+            EXPECT_EQ(mode_of(file) & 07777, 0600u);
+            EXPECT_EQ(*SecretsFileStore().get("openai_api_key"), "sk-RECOGNISABLE-9876") << "no other key dropped";
+            EXPECT_EQ(*SecretsFileStore().get("anthropic_api_key"), "ak-kept");
+            EXPECT_EQ(*SecretsFileStore().get("mc_refresh_token"), "refresh");
+        }
     }
 
 }

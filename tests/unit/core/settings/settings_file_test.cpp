@@ -1,13 +1,19 @@
 #include "core/settings/settings_file.hpp"
+#include "core/settings/settings_store.hpp"
+#include "headless/in_memory_credential_store.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_settings_home.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -15,6 +21,8 @@ namespace tessaryn {
 namespace {
 
     namespace fs = std::filesystem;
+    using headless::InMemoryCredentialStore;
+    using test_support::LogCapture;
     using test_support::TempSettingsHome;
 
     std::string contents(fs::path const& path)
@@ -157,6 +165,109 @@ namespace {
         auto expected = kept;
         expected.insert("config.json");
         EXPECT_EQ(names_in(folder), expected);
+    }
+
+    // A file far larger than any settings file is not read: the defaults and one warning.
+    TEST(SettingsFile, AFileOverTheSizeLimitIsNotReadAndReadersGetDefaults)
+    {
+        for (off_t const size : { (off_t(64) << 20) + 1, off_t(100) << 20 }) {
+            TempSettingsHome home;
+            InMemoryCredentialStore secrets;
+            home.write_config("");
+            ASSERT_EQ(::truncate(home.config_file().c_str(), size), 0);
+            struct stat before { };
+            ASSERT_EQ(::stat(home.config_file().c_str(), &before), 0);
+
+            LogCapture logs;
+            Config expected;
+            expected.default_mode = "clean-text";
+            EXPECT_EQ(load_settings(secrets), expected) << size;
+            auto lines = logs.lines();
+            ASSERT_EQ(lines.size(), 1u) << size;
+            EXPECT_EQ(lines[0].level, log::Level::Warn);
+            EXPECT_EQ(lines[0].message,
+                home.config_file().string()
+                    + " is larger than 64 MiB, so it is not read: the settings are the defaults");
+
+            struct stat after { };
+            ASSERT_EQ(::stat(home.config_file().c_str(), &after), 0);
+            EXPECT_EQ(after.st_size, size);
+            EXPECT_EQ(after.st_blocks, before.st_blocks) << "the sparse file was filled";
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+    }
+
+    // What stands at a path, to tell that a refused write left it as it was.
+    struct Node {
+        mode_t type;
+        dev_t device;
+        std::set<std::string> entries;
+
+        bool operator==(Node const&) const = default;
+    };
+
+    Node node_at(fs::path const& path)
+    {
+        struct stat status { };
+        EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+        Node node { status.st_mode & S_IFMT, status.st_rdev, {} };
+        if (S_ISDIR(status.st_mode)) {
+            for (auto const& entry : fs::directory_iterator(path))
+                node.entries.insert(entry.path().filename().string());
+        }
+        return node;
+    }
+
+    // config.json links to `target`, which is `made`: a writer must fail with its own
+    // message and leave the link, the target and both folders as they were.
+    void expect_write_through_link_refused(TempSettingsHome const& home, fs::path const& target, Node const& made)
+    {
+        InMemoryCredentialStore secrets;
+        fs::create_directories(home.config_file().parent_path());
+        fs::create_symlink(target, home.config_file());
+        auto const settings_folder = node_at(home.config_file().parent_path());
+        auto const target_folder = node_at(target.parent_path());
+
+        auto result = complete_onboarding(secrets);
+        ASSERT_FALSE(result) << target;
+        EXPECT_EQ(result.error().message(), "Failed to write onboarding flag");
+        EXPECT_EQ(fs::read_symlink(home.config_file()), target);
+        EXPECT_EQ(node_at(target), made) << target;
+        EXPECT_EQ(node_at(home.config_file().parent_path()), settings_folder);
+        EXPECT_EQ(node_at(target.parent_path()), target_folder);
+        // Readers are not held up by it either.
+        EXPECT_EQ(load_settings(secrets).default_mode, "clean-text");
+    }
+
+    TEST(SettingsFile, AWriteThroughALinkToAFifoOrAFolderIsRefused)
+    {
+        {
+            TempSettingsHome home;
+            auto fifo = home.root() / "elsewhere" / "pipe";
+            fs::create_directories(fifo.parent_path());
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            expect_write_through_link_refused(home, fifo, { S_IFIFO, 0, {} });
+        }
+        {
+            TempSettingsHome home;
+            auto folder = home.root() / "elsewhere" / "folder";
+            fs::create_directories(folder);
+            std::ofstream(folder / "inside") << "x";
+            expect_write_through_link_refused(home, folder, { S_IFDIR, 0, { "inside" } });
+        }
+    }
+
+    // As root, the write once replaced /dev/zero with a regular file holding the settings.
+    TEST(SettingsFile, AWriteThroughALinkToADeviceIsRefused)
+    {
+        TempSettingsHome home;
+        auto device = home.root() / "elsewhere" / "zero";
+        fs::create_directories(device.parent_path());
+        dev_t const zero = makedev(1, 5);
+        if (::mknod(device.c_str(), S_IFCHR | 0666, zero) != 0)
+            GTEST_SKIP() << "making a device node needs root: " << std::strerror(errno);
+        expect_write_through_link_refused(home, device, { S_IFCHR, zero, {} });
     }
 
 }

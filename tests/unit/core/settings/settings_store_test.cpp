@@ -139,24 +139,28 @@ namespace {
         }
     }
 
-    TEST(UpdateSettings, SecretsMoveFromTheFileToTheCredentialStore)
+    TEST(LoadSettings, KeysLeftInTheFileMoveToTheCredentialStoreWhenRead)
     {
         TempSettingsHome home;
         InMemoryCredentialStore secrets;
         home.write_config(
             R"({"openai_api_key": "sk-in-file", "anthropic_api_key": "ak-in-file", "default_mode": "m", "mc_refresh_token": "r-in-file"})");
         secrets.put("anthropic_api_key", "ak-in-store");
-        EXPECT_EQ(load_settings(secrets).openai_api_key, "sk-in-file");
-        EXPECT_EQ(load_settings(secrets).anthropic_api_key, "ak-in-store");
 
         ASSERT_TRUE(persist_mode(secrets, "poetry-bars"));
+        EXPECT_EQ(secrets.write_calls(), 0) << "a writer that changes no secret asks the store nothing";
+        EXPECT_EQ(Config::deserialize(*home.read_config())->openai_api_key, "sk-in-file") << "nor drops the key";
+
+        Config loaded = load_settings(secrets);
+        EXPECT_EQ(loaded.openai_api_key, "sk-in-file");
+        EXPECT_EQ(loaded.anthropic_api_key, "ak-in-store") << "the entry wins over the file";
         EXPECT_EQ(secrets.entry("openai_api_key"), "sk-in-file");
         EXPECT_EQ(secrets.entry("anthropic_api_key"), "ak-in-store");
         EXPECT_EQ(secrets.entry("mc_refresh_token"), "r-in-file");
         auto stored = Config::deserialize(*home.read_config());
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->openai_api_key, "");
-        EXPECT_EQ(stored->anthropic_api_key, "");
+        EXPECT_EQ(stored->anthropic_api_key, "ak-in-file") << "a key the store already holds is not moved";
         EXPECT_EQ(stored->mc_refresh_token, "");
         EXPECT_EQ(stored->default_mode, "poetry-bars");
         EXPECT_EQ(load_settings(secrets).openai_api_key, "sk-in-file");
@@ -169,48 +173,66 @@ namespace {
         EXPECT_FALSE(secrets.entry("mc_access_token"));
     }
 
-    TEST(UpdateSettings, UnreadableSecretsStopOnlyTheWritersThatSetThem)
+    // A keyring that cannot be read or written now (locked with its unlock refused, silent,
+    // failing): writers that change no secret succeed without asking it and keep a key
+    // still in config.json; writers that set one fail naming what the keyring did and
+    // leave the file as it was.
+    TEST(UpdateSettings, AKeyringThatCannotStoreFailsOnlyTheWritersThatSetASecret)
     {
-        TempSettingsHome home;
-        InMemoryCredentialStore secrets;
-        home.write_config(file_with(R"(, "mc_email": "a@b.c")"));
-        auto before = home.read_config();
-        secrets.put("mc_access_token", "access");
-        secrets.fail_reads = true;
-        EXPECT_EQ(load_settings(secrets).mc_email, "a@b.c") << "readers keep the file's values";
+        using Problem = platform::CredentialProblem;
+        struct Case {
+            char const* name;
+            std::function<void(InMemoryCredentialStore&)> prepare;
+            std::string set_error;
+        };
+        std::vector<Case> const cases {
+            { "locked, unlock cancelled",
+                [](InMemoryCredentialStore& s) {
+                    s.locked = true;
+                    s.unlock_answer = Problem::UnlockCancelled;
+                },
+                "Failed to write Managed Cloud session to config: the keyring unlock was cancelled" },
+            { "silent",
+                [](InMemoryCredentialStore& s) {
+                    s.read_problem = Problem::NoAnswer;
+                    s.write_problem = Problem::NoAnswer;
+                },
+                "Failed to write Managed Cloud session to config: the keyring did not answer" },
+            { "failing",
+                [](InMemoryCredentialStore& s) {
+                    s.read_problem = Problem::Failed;
+                    s.write_problem = Problem::Failed;
+                },
+                "Failed to write Managed Cloud session to config" },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            TempSettingsHome home;
+            InMemoryCredentialStore secrets;
+            home.write_config(file_with(R"(, "mc_email": "a@b.c", "mc_access_token": "legacy")"));
+            auto before = home.read_config();
+            secrets.put("mc_refresh_token", "refresh");
+            c.prepare(secrets);
+            EXPECT_EQ(load_settings(secrets).mc_email, "a@b.c") << "readers keep the file's values";
+            EXPECT_EQ(load_settings(secrets).mc_access_token, "legacy");
+            EXPECT_EQ(home.read_config(), before) << "a key that cannot move stays";
 
-        auto set_token = update_settings(
-            secrets, "Failed to write Managed Cloud session to config", [](Config& c) { c.mc_access_token = "new"; });
-        ASSERT_FALSE(set_token);
-        EXPECT_EQ(set_token.error().message(), "Failed to write Managed Cloud session to config");
-        EXPECT_EQ(set_token.error().cause()->message(), "secret store unavailable");
-        auto whole_record = save_config(secrets, Config {});
-        ASSERT_FALSE(whole_record) << "a whole record sets every secret";
-        EXPECT_EQ(whole_record.error().message(), "Failed to write config");
-        EXPECT_EQ(home.read_config(), before);
+            auto set_token = update_settings(secrets, "Failed to write Managed Cloud session to config",
+                [](Config& c) { c.mc_access_token = "new"; });
+            ASSERT_FALSE(set_token);
+            EXPECT_EQ(set_token.error().message(), c.set_error);
+            EXPECT_EQ(home.read_config(), before);
 
-        ASSERT_TRUE(persist_mode(secrets, "x"));
-        EXPECT_EQ(Config::deserialize(*home.read_config())->default_mode, "x");
-        EXPECT_EQ(secrets.write_calls(), 0);
-        EXPECT_EQ(secrets.entry("mc_access_token"), "access");
-    }
-
-    TEST(UpdateSettings, AKeyStillInTheFileStaysThereWhileTheStoreCannotBeRead)
-    {
-        TempSettingsHome home;
-        InMemoryCredentialStore secrets;
-        home.write_config(R"({"openai_api_key": "sk-in-file", "anthropic_api_key": "", "default_mode": ""})");
-        secrets.fail_reads = true;
-        ASSERT_TRUE(complete_onboarding(secrets));
-        auto stored = Config::deserialize(*home.read_config());
-        EXPECT_EQ(stored->openai_api_key, "sk-in-file") << "never lost, never half-moved";
-        EXPECT_TRUE(stored->has_completed_onboarding);
-        EXPECT_EQ(secrets.write_calls(), 0);
-
-        secrets.fail_reads = false;
-        ASSERT_TRUE(persist_mode(secrets, "raw"));
-        EXPECT_EQ(secrets.entry("openai_api_key"), "sk-in-file");
-        EXPECT_EQ(Config::deserialize(*home.read_config())->openai_api_key, "");
+            int const asked = secrets.write_calls();
+            ASSERT_TRUE(persist_mode(secrets, "x"));
+            ASSERT_TRUE(complete_onboarding(secrets));
+            auto stored = Config::deserialize(*home.read_config());
+            EXPECT_EQ(stored->default_mode, "x");
+            EXPECT_TRUE(stored->has_completed_onboarding);
+            EXPECT_EQ(stored->mc_access_token, "legacy") << "never lost, never half-moved";
+            EXPECT_EQ(secrets.write_calls(), asked);
+            EXPECT_EQ(secrets.entry("mc_refresh_token"), "refresh");
+        }
     }
 
     TEST(UpdateSettings, WritersTouchOnlyTheEntriesTheyChange)
@@ -234,7 +256,7 @@ namespace {
         home.write_config(file_with(R"(, "mc_email": "a@b.c")"));
         auto before = home.read_config();
 
-        secrets.fail_writes = true;
+        secrets.write_problem = platform::CredentialProblem::Failed;
         Config record;
         record.openai_api_key = "sk-new";
         auto write_failure = save_config(secrets, record);

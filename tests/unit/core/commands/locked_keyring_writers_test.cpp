@@ -1,5 +1,6 @@
-// Every settings writer reached through its page command while the credential store is
-// there but cannot be read (a locked keyring, a refused unlock prompt).
+// Every settings writer reached through its page command while the keyring is locked and
+// its unlock prompt is refused, with a key an older program left in config.json that
+// cannot be moved home yet.
 
 #include "core/settings/settings_store.hpp"
 #include "support/fake_key_monitor.hpp"
@@ -15,7 +16,8 @@ namespace {
     using test_support::TempSettingsHome;
 
     std::string const STORED_FILE = R"({"openai_api_key": "", "anthropic_api_key": "", "default_mode": "raw",
-        "mc_refresh_token": "", "mc_email": "ann@example.com", "use_managed_cloud": true})";
+        "mc_access_token": "legacy-token", "mc_refresh_token": "", "mc_email": "ann@example.com",
+        "use_managed_cloud": true})";
 
     struct Case {
         char const* command;
@@ -25,7 +27,7 @@ namespace {
         std::function<void(Config const&)> check { [](Config const&) {} };
     };
 
-    TEST(UnreadableSecrets, OnlyWritersThatSetASecretFailAndNoEntryIsWritten)
+    TEST(LockedKeyring, OnlyWritersThatSetASecretFailAndTheLegacyKeyIsNeverLost)
     {
         std::vector<Case> const cases {
             { "set_current_mode", { { "modeId", "poetry-bars" } }, "",
@@ -46,10 +48,12 @@ namespace {
                 [](Config const& c) { EXPECT_TRUE(c.dictionary_fuzzy_disabled); } },
             { "set_use_managed_cloud", { { "enabled", false } }, "",
                 [](Config const& c) { EXPECT_FALSE(c.use_managed_cloud); } },
-            { "save_settings", { { "openaiApiKey", "sk-new-0123456789" } }, "Failed to write config" },
+            { "save_settings", { { "openaiApiKey", "sk-new-0123456789" } },
+                "Failed to write config: the keyring unlock was cancelled" },
             { "save_settings", { { "anthropicApiKey", "ak-new-0123456789" }, { "defaultMode", "x" } },
-                "Failed to write config" },
-            { "managed_cloud_sign_out", nlohmann::json::object(), "Failed to clear Managed Cloud session" },
+                "Failed to write config: the keyring unlock was cancelled" },
+            { "managed_cloud_sign_out", nlohmann::json::object(),
+                "Failed to clear Managed Cloud session: the keyring is locked" },
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.command + (" " + c.args.dump()));
@@ -60,7 +64,8 @@ namespace {
                 = std::make_shared<test_support::FakeKeyMonitor>();
             core.credentials->put("openai_api_key", "sk-stored-0123456789");
             core.credentials->put("mc_refresh_token", "refresh-stored");
-            core.credentials->fail_reads = true;
+            core.credentials->locked = true;
+            core.credentials->unlock_answer = platform::CredentialProblem::UnlockCancelled;
 
             auto reply = core.invoke(c.command, c.args);
             ASSERT_TRUE(reply);
@@ -72,19 +77,27 @@ namespace {
                 EXPECT_EQ(stored->mc_email, "ann@example.com") << "other fields survive";
                 EXPECT_EQ(stored->openai_api_key, "");
                 EXPECT_EQ(stored->mc_refresh_token, "");
+                EXPECT_EQ(stored->mc_access_token, "legacy-token") << "kept where it is, never dropped";
+                // save_settings reads the secrets first, and tries to move the legacy key then.
+                if (std::string_view(c.command) != "save_settings") {
+                    EXPECT_EQ(core.credentials->write_calls(), 0) << "a writer that changes no secret asks nothing";
+                }
             } else {
                 ASSERT_FALSE(*reply);
                 EXPECT_EQ(reply->error(), c.error);
                 EXPECT_EQ(home.read_config(), STORED_FILE) << "a failed writer writes nothing";
             }
-            EXPECT_EQ(core.credentials->write_calls(), 0);
             EXPECT_EQ(core.credentials->entry("openai_api_key"), "sk-stored-0123456789");
             EXPECT_EQ(core.credentials->entry("mc_refresh_token"), "refresh-stored");
             EXPECT_FALSE(core.credentials->entry("anthropic_api_key"));
 
-            core.credentials->fail_reads = false;
-            EXPECT_EQ(load_settings(*core.credentials).openai_api_key, "sk-stored-0123456789")
-                << "the key is still there once the store can be read again";
+            core.credentials->locked = false;
+            auto unlocked = load_settings(*core.credentials);
+            EXPECT_EQ(unlocked.openai_api_key, "sk-stored-0123456789")
+                << "the key is still there once the keyring is unlocked";
+            EXPECT_EQ(unlocked.mc_access_token, "legacy-token");
+            EXPECT_EQ(core.credentials->entry("mc_access_token"), "legacy-token") << "and the legacy key went home";
+            EXPECT_EQ(Config::deserialize(*home.read_config())->mc_access_token, "");
         }
     }
 
