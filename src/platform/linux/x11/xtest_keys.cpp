@@ -41,19 +41,34 @@ namespace {
         return fail(fmt::format("The keyboard layout has no key for {}", name ? name : fmt::format("0x{:x}", keysym)));
     }
 
+    struct HeldKey {
+        KeyCode code;
+        // Pressed again afterwards. The Alt and AltGr keys are not: the key monitor would
+        // take a synthetic press of one for a new press of a bare-modifier hotkey (the
+        // user holding Right Alt after pressing it to stop). A key left released reads as
+        // up until the user presses it again.
+        bool press_again;
+    };
+
+    bool may_be_a_hotkey(uint32_t keysym)
+    {
+        return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R
+            || keysym == XK_ISO_Level3_Shift || keysym == XK_Mode_switch;
+    }
+
     // The modifier keys down now, as the server sees them.
-    std::vector<KeyCode> held_modifiers(Display* display)
+    std::vector<HeldKey> held_modifiers(Display* display)
     {
         char keys[32] {};
         XQueryKeymap(display, keys);
         auto const& modifiers = held_modifier_keysyms();
-        std::vector<KeyCode> held;
+        std::vector<HeldKey> held;
         for (int code = 8; code < 256; ++code) {
             if (!(keys[code / 8] & (1 << (code % 8))))
                 continue;
             auto keysym = static_cast<uint32_t>(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
             if (std::find(modifiers.begin(), modifiers.end(), keysym) != modifiers.end())
-                held.push_back(static_cast<KeyCode>(code));
+                held.push_back({ static_cast<KeyCode>(code), !may_be_a_hotkey(keysym) });
         }
         return held;
     }
@@ -68,11 +83,13 @@ namespace {
     {
         Display* display = x.get();
         auto held = held_modifiers(display);
-        for (auto code : held)
-            send(display, code, false);
+        for (auto const& key : held)
+            send(display, key.code, false);
         keys(display);
-        for (auto code : held)
-            send(display, code, true);
+        for (auto const& key : held) {
+            if (key.press_again)
+                send(display, key.code, true);
+        }
         if (x.sync_and_take_error() != 0 || x.is_dead())
             return fail("The X server refused the keystroke");
         return {};

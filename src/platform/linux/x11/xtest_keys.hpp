@@ -9,8 +9,9 @@ namespace tessaryn::platform {
 class SharedX11Display;
 
 // Keys through the X server's XTest extension, to whichever window has the focus. The
-// modifier keys the user holds down are released first and pressed again afterwards,
-// so a held Shift or Alt never turns Ctrl+V into another chord.
+// modifier keys the user holds down are released first, so a held Shift or Alt never
+// turns Ctrl+V into another chord, and pressed again afterwards (Alt and AltGr excepted:
+// their press would read as the hotkey's).
 class XTestKeys final : public DesktopKeys {
 public:
     XTestKeys();

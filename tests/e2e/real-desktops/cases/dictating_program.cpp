@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -63,7 +64,7 @@ bool DictatingProgram::toggle()
     return std::system((std::string("'") + TESSARYN_APP_BINARY + "' --toggle").c_str()) == 0;
 }
 
-bool DictatingProgram::dictate(std::function<void()> const& while_recording)
+bool DictatingProgram::dictate(std::function<void()> const& while_recording, std::function<void()> const& stop)
 {
     m_dictation_from = m_process->error_count();
     if (!toggle())
@@ -76,9 +77,18 @@ bool DictatingProgram::dictate(std::function<void()> const& while_recording)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (while_recording)
         while_recording();
-    if (!toggle())
+    if (stop)
+        stop();
+    else if (!toggle())
         return false;
     return m_process->wait_for_error(is_outcome, std::chrono::seconds(30), m_dictation_from).has_value();
+}
+
+size_t DictatingProgram::recordings_started()
+{
+    auto lines = m_process ? m_process->error_lines() : std::vector<std::string> {};
+    return static_cast<size_t>(std::count_if(
+        lines.begin(), lines.end(), [](auto const& line) { return contains(line, "▶ Recording STARTED"); }));
 }
 
 bool DictatingProgram::wait_for_log(std::string const& part, std::chrono::seconds timeout)

@@ -35,9 +35,12 @@ public:
 
     // Starts it; true once it logged "Tessaryn started".
     bool start(std::chrono::seconds timeout = std::chrono::seconds(60));
-    // One dictation: a start, `while_recording` once the recording runs, a stop; true once
-    // the paste step logged its outcome (complete, fallback or clipboard failure).
-    bool dictate(std::function<void()> const& while_recording = {});
+    // One dictation: a start, `while_recording` once the recording runs, a stop (`stop`, or
+    // `tessaryn --toggle`); true once the paste step logged its outcome (complete, fallback
+    // or clipboard failure).
+    bool dictate(std::function<void()> const& while_recording = {}, std::function<void()> const& stop = {});
+    // How many recordings it has started since it began.
+    [[nodiscard]] size_t recordings_started();
     // Waits until a line since the start holds `part`.
     bool wait_for_log(std::string const& part, std::chrono::seconds timeout = std::chrono::seconds(30));
     // Whether a line of the last dictation (or, before any, of the run) holds `part`.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace tessaryn::e2e::desktop {
 namespace {
 
@@ -86,6 +88,18 @@ namespace {
             ASSERT_TRUE(xtest_keys({ held, "up" }));
             EXPECT_EQ(read_file(env("PASTE_TARGET_TEXT")), before + TRANSCRIPT);
         }
+    }
+
+    // The default hotkey pressed to stop and held until the text is in: the keys released
+    // around the paste are not pressed again as a new press of the hotkey would be.
+    TEST_F(X11Paste, RightAltHeldFromTheStopThroughThePasteStartsNoRecording)
+    {
+        ASSERT_TRUE(activate_titled("Paste target"));
+        ASSERT_TRUE(m_program->dictate({}, [] { ASSERT_TRUE(xtest_keys({ "Alt_R", "down" })); })) << m_program->log();
+        EXPECT_TRUE(paste_target_ends_with(TRANSCRIPT)) << read_file(env("PASTE_TARGET_TEXT"));
+        ASSERT_TRUE(xtest_keys({ "Alt_R", "up" }));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(m_program->recordings_started(), 1u) << m_program->log();
     }
 
 }
