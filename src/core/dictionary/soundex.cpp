@@ -37,33 +37,48 @@ namespace {
         }
     }
 
+    // One pass over the characters: ASCII letters are coded, everything else is skipped.
+    template<typename Char> std::string soundex_of(std::basic_string_view<Char> word)
+    {
+        std::string result;
+        char previous = 0;
+        for (Char c : word) {
+            char letter = 0;
+            if (c >= 'a' && c <= 'z')
+                letter = static_cast<char>(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z')
+                letter = static_cast<char>(c);
+            else
+                continue;
+            char code = soundex_code(letter);
+            if (result.empty()) {
+                result.push_back(letter);
+                previous = code;
+                continue;
+            }
+            if (code != 0 && code != previous)
+                result.push_back(code);
+            if (result.size() == 4)
+                break;
+            // H and W do not separate equal codes; vowels do.
+            if (letter != 'H' && letter != 'W')
+                previous = code;
+        }
+        if (!result.empty())
+            result.resize(4, '0');
+        return result;
+    }
+
 }
 
 std::string soundex(std::string_view word)
 {
-    std::string letters;
-    for (char c : word) {
-        if (c >= 'a' && c <= 'z')
-            letters.push_back(static_cast<char>(c - 'a' + 'A'));
-        else if (c >= 'A' && c <= 'Z')
-            letters.push_back(c);
-    }
-    if (letters.empty())
-        return {};
+    return soundex_of(word);
+}
 
-    std::string result(1, letters.front());
-    char previous = soundex_code(letters.front());
-    for (size_t i = 1; i < letters.size() && result.size() < 4; ++i) {
-        char letter = letters[i];
-        char code = soundex_code(letter);
-        if (code != 0 && code != previous)
-            result.push_back(code);
-        // H and W do not separate equal codes; vowels do.
-        if (letter != 'H' && letter != 'W')
-            previous = code;
-    }
-    result.resize(4, '0');
-    return result;
+std::string soundex(std::u32string_view word)
+{
+    return soundex_of(word);
 }
 
 }
