@@ -6,7 +6,6 @@
 
 #include "../cases/text_helpers.hpp"
 #include "core/settings/config.hpp"
-#include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 
 #include <gtest/gtest.h>
@@ -188,9 +187,8 @@ namespace {
     {
         start_driver();
         TestWindow ours(OUR_CLASS, true);
-        platform::X11ScriptHost host;
         for (int i = 0; i < 300 && front_class() != OUR_CLASS; ++i) {
-            (void)host.run_process("tell application \"Tessaryn\" to activate");
+            (void)activate_application(OUR_CLASS, 1);
             std::this_thread::sleep_for(10ms);
         }
         ASSERT_EQ(front_class(), OUR_CLASS);

@@ -87,7 +87,7 @@ describe("home page: last failure", () => {
   it.each([
     ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", /^No microphone\. Check that a sound server runs/],
     ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", /press Ctrl\+V\.$/],
-    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\.Failed to write to clipboard$/],
+    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\. It is kept under LAST RESULT: press COPY\.Failed to write to clipboard$/],
     ["transcription-result", "", /^Nothing was heard in the recording\.$/],
   ])("shows %s in Linux words", async (event, payload, text) => {
     const h = renderWith(<MainShell />);
@@ -95,6 +95,17 @@ describe("home page: last failure", () => {
     h.emit(event, payload);
     expect(failure()).toHaveTextContent(text);
     expect(failure()).not.toHaveTextContent(/Cmd|System Settings/);
+  });
+
+  it("keeps the text that reached no clipboard under the last result", async () => {
+    const h = renderWith(<MainShell />);
+    await h.listening("paste-error", "ai-processing-result");
+    h.emit("transcription-result", "dictated words");
+    h.emit("ai-processing-result", "Dictated words.");
+    h.emit("paste-error", "Failed to write to clipboard");
+    expect(failure()).toHaveTextContent("Couldn't put the text on the clipboard.");
+    expect(screen.getByTestId("last-result-text")).toHaveTextContent("Dictated words.");
+    expect(screen.getByRole("button", { name: "COPY" })).toBeInTheDocument();
   });
 
   it("keeps a failed rewrite beside the transcript that was pasted", async () => {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -76,6 +77,9 @@ struct PortalGlobalShortcuts::Portal {
     guint response { 0 };
     guint timer { 0 };
     std::function<void(uint32_t, GVariant*)> on_response;
+    // The portal owns its name (it may have to be started first); a wait for it is on.
+    bool ready { false };
+    bool waiting { false };
 
     void cancel_request()
     {
@@ -92,7 +96,7 @@ struct PortalGlobalShortcuts::Portal {
         if (session.empty())
             return;
         g_dbus_connection_call(bus, PORTAL, session.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
-            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+            nullptr, PORTAL_CALL_FLAGS, -1, nullptr, nullptr, nullptr);
         session.clear();
         bound.clear();
     }
@@ -344,6 +348,23 @@ void PortalGlobalShortcuts::rebind()
     reach_changed();
     if (shortcuts.empty())
         return;
+    if (!portal.ready) {
+        if (std::exchange(portal.waiting, true))
+            return;
+        when_portal_ready(portal.bus, PORTAL_START_LIMIT,
+            [this, alive = std::weak_ptr<bool>(m_alive)](std::optional<std::string> missing) {
+                if (!alive.lock() || !m_portal)
+                    return;
+                if (missing) {
+                    give_up(*missing);
+                    return;
+                }
+                m_portal->ready = true;
+                m_portal->waiting = false;
+                rebind();
+            });
+        return;
+    }
 
     auto create_token = next_portal_token();
     GVariantBuilder options;
@@ -462,7 +483,7 @@ void PortalGlobalShortcuts::send_request(char const* method, GVariant* parameter
         },
         new Timer { this, m_alive, method }, [](gpointer data) { delete static_cast<Timer*>(data); });
     g_dbus_connection_call(portal.bus, PORTAL, PORTAL_PATH, INTERFACE, method, parameters, G_VARIANT_TYPE("(o)"),
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(m_timeout.count()), nullptr, on_call_done,
+        PORTAL_CALL_FLAGS, static_cast<int>(m_timeout.count()), nullptr, on_call_done,
         new CallContext { m_alive, [this, method = std::string(method)](GVariant*, GError* error) {
                              if (error)
                                  give_up(method + " failed: " + error->message);
