@@ -17,8 +17,8 @@
 //     bench/dictation/run.sh [starts, default 100] [local dictations, default 10]
 #include "../../tests/e2e/dictation/driver_process.hpp"
 
+#include "../../tests/e2e/dictation/paste_target.hpp"
 #include "core/settings/config.hpp"
-#include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 #include "synth_model/synth_model.hpp"
 
@@ -119,9 +119,9 @@ struct Home {
 };
 
 // Brings the paste target to the front with an empty field.
-void reset_target(platform::X11ScriptHost& host, char const* target_text)
+void reset_target(char const* target_text)
 {
-    (void)host.run_process("tell application \"PasteTarget\" to activate");
+    (void)e2e::activate_application("PasteTarget", 1);
     e2e::press_keys({ { "Control_L", "down" }, { "a", "tap" }, { "Control_L", "up" }, { "Delete", "tap" } });
     while (!read_file(target_text).empty())
         std::this_thread::sleep_for(5ms);
@@ -179,8 +179,7 @@ bool wait_for_text(char const* target_text, std::string const& text, double dead
     return read_file(target_text) == text;
 }
 
-int cloud_dictations(
-    int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host, HotkeyTapper& hotkey)
+int cloud_dictations(int count, char const* target_text, fs::path const& speech, HotkeyTapper& hotkey)
 {
     Home home("cloud");
     Config config;
@@ -196,7 +195,7 @@ int cloud_dictations(
 
     std::vector<double> start, started, paste, stopped, transcribed, written;
     for (int i = 0; i < count; ++i) {
-        reset_target(host, target_text);
+        reset_target(target_text);
         double pressed = start_dictation(driver, hotkey, i, start);
         if (pressed == 0) {
             std::cerr << "no samples arrived\n";
@@ -230,8 +229,7 @@ int cloud_dictations(
     return 0;
 }
 
-int local_dictations(
-    int count, char const* target_text, fs::path const& speech, platform::X11ScriptHost& host, HotkeyTapper& hotkey)
+int local_dictations(int count, char const* target_text, fs::path const& speech, HotkeyTapper& hotkey)
 {
     Home home("local");
     Config config;
@@ -253,7 +251,7 @@ int local_dictations(
     std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, unstaged, engine,
         after_engine, paste, target, own;
     for (int i = 0; i < count; ++i) {
-        reset_target(host, target_text);
+        reset_target(target_text);
         if (start_dictation(driver, hotkey, i, start) == 0) {
             std::cerr << "no samples arrived\n";
             return 1;
@@ -336,13 +334,12 @@ int main(int argc, char** argv)
     auto speech = shared.dir / "speech.wav";
     std::system(("espeak-ng -w '" + speech.string() + "' 'Testing one two'").c_str());
 
-    platform::X11ScriptHost host;
     HotkeyTapper hotkey;
     if (starts > 0) {
-        if (int failed = cloud_dictations(starts, target_text, speech, host, hotkey))
+        if (int failed = cloud_dictations(starts, target_text, speech, hotkey))
             return failed;
     }
     if (locals > 0)
-        return local_dictations(locals, target_text, speech, host, hotkey);
+        return local_dictations(locals, target_text, speech, hotkey);
     return 0;
 }

@@ -2,8 +2,8 @@
 # Test environment component: a PulseAudio server (as root, no user session) whose
 # default source is the monitor of a null sink, so that `play_into_microphone FILE.wav`
 # (paplay into the sink) is heard by recording clients in real time. Exports
-# PULSE_SERVER, PULSE_SINK_NAME and the source's format (PULSE_SOURCE_RATE,
-# PULSE_SOURCE_CHANNELS).
+# PULSE_SERVER, PULSE_SINK_NAME, the source's format (PULSE_SOURCE_RATE,
+# PULSE_SOURCE_CHANNELS) and the server's PID (TEST_ENV_PULSE_PID, for a test that stops it).
 # Options: TEST_ENV_PULSE_RATE (default 48000), TEST_ENV_PULSE_CHANNELS (default 2),
 # TEST_ENV_PULSE_CHANNEL_MAP (default: the server's map for that count; for example
 # aux0,aux1,... as PipeWire's pro-audio profile names the channels of an interface).
@@ -32,7 +32,8 @@ PA
   HOME="$runtime/state" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$runtime/state" \
     pulseaudio -n -F "$runtime/default.pa" --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --use-pid-file=no --system=no --log-target=stderr >"$dir/pulseaudio.log" 2>&1 &
-  record_pid $!
+  local server=$!
+  record_pid "$server"
   export PULSE_SERVER="unix:$runtime/native"
   wait_until 10 "pulseaudio did not answer (see $dir/pulseaudio.log)" bash -c 'pactl info >/dev/null 2>&1'
   # Constant low-latency silence into the sink: an idle null sink renders in blocks of up
@@ -49,6 +50,7 @@ PA
   echo "export PULSE_SINK_NAME=dictation"
   echo "export PULSE_SOURCE_RATE=$rate"
   echo "export PULSE_SOURCE_CHANNELS=$channels"
+  echo "export TEST_ENV_PULSE_PID=$server"
 }
 
 component_main "$@"

@@ -9,4 +9,4 @@ scripts/build debug
 cmake --build build/debug --target e2e_wayland >/dev/null
 
 TEST_ENV_DBUS_ACTIVATION=0 scripts/test-env -c dbus,sway,pulse,paste-target -- ctest --preset debug -L e2e -R WaylandDictation --output-on-failure
-TEST_ENV_DBUS_ACTIVATION=0 scripts/test-env -c dbus,x11,pulse -- ctest --preset debug -L e2e -R PortalRemoteDesktop --output-on-failure
+TEST_ENV_DBUS_ACTIVATION=0 scripts/test-env -c dbus,x11,pulse,paste-target -- ctest --preset debug -L e2e -R PortalRemoteDesktop --output-on-failure

@@ -20,7 +20,7 @@ environments=(
   "Gnome:dbus,gnome,pulse,paste-target"
   "Kwin:dbus,kwin,pulse,paste-target"
   "Sway:dbus,sway,pulse"
-  "X11:dbus,x11,pulse"
+  "X11:dbus,x11,pulse,paste-target"
 )
 
 install_packages() {

@@ -4,6 +4,7 @@
 #include "core/dictation/failure_notice.hpp"
 #include "core/dictation/hud.hpp"
 #include "core/hotkey/hotkey_install.hpp"
+#include "core/hotkey/hotkey_status.hpp"
 #include "core/state/state.hpp"
 #include "core/tray/main_window.hpp"
 #include "core/tray/tray.hpp"
@@ -29,6 +30,8 @@ Result<void> setup(shell::AppHandle& app)
     TRY(build_tray(app, tray_services(app, tray_icon_png())));
 
     install_saved_hotkey(app, load_saved_settings(app).hotkey);
+    // From here on the tooltip and the pages name the hotkey only while it is heard.
+    watch_hotkey_status(app);
     prepare_session_windows(app);
 
     auto config = load_saved_settings(app);

@@ -40,7 +40,8 @@ void exit_app(shell::AppHandle& app, int code);
 // before the shell is built.
 void prepare_desktop_session();
 // The session's additions to the windows and the single-instance application (the
-// toggle action, the HUD as an overlay surface); in the setup hook, before the HUD shows.
+// toggle service, the watch of the session bus, the HUD as an overlay surface); in the
+// setup hook, before the HUD shows.
 void prepare_session_windows(shell::AppHandle& app);
 
 // The plugins of the first four registrations (notifications, updater, process, global shortcuts).

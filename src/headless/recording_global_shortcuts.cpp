@@ -48,6 +48,30 @@ std::vector<shell::Shortcut> RecordingGlobalShortcuts::registered() const
     return m_registered;
 }
 
+platform::KeyReach RecordingGlobalShortcuts::reach(shell::Shortcut const& shortcut) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::ranges::find(m_registered, shortcut) != m_registered.end() ? m_reach : platform::KeyReach::Nowhere;
+}
+
+void RecordingGlobalShortcuts::on_reach_changed(std::function<void()> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_reach_listener = std::move(listener);
+}
+
+void RecordingGlobalShortcuts::set_reach(platform::KeyReach reach)
+{
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(m_mutex);
+        m_reach = reach;
+        listener = m_reach_listener;
+    }
+    if (listener)
+        listener();
+}
+
 void RecordingGlobalShortcuts::fail_next_registration(std::string message)
 {
     std::lock_guard lock(m_mutex);

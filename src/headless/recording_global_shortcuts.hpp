@@ -21,7 +21,12 @@ public:
     [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
+    [[nodiscard]] platform::KeyReach reach(shell::Shortcut const& shortcut) const override;
+    void on_reach_changed(std::function<void()> listener) override;
 
+    // The registered shortcuts are heard so from now on, as a desktop that answers later
+    // says; the listener is told.
+    void set_reach(platform::KeyReach reach);
     // The next register_shortcut fails with this text, whatever it registers.
     void fail_next_registration(std::string message);
     // Every registration of this shortcut fails with this text.
@@ -32,6 +37,8 @@ private:
     std::vector<shell::Shortcut> m_registered;
     std::string m_next_failure;
     std::vector<std::pair<shell::Shortcut, std::string>> m_refused;
+    platform::KeyReach m_reach { platform::KeyReach::AllWindows };
+    std::function<void()> m_reach_listener;
 };
 
 }

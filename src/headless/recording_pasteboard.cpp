@@ -33,6 +33,16 @@ bool RecordingPasteboard::write_string(std::string_view text)
     return true;
 }
 
+bool RecordingPasteboard::write_primary(std::string_view text)
+{
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back("primary: " + std::string(text));
+    if (m_fail_primary)
+        return false;
+    m_primary = std::string(text);
+    return true;
+}
+
 void RecordingPasteboard::fail_open(bool fail)
 {
     std::lock_guard lock(m_mutex);
@@ -45,6 +55,12 @@ void RecordingPasteboard::fail_write(bool fail)
     m_fail_write = fail;
 }
 
+void RecordingPasteboard::fail_primary(bool fail)
+{
+    std::lock_guard lock(m_mutex);
+    m_fail_primary = fail;
+}
+
 void RecordingPasteboard::set_observer(Observer observer)
 {
     std::lock_guard lock(m_mutex);
@@ -55,6 +71,12 @@ std::optional<std::string> RecordingPasteboard::contents() const
 {
     std::lock_guard lock(m_mutex);
     return m_contents;
+}
+
+std::optional<std::string> RecordingPasteboard::primary() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_primary;
 }
 
 std::vector<std::string> RecordingPasteboard::writes() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/key_reach.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,60 +9,45 @@
 
 namespace tessaryn::platform {
 
-// Modifier flag bits as the flags-changed events carry them (the Mac's modifierFlags).
-enum ModifierFlag : uint64_t {
-    MODIFIER_CAPS_LOCK = 1ull << 16,
-    MODIFIER_SHIFT = 1ull << 17,
-    MODIFIER_CONTROL = 1ull << 18,
-    MODIFIER_OPTION = 1ull << 19,
-    MODIFIER_COMMAND = 1ull << 20,
-    MODIFIER_FUNCTION = 1ull << 23,
-    // Device bits: which of the two keys of a pair is down.
-    MODIFIER_LEFT_SHIFT_DEVICE = 0x02,
-    MODIFIER_RIGHT_SHIFT_DEVICE = 0x04,
-    MODIFIER_LEFT_OPTION_DEVICE = 0x20,
-    MODIFIER_RIGHT_OPTION_DEVICE = 0x40,
+// The physical keys a single-key hotkey can be, whatever the layout prints on them.
+enum class WatchedKey : uint8_t {
+    RightAlt,
+    LeftAlt,
+    CapsLock,
+    Fn,
 };
 
-// Virtual key codes of the keys whose flag changes are delivered (the Mac's keyCode).
-enum KeyCode : uint16_t {
-    KEY_CODE_LEFT_SHIFT = 56,
-    KEY_CODE_CAPS_LOCK = 57,
-    KEY_CODE_LEFT_OPTION = 58,
-    KEY_CODE_LEFT_CONTROL = 59,
-    KEY_CODE_RIGHT_SHIFT = 60,
-    KEY_CODE_RIGHT_OPTION = 61,
-    KEY_CODE_RIGHT_CONTROL = 62,
-    KEY_CODE_FUNCTION = 63,
-    KEY_CODE_LEFT_COMMAND = 55,
-    KEY_CODE_RIGHT_COMMAND = 54,
+// A watched key going down or up, or another key going down while a watched key is held
+// (what tells a lone tap of a key from its use with another one).
+struct KeyEvent {
+    // None: a key that is not watched; such keys are reported only as presses.
+    std::optional<WatchedKey> key;
+    bool pressed { false };
+    // Whether Caps Lock's lock is on after this event.
+    bool caps_lock_on { false };
+    // Whether `key` is the active layout's level-3 shift (AltGr: ISO_Level3_Shift) or its
+    // group shift (Mode_switch), that is, a key that types characters together with others.
+    bool level3_shift { false };
 };
 
-// A modifier key went down or up: which key, and every modifier flag after the change.
-struct FlagsChangedEvent {
-    uint16_t key_code { 0 };
-    uint64_t modifier_flags { 0 };
-};
-
-// Called on the main thread for every flags-changed event sent to another application.
-// A null event stands for an event the system could not describe.
-using FlagsChangedHandler = std::function<void(FlagsChangedEvent const* event)>;
+// Called on the main thread for every event.
+using KeyEventHandler = std::function<void(KeyEvent const& event)>;
 
 using MonitorId = uint64_t;
 
-// A global monitor of flags-changed events, like a global event monitor of the Mac: it
-// sees only events while another application is in front. Linux: XInput2 raw key events
-// on the root window, tracked into flags, skipped while one of our windows has focus.
+// A global monitor of the watched keys: it sees the keys while another program is in
+// front, never while one of this program's windows has the focus. Linux: XInput2 raw key
+// events on the root window, with the layout's facts read from its keymap.
 class KeyMonitor {
 public:
     virtual ~KeyMonitor() = default;
     // None when no monitor can be had (no display, no input extension). The monitor
     // keeps a reference to the handler until it is removed.
-    [[nodiscard]] virtual std::optional<MonitorId> add_global_flags_changed_monitor(
-        std::shared_ptr<FlagsChangedHandler> handler)
-        = 0;
+    [[nodiscard]] virtual std::optional<MonitorId> add_monitor(std::shared_ptr<KeyEventHandler> handler) = 0;
     // Removing an unknown or removed monitor changes nothing.
     virtual void remove_monitor(MonitorId monitor) = 0;
+    // Which windows' keys the monitor hears.
+    [[nodiscard]] virtual KeyReach reach() const = 0;
 };
 
 }

@@ -4,7 +4,9 @@
 
 namespace tessaryn::platform {
 
-// The system's general pasteboard. Linux: the X11 CLIPBOARD, served by our process.
+// The system's general pasteboard (the clipboard), and the primary selection that
+// xterm-like terminals paste with Shift+Insert. Linux: the CLIPBOARD and PRIMARY
+// selections, served by our process (X11) or a helper (Wayland).
 class Pasteboard {
 public:
     virtual ~Pasteboard() = default;
@@ -13,6 +15,8 @@ public:
     virtual void clear_contents() = 0;
     // False when the text could not be written.
     [[nodiscard]] virtual bool write_string(std::string_view text) = 0;
+    // The same text as the primary selection; false when it could not be set.
+    [[nodiscard]] virtual bool write_primary(std::string_view text) = 0;
 };
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error/error.hpp"
+#include "platform/key_reach.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,17 @@ public:
     [[nodiscard]] virtual Result<void> unregister_all() = 0;
     [[nodiscard]] virtual bool is_registered(Shortcut const& shortcut) const = 0;
     [[nodiscard]] virtual std::vector<Shortcut> registered() const = 0;
+
+    // Where the desktop lets a shortcut be heard. A backend that cannot tell says every
+    // window for what it registered. Any thread.
+    [[nodiscard]] virtual platform::KeyReach reach(Shortcut const& shortcut) const
+    {
+        return is_registered(shortcut) ? platform::KeyReach::AllWindows : platform::KeyReach::Nowhere;
+    }
+    // Called on the main thread when the reach of a registered shortcut changed after its
+    // registration returned (a desktop that answers later, a key assigned in its settings).
+    // One listener; a new one replaces it.
+    virtual void on_reach_changed(std::function<void()> listener) { (void)listener; }
 };
 
 }

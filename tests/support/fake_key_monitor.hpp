@@ -11,8 +11,8 @@ namespace tessaryn::test_support {
 // With `available` false it gives no monitor, as a system without the permission does.
 class FakeKeyMonitor final : public platform::KeyMonitor {
 public:
-    [[nodiscard]] std::optional<platform::MonitorId> add_global_flags_changed_monitor(
-        std::shared_ptr<platform::FlagsChangedHandler> handler) override
+    [[nodiscard]] std::optional<platform::MonitorId> add_monitor(
+        std::shared_ptr<platform::KeyEventHandler> handler) override
     {
         if (!available)
             return std::nullopt;
@@ -21,21 +21,28 @@ public:
     }
 
     void remove_monitor(platform::MonitorId monitor) override { m_handlers.erase(monitor); }
+    [[nodiscard]] platform::KeyReach reach() const override { return keys_reach; }
 
-    void send(uint16_t key_code, uint64_t flags)
+    void send(platform::KeyEvent const& event)
     {
-        platform::FlagsChangedEvent event { key_code, flags };
         auto handlers = m_handlers;
         for (auto& [id, handler] : handlers)
-            (*handler)(&event);
+            (*handler)(event);
+    }
+    // A press and a release of a watched key on a layout where it is no level-3 shift.
+    void tap(platform::WatchedKey key)
+    {
+        send({ key, true, false, false });
+        send({ key, false, false, false });
     }
 
     [[nodiscard]] size_t installed() const { return m_handlers.size(); }
 
     bool available { true };
+    platform::KeyReach keys_reach { platform::KeyReach::AllWindows };
 
 private:
-    std::map<platform::MonitorId, std::shared_ptr<platform::FlagsChangedHandler>> m_handlers;
+    std::map<platform::MonitorId, std::shared_ptr<platform::KeyEventHandler>> m_handlers;
     platform::MonitorId m_next { 0 };
 };
 

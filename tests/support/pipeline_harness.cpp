@@ -17,8 +17,8 @@ PipelineHarness::PipelineHarness()
     if (char const* previous = std::getenv("TESSARYN_AUTH_PUBLIC_KEY"))
         m_previous_client_key = previous;
     setenv("TESSARYN_AUTH_PUBLIC_KEY", "test-client-key", 1);
-    app.managed_state().manage(std::make_shared<PlatformServices>(
-        PlatformServices { .credentials = secrets, .scripts = scripts, .pasteboard = pasteboard, .opener = nullptr }));
+    app.managed_state().manage(std::make_shared<PlatformServices>(PlatformServices {
+        .credentials = secrets, .automation = automation, .pasteboard = pasteboard, .opener = nullptr }));
     (void)app.get_window("hud")->show();
 }
 
@@ -47,7 +47,7 @@ std::string PipelineHarness::claude_answer(std::string const& text)
 }
 
 void PipelineHarness::dictate(
-    std::optional<CapturedAudio> audio, std::string mode_id, std::optional<std::string> target)
+    std::optional<CapturedAudio> audio, std::string mode_id, std::optional<platform::DesktopWindow> target)
 {
     process_recording(app, std::move(audio), std::move(mode_id), std::move(target));
     app.wait_for_main_thread();

@@ -4,8 +4,8 @@
 #include "core/settings/config.hpp"
 #include "headless/headless_app.hpp"
 #include "headless/in_memory_credential_store.hpp"
+#include "headless/recording_automation.hpp"
 #include "headless/recording_pasteboard.hpp"
-#include "headless/recording_script_host.hpp"
 #include "support/fake_json_service.hpp"
 #include "support/fake_speech_api.hpp"
 #include "support/temp_settings_home.hpp"
@@ -16,7 +16,7 @@ namespace tessaryn::test_support {
 
 // Everything one dictation touches, faked: a temporary settings home (and model folder),
 // loopback fakes of the speech API, the AI provider, the maker's proxy and the account
-// backend (with a client key set), an in-memory credential store, a recording script host and pasteboard, and a
+// backend (with a client key set), an in-memory credential store, a recording automation and pasteboard, and a
 // headless app with a main loop whose "hud" window starts visible.
 struct PipelineHarness {
     TempSettingsHome home;
@@ -25,7 +25,7 @@ struct PipelineHarness {
     FakeJsonService proxy { "TESSARYN_PROXY_BASE_URL" };
     FakeJsonService auth { "TESSARYN_AUTH_BASE_URL" };
     std::shared_ptr<headless::InMemoryCredentialStore> secrets = std::make_shared<headless::InMemoryCredentialStore>();
-    std::shared_ptr<headless::RecordingScriptHost> scripts = std::make_shared<headless::RecordingScriptHost>();
+    std::shared_ptr<headless::RecordingAutomation> automation = std::make_shared<headless::RecordingAutomation>();
     std::shared_ptr<headless::RecordingPasteboard> pasteboard = std::make_shared<headless::RecordingPasteboard>();
     headless::HeadlessApp app { { .workers = 4 } };
 
@@ -37,7 +37,8 @@ struct PipelineHarness {
     // A successful rewrite answer of the AI provider (and the proxy) with this text.
     static std::string claude_answer(std::string const& text);
     // Runs one dictation on this thread and waits for its main-thread work.
-    void dictate(std::optional<CapturedAudio> audio, std::string mode_id, std::optional<std::string> target = {});
+    void dictate(
+        std::optional<CapturedAudio> audio, std::string mode_id, std::optional<platform::DesktopWindow> target = {});
 
     static CapturedAudio clip();
 

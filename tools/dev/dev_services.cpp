@@ -21,7 +21,7 @@ void print_line(std::string const& json_text)
 }
 
 DevApp::DevApp()
-    : scripts(std::make_shared<headless::RecordingScriptHost>())
+    : automation(std::make_shared<headless::RecordingAutomation>())
     , pasteboard(std::make_shared<headless::RecordingPasteboard>())
 {
     app.set_event_observer([](headless::RecordedEvent const& event) {
@@ -32,7 +32,7 @@ DevApp::DevApp()
     auto credentials = app::program_credential_store();
     auto opener = std::make_shared<platform::linux_impl::XdgOpener>();
     app.managed_state().manage(
-        std::make_shared<PlatformServices>(PlatformServices { credentials, scripts, pasteboard, opener }));
+        std::make_shared<PlatformServices>(PlatformServices { credentials, automation, pasteboard, opener }));
     auto state = std::make_shared<AppState>();
     write_current_mode(*state->current_mode, load_settings_without_secrets().default_mode);
     app.managed_state().manage(state);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "headless/headless_app.hpp"
+#include "headless/recording_automation.hpp"
 #include "headless/recording_pasteboard.hpp"
-#include "headless/recording_script_host.hpp"
 
 #include <iosfwd>
 #include <memory>
@@ -11,13 +11,13 @@ namespace tessaryn::dev {
 
 // A headless application set up as the program would be after start-up: AppState (its
 // mode restored from the settings), the real Secret Service store, the real opener, a
-// recording script host and pasteboard. Every event is printed at once as one line
+// recording automation and pasteboard. Every event is printed at once as one line
 // {"event":"<name>","payload":<json>}.
 struct DevApp {
     DevApp();
 
     headless::HeadlessApp app;
-    std::shared_ptr<headless::RecordingScriptHost> scripts;
+    std::shared_ptr<headless::RecordingAutomation> automation;
     std::shared_ptr<headless::RecordingPasteboard> pasteboard;
 };
 

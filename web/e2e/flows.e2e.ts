@@ -58,7 +58,7 @@ describe("in the browser", () => {
     expect(await hud.page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe("rgba(0, 0, 0, 0)");
     await expect.poll(() => hudLabel.innerText()).toBe("READY");
     await expect.poll(() => backend.listenedEvents("hud").length).toBe(9);
-    await expect.poll(() => backend.listenedEvents("main").length).toBe(11);
+    await expect.poll(() => backend.listenedEvents("main").length).toBe(12);
 
     const [start, , stop, , transcript, rewrite] = dictationEvents("so the launch is next week", "🚀 Launch is next week.");
     backend.state.isRecording = true;
@@ -87,7 +87,7 @@ describe("in the browser", () => {
     const backend = new MockBackend();
     const main = await open(backend, "main");
     const hud = await open(backend, "hud");
-    await expect.poll(() => backend.listenedEvents().length).toBe(20);
+    await expect.poll(() => backend.listenedEvents().length).toBe(21);
     backend.emit("recording-state-changed", true);
     backend.emit("recording-state-changed", false);
     backend.emit("transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.");
@@ -183,7 +183,7 @@ describe("in the browser", () => {
     const backend = new MockBackend();
     const main = await open(backend, "main");
     const hud = await open(backend, "hud");
-    await expect.poll(() => backend.listenedEvents().length).toBe(20);
+    await expect.poll(() => backend.listenedEvents().length).toBe(21);
     for (const [event, payload] of [
       ["recording-state-changed", "yes"],
       ["transcription-result", { text: 1 }],

@@ -12,7 +12,7 @@ namespace {
 }
 
 InstalledBareModifierMonitor::InstalledBareModifierMonitor(std::shared_ptr<platform::KeyMonitor> monitors,
-    platform::MonitorId monitor, std::shared_ptr<platform::FlagsChangedHandler> handler)
+    platform::MonitorId monitor, std::shared_ptr<platform::KeyEventHandler> handler)
     : m_monitors(std::move(monitors))
     , m_monitor(monitor)
     , m_handler(std::move(handler))
@@ -37,12 +37,12 @@ Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
     shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger)
 {
     auto context = std::make_shared<BareModifierHandlerContext>(key, std::move(clock), std::move(trigger));
-    auto handler = std::make_shared<platform::FlagsChangedHandler>(
-        [context](platform::FlagsChangedEvent const* event) { on_modifier_flags_changed(*context, event); });
+    auto handler = std::make_shared<platform::KeyEventHandler>(
+        [context](platform::KeyEvent const& event) { on_bare_modifier_key(*context, event); });
 
     auto services = app.try_state<PlatformServices>();
     auto monitors = services ? services->key_monitor : nullptr;
-    auto monitor = monitors ? monitors->add_global_flags_changed_monitor(handler) : std::nullopt;
+    auto monitor = monitors ? monitors->add_monitor(handler) : std::nullopt;
     if (!monitor) {
         // The line stays this module's; the caller gets the same reason.
         constexpr char const* NO_MONITOR
@@ -51,7 +51,7 @@ Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
         return fail(NO_MONITOR);
     }
     log::info(TARGET, "🎹 Bare modifier monitor installed for {} (keyCode={})", bare_modifier_log_text(key),
-        context->key_code);
+        bare_modifier_key_code(key));
     return std::unique_ptr<BareModifierMonitor>(
         std::make_unique<InstalledBareModifierMonitor>(std::move(monitors), *monitor, std::move(handler)));
 }

@@ -18,7 +18,7 @@ namespace tessaryn {
 class InstalledBareModifierMonitor final : public BareModifierMonitor {
 public:
     InstalledBareModifierMonitor(std::shared_ptr<platform::KeyMonitor> monitors, platform::MonitorId monitor,
-        std::shared_ptr<platform::FlagsChangedHandler> handler);
+        std::shared_ptr<platform::KeyEventHandler> handler);
     ~InstalledBareModifierMonitor() override;
 
     // Removes the system monitor; the handler is kept until destruction.
@@ -28,7 +28,7 @@ public:
 private:
     std::shared_ptr<platform::KeyMonitor> m_monitors;
     std::optional<platform::MonitorId> m_monitor;
-    std::shared_ptr<platform::FlagsChangedHandler> m_handler;
+    std::shared_ptr<platform::KeyEventHandler> m_handler;
 };
 
 // The installed monitor, or why the system gave none (no display, no input extension).

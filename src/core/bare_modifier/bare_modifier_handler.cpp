@@ -2,7 +2,56 @@
 
 namespace tessaryn {
 
-using namespace platform;
+using platform::KeyEvent;
+using platform::WatchedKey;
+
+namespace {
+
+    // The key codes of the log line, as the keys are numbered where this hotkey comes from.
+    constexpr uint16_t RIGHT_OPTION_CODE = 61;
+    constexpr uint16_t LEFT_OPTION_CODE = 58;
+    constexpr uint16_t FN_CODE = 63;
+    constexpr uint16_t CAPS_LOCK_CODE = 57;
+
+    // Whether the event leaves the key down: Caps Lock counts as down while its lock is on.
+    bool is_down(BareModifierKey key, KeyEvent const& event)
+    {
+        if (key == BareModifierKey::CapsLock)
+            return event.caps_lock_on;
+        return event.pressed;
+    }
+
+    // An edge is accepted at most once per debounce, measured from the last accepted one.
+    bool accept_edge(BareModifierHandlerContext& context)
+    {
+        auto& state = context.state;
+        auto now = context.clock();
+        if (state.last_trigger && (now < *state.last_trigger || now - *state.last_trigger < BARE_MODIFIER_DEBOUNCE))
+            return false;
+        state.last_trigger = now;
+        return true;
+    }
+
+    // With the lock held: whether this event of the key is an accepted toggle.
+    bool toggles(BareModifierHandlerContext& context, KeyEvent const& event)
+    {
+        auto& state = context.state;
+        if (event.level3_shift) {
+            if (event.pressed) {
+                state.lone_tap = !state.was_down || state.lone_tap;
+                state.was_down = true;
+                return false;
+            }
+            bool tap = std::exchange(state.lone_tap, false) && state.was_down;
+            state.was_down = false;
+            return tap && accept_edge(context);
+        }
+        bool down = is_down(context.key, event);
+        bool was = std::exchange(state.was_down, down);
+        return down && !was && accept_edge(context);
+    }
+
+}
 
 MonotonicClock system_monotonic_clock()
 {
@@ -12,23 +61,38 @@ MonotonicClock system_monotonic_clock()
 BareModifierHandlerContext::BareModifierHandlerContext(
     BareModifierKey key_, MonotonicClock clock_, std::function<void()> trigger_)
     : key(key_)
-    , key_code(bare_modifier_key_code(key_))
+    , watched(watched_key(key_))
     , clock(std::move(clock_))
     , trigger(std::move(trigger_))
 {
+}
+
+WatchedKey watched_key(BareModifierKey key)
+{
+    switch (key) {
+    case BareModifierKey::RightOption:
+        return WatchedKey::RightAlt;
+    case BareModifierKey::LeftOption:
+        return WatchedKey::LeftAlt;
+    case BareModifierKey::Fn:
+        return WatchedKey::Fn;
+    case BareModifierKey::CapsLock:
+        return WatchedKey::CapsLock;
+    }
+    return WatchedKey::RightAlt;
 }
 
 uint16_t bare_modifier_key_code(BareModifierKey key)
 {
     switch (key) {
     case BareModifierKey::RightOption:
-        return KEY_CODE_RIGHT_OPTION;
+        return RIGHT_OPTION_CODE;
     case BareModifierKey::LeftOption:
-        return KEY_CODE_LEFT_OPTION;
+        return LEFT_OPTION_CODE;
     case BareModifierKey::Fn:
-        return KEY_CODE_FUNCTION;
+        return FN_CODE;
     case BareModifierKey::CapsLock:
-        return KEY_CODE_CAPS_LOCK;
+        return CAPS_LOCK_CODE;
     }
     return 0;
 }
@@ -48,40 +112,21 @@ char const* bare_modifier_log_text(BareModifierKey key)
     return "";
 }
 
-bool is_bare_modifier_down(BareModifierKey key, uint64_t flags)
+void on_bare_modifier_key(BareModifierHandlerContext& context, KeyEvent const& event)
 {
-    auto has = [flags](uint64_t bits) { return (flags & bits) == bits; };
-    switch (key) {
-    case BareModifierKey::RightOption:
-        return has(MODIFIER_OPTION | MODIFIER_RIGHT_OPTION_DEVICE);
-    case BareModifierKey::LeftOption:
-        return has(MODIFIER_OPTION | MODIFIER_LEFT_OPTION_DEVICE);
-    case BareModifierKey::Fn:
-        return has(MODIFIER_FUNCTION);
-    case BareModifierKey::CapsLock:
-        return has(MODIFIER_CAPS_LOCK);
-    }
-    return false;
-}
-
-void on_modifier_flags_changed(BareModifierHandlerContext& context, FlagsChangedEvent const* event)
-{
-    if (!event || event->key_code != context.key_code)
+    if (event.key != context.watched) {
+        // Another key going down while ours is held makes ours part of a chord (AltGr+Q
+        // types "@"); other keys never touch the edge state.
+        if (event.pressed) {
+            std::lock_guard lock(context.mutex);
+            context.state.lone_tap = false;
+        }
         return;
-    bool down = is_bare_modifier_down(context.key, event->modifier_flags);
+    }
     {
         std::lock_guard lock(context.mutex);
-        auto& state = context.state;
-        bool was = std::exchange(state.was_down, down);
-        if (!down || was)
+        if (!toggles(context, event))
             return;
-        auto now = context.clock();
-        if (state.last_trigger) {
-            // An ignored edge leaves last_trigger where it was.
-            if (now < *state.last_trigger || now - *state.last_trigger < BARE_MODIFIER_DEBOUNCE)
-                return;
-        }
-        state.last_trigger = now;
     }
     if (context.trigger)
         context.trigger();

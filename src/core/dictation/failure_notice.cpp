@@ -208,7 +208,8 @@ std::optional<FailureNotice> failure_notice(std::string_view event, std::string 
     if (event == "paste-fallback")
         return FailureNotice { true, "Text is on the clipboard — press Ctrl+V to paste it." };
     if (event == "paste-error")
-        return FailureNotice { true, "Couldn't paste: " + detail };
+        return FailureNotice { true,
+            "Couldn't paste or copy the text; it is kept in Tessaryn's last result: " + detail };
     if (event == "ai-processing-error")
         return FailureNotice { false, "Couldn't polish the text, so the raw transcript was pasted: " + detail };
     if (event == "anthropic-key-missing")

@@ -5,17 +5,17 @@
 
 namespace tessaryn {
 
-std::optional<std::string> capture_frontmost_app(platform::ScriptHost* scripts)
+std::optional<platform::DesktopWindow> capture_front_window(platform::Automation* automation)
 {
-    if (!scripts)
+    if (!automation)
         return std::nullopt;
-    auto exit = scripts->run_process(FRONTMOST_APP_SCRIPT);
-    if (!exit || !exit->success)
+    auto window = automation->front_window();
+    if (!window)
         return std::nullopt;
-    auto name = unicode::trim(replace_ill_formed_utf8(exit->standard_output));
-    if (name.empty() || name == "Tessaryn")
+    window->app = unicode::trim(replace_ill_formed_utf8(window->app));
+    if (window->app.empty() || window->app == "Tessaryn")
         return std::nullopt;
-    return name;
+    return std::move(*window);
 }
 
 }

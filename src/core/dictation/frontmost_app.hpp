@@ -1,17 +1,14 @@
 #pragma once
 
-#include "platform/script_host.hpp"
+#include "platform/automation.hpp"
 
 #include <optional>
-#include <string>
 
 namespace tessaryn {
 
-// The name of the application in front, asked of System Events. None when the question
-// cannot be asked or answered, when the answer is empty, or when it is our own name.
-[[nodiscard]] std::optional<std::string> capture_frontmost_app(platform::ScriptHost* scripts);
-
-inline constexpr char const* FRONTMOST_APP_SCRIPT
-    = "tell application \"System Events\" to get name of first application process whose frontmost is true";
+// The window in front, where the paste goes back to. None when the desktop cannot tell,
+// when the window has no name, or when it is one of our own; its name is made valid
+// UTF-8 and trimmed.
+[[nodiscard]] std::optional<platform::DesktopWindow> capture_front_window(platform::Automation* automation);
 
 }

@@ -23,14 +23,16 @@ namespace {
 
     // Hide the HUD, bring the target back, then paste on the main thread. The task does not
     // wait for the paste; pastes run in the order the tasks post them.
-    void finish(shell::AppHandle& app, platform::ScriptHost* scripts, std::optional<std::string> const& target_app,
-        std::string final_text)
+    void finish(shell::AppHandle& app, platform::Automation* automation,
+        std::optional<platform::DesktopWindow> target_app, std::string final_text)
     {
         log::info(TARGET, "🪟 hide_hud dispatching to main thread...");
         app.run_on_main_thread([&app] { hide_hud(app); });
-        if (target_app && scripts)
-            activate_target_app(*scripts, *target_app);
-        app.run_on_main_thread([&app, text = std::move(final_text)]() mutable { paste_text(app, std::move(text)); });
+        if (target_app && automation)
+            activate_target_app(*automation, *target_app);
+        app.run_on_main_thread([&app, text = std::move(final_text), target = std::move(target_app)]() mutable {
+            paste_text(app, std::move(text), std::move(target));
+        });
     }
 
     // The outcome events tell the pages that listen; the dictation goes on without them.
@@ -42,7 +44,7 @@ namespace {
 }
 
 void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
-    std::optional<std::string> target_app)
+    std::optional<platform::DesktopWindow> target_app)
 {
     if (!audio) {
         log::warn(TARGET, "No recording data found");
@@ -94,11 +96,11 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
     }
 
     auto final_text = pipeline::rewrite_for_mode(app, secrets, snapshot, transcript, mode_id);
-    finish(app, services->scripts.get(), target_app, std::move(final_text));
+    finish(app, services->automation.get(), std::move(target_app), std::move(final_text));
 }
 
 void spawn_pipeline(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
-    std::optional<std::string> target_app)
+    std::optional<platform::DesktopWindow> target_app)
 {
     app.runtime().spawn(
         [&app, audio = std::move(audio), mode_id = std::move(mode_id), target_app = std::move(target_app)]() mutable {

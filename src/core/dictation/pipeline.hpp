@@ -3,6 +3,7 @@
 // The pipeline task of one stopped recording (logs as "tessaryn_lib::hotkey", as the
 // rest of the dictation run does).
 
+#include "platform/automation.hpp"
 #include "shell/app_handle.hpp"
 
 #include <cstdint>
@@ -21,9 +22,9 @@ struct CapturedAudio {
 
 // Starts process_recording as a task and returns at once.
 void spawn_pipeline(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
-    std::optional<std::string> target_app);
+    std::optional<platform::DesktopWindow> target_app);
 
 void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
-    std::optional<std::string> target_app);
+    std::optional<platform::DesktopWindow> target_app);
 
 }

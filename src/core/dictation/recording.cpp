@@ -34,13 +34,13 @@ namespace {
 
     void remember_target_app(AppState& state, PlatformServices* services)
     {
-        auto name = capture_frontmost_app(services ? services->scripts.get() : nullptr);
-        if (name)
-            log::info(TARGET, "🎯 Captured target app: {}", *name);
+        auto window = capture_front_window(services ? services->automation.get() : nullptr);
+        if (window)
+            log::info(TARGET, "🎯 Captured target app: {}", window->app);
         else
             log::warn(TARGET, "🎯 Could not capture frontmost app, paste may land in Tessaryn");
         std::lock_guard lock(state.target_app->mutex);
-        state.target_app->value = std::move(name);
+        state.target_app->value = std::move(window);
     }
 
     void start_recording(shell::AppHandle& app, AppState& state, RecordingHandoff const& handoff)
@@ -99,7 +99,7 @@ namespace {
             std::lock_guard lock(state.current_mode->mutex);
             mode = state.current_mode->value;
         }
-        std::optional<std::string> target;
+        std::optional<platform::DesktopWindow> target;
         {
             std::lock_guard lock(state.target_app->mutex);
             target = state.target_app->value;

@@ -21,8 +21,8 @@ void toggle_recording(shell::AppHandle& app);
 // show_hud and spawn_pipeline; tests watch the hand-over instead.
 struct RecordingHandoff {
     std::function<void(shell::AppHandle&)> show_hud;
-    std::function<void(
-        shell::AppHandle&, std::optional<CapturedAudio>, std::string mode_id, std::optional<std::string> target_app)>
+    std::function<void(shell::AppHandle&, std::optional<CapturedAudio>, std::string mode_id,
+        std::optional<platform::DesktopWindow> target_app)>
         spawn_pipeline;
 };
 

@@ -11,7 +11,7 @@ void toggle_recording(shell::AppHandle& app)
     static RecordingHandoff const handoff {
         [](shell::AppHandle& app) { show_hud(app); },
         [](shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode,
-            std::optional<std::string> target) {
+            std::optional<platform::DesktopWindow> target) {
             spawn_pipeline(app, std::move(audio), std::move(mode), std::move(target));
         },
     };

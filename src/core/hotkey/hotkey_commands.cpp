@@ -1,11 +1,11 @@
 #include "core/bare_modifier/bare_modifier.hpp"
 #include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
+#include "core/hotkey/hotkey_status.hpp"
 #include "core/hotkey/set_hotkey.hpp"
 #include "core/services/credentials_or_none.hpp"
 #include "core/settings/hotkey_json.hpp"
 #include "core/settings/settings_store.hpp"
-#include "core/tray/tray.hpp"
 
 #include <fmt/format.h>
 
@@ -37,7 +37,7 @@ HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
             return update_settings(*credentials_or_none(app), "Failed to write hotkey to config",
                 [&](Config& config) { config.hotkey = hotkey; });
         },
-        [&app] { return tray_tooltip(app); },
+        [&app] { publish_hotkey_status(app); },
         [&app](BareModifierKey key) { return install_bare_modifier_monitor(app, key); },
     };
 }
@@ -45,6 +45,10 @@ HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
 void register_hotkey_commands(CommandTable& table)
 {
     add_command(table, "set_hotkey", CommandKind::Sync, set_hotkey_command);
+    add_command(table, "get_hotkey_status", CommandKind::Sync,
+        [](shell::AppHandle& app, nlohmann::json const&) -> Result<CommandValue> {
+            return hotkey_status_json(read_hotkey_status(app));
+        });
 }
 
 }

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include <string_view>
-#include <tuple>
 
 namespace tessaryn {
 
@@ -48,25 +47,24 @@ namespace {
         return {};
     }
 
-    // The hotkey is installed and saved; a stale tooltip is not worth rejecting the change.
-    void refresh_tray_tooltip(shell::AppHandle& app, HotkeyChangeServices const& services)
+    Result<void> change(shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services)
     {
-        auto tray = app.tray_by_id("main");
-        if (tray && services.tray_tooltip)
-            std::ignore = tray->set_tooltip(services.tray_tooltip());
+        // The old trigger is the one the saved settings name, not what is installed.
+        tear_down(app, services.load_saved_hotkey());
+        if (auto saved = services.save_hotkey(new_hotkey); !saved)
+            return fail(fmt::format("Failed to persist hotkey: {}", saved.error().message()), saved.error());
+        return install(app, new_hotkey, services);
     }
 
 }
 
 Result<void> set_hotkey(shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services)
 {
-    // The old trigger is the one the saved settings name, not what is installed.
-    tear_down(app, services.load_saved_hotkey());
-    if (auto saved = services.save_hotkey(new_hotkey); !saved)
-        return fail(fmt::format("Failed to persist hotkey: {}", saved.error().message()), saved.error());
-    TRY(install(app, new_hotkey, services));
-    refresh_tray_tooltip(app, services);
-    return {};
+    auto changed = change(app, new_hotkey, services);
+    // A failure leaves no hotkey heard: the tooltip must not name one.
+    if (services.publish_status)
+        services.publish_status();
+    return changed;
 }
 
 }

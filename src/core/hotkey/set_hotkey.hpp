@@ -19,15 +19,16 @@ struct HotkeyChangeServices {
     // Saves the hotkey; the error's outermost message is what the page sees inside
     // "Failed to persist hotkey: {}".
     std::function<Result<void>(HotkeyConfig const&)> save_hotkey;
-    // The tray tooltip for the hotkey just saved.
-    std::function<std::string()> tray_tooltip;
+    // Tells the tray tooltip and the pages whether the hotkey is heard now.
+    std::function<void()> publish_status;
     std::function<Result<std::unique_ptr<BareModifierMonitor>>(BareModifierKey)> install_bare_modifier;
 };
 
 [[nodiscard]] HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app);
 
-// Tears down the saved trigger, saves the new hotkey, installs it, refreshes the tooltip.
-// The error is the page's rejection text.
+// Tears down the saved trigger, saves the new hotkey, installs it; then, whatever came of
+// it, publishes whether a hotkey is heard (the tray tooltip follows). The error is the
+// page's rejection text.
 [[nodiscard]] Result<void> set_hotkey(
     shell::AppHandle& app, HotkeyConfig const& new_hotkey, HotkeyChangeServices const& services);
 

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "platform/script_host.hpp"
+#include "platform/automation.hpp"
 #include "shell/app_handle.hpp"
 
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace tessaryn {
 
-// Brings the remembered application to the front again; blocks the calling worker.
-void activate_target_app(platform::ScriptHost& scripts, std::string_view name);
+// Brings the remembered window to the front again; blocks the calling worker.
+void activate_target_app(platform::Automation& automation, platform::DesktopWindow const& target);
 
-// On the main thread: the text onto the pasteboard, 50 ms, then the paste keystroke.
-void paste_text(shell::AppHandle& app, std::string text);
+// On the main thread: the text onto the pasteboard, 50 ms, then the keystroke the target
+// window pastes with, sent only while that window has the focus. Without a target the
+// keystroke goes to whichever window has it.
+void paste_text(shell::AppHandle& app, std::string text, std::optional<platform::DesktopWindow> target);
 
 }

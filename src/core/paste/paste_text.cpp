@@ -2,6 +2,7 @@
 #include "core/events/emit.hpp"
 #include "core/paste/paste.hpp"
 #include "core/paste/paste_steps.hpp"
+#include "core/paste/terminal_table.hpp"
 #include "core/services/platform_services.hpp"
 
 #include <chrono>
@@ -15,25 +16,39 @@ namespace {
     // The outcome lines belong to the dictation flow that posted the paste.
     constexpr std::string_view HOTKEY_TARGET = "tessaryn_lib::hotkey";
 
+    // The outcome events tell the pages that listen; the text is in place (or not) either way.
+    void report_fallback(shell::AppHandle& app, std::string const& reason)
+    {
+        log::warn(paste::TARGET, "{}", reason);
+        log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
+        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+    }
+
 }
 
-// The outcome events tell the pages that listen; the text is in place (or not) either way.
-void paste_text(shell::AppHandle& app, std::string text)
+// Shift+Insert pastes the primary selection: it gets the text too, and a primary
+// selection that could not be set sends no keystroke (it would paste older text).
+void paste_text(shell::AppHandle& app, std::string text, std::optional<platform::DesktopWindow> target)
 {
     auto services = app.try_state<PlatformServices>();
-    auto written = paste::write_to_pasteboard(services ? services->pasteboard.get() : nullptr, text);
+    auto* pasteboard = services ? services->pasteboard.get() : nullptr;
+    auto written = paste::write_to_pasteboard(pasteboard, text);
     if (!written) {
         log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
         std::ignore = emit_str(app, "paste-error", written.error().message());
         return;
     }
+    auto const keystroke = paste_keystroke_for(target);
+    if (keystroke == platform::PasteKeystroke::ShiftInsert && !pasteboard->write_primary(text)) {
+        report_fallback(app, "The primary selection could not be set for Shift+Insert");
+        return;
+    }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    if (auto sent = paste::send_paste_keystroke(services ? services->scripts.get() : nullptr); !sent) {
-        log::warn(paste::TARGET, "{}", sent.error().message());
-        log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
-        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+    auto sent = paste::send_paste_keystroke(services ? services->automation.get() : nullptr, target, keystroke);
+    if (!sent) {
+        report_fallback(app, sent.error().message());
         return;
     }
     log::info(HOTKEY_TARGET, "✅ Paste complete");

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/audio_input.hpp"
+#include "platform/automation.hpp"
 #include "platform/credential_store.hpp"
 #include "platform/key_monitor.hpp"
 #include "platform/opener.hpp"
 #include "platform/pasteboard.hpp"
-#include "platform/script_host.hpp"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace tessaryn {
 // once as managed state: the Linux implementations in the program, doubles in tests.
 struct PlatformServices {
     std::shared_ptr<platform::CredentialStore> credentials;
-    std::shared_ptr<platform::ScriptHost> scripts;
+    std::shared_ptr<platform::Automation> automation;
     std::shared_ptr<platform::Pasteboard> pasteboard;
     std::shared_ptr<platform::Opener> opener;
     std::shared_ptr<platform::AudioInput> audio;

@@ -2,6 +2,7 @@
 
 #include "core/audio/active_recording.hpp"
 #include "core/bare_modifier/bare_modifier_monitor.hpp"
+#include "platform/automation.hpp"
 
 #include <atomic>
 #include <memory>
@@ -24,8 +25,9 @@ struct AppState {
         std::make_shared<Guarded<std::optional<ActiveRecording>>>()
     };
     std::shared_ptr<Guarded<std::string>> current_mode { make_mode("clean-text") };
-    std::shared_ptr<Guarded<std::optional<std::string>>> target_app {
-        std::make_shared<Guarded<std::optional<std::string>>>()
+    // The window that was in front when the recording started: the paste goes back to it.
+    std::shared_ptr<Guarded<std::optional<platform::DesktopWindow>>> target_app {
+        std::make_shared<Guarded<std::optional<platform::DesktopWindow>>>()
     };
     std::shared_ptr<Guarded<std::unique_ptr<BareModifierMonitor>>> bare_modifier_monitor {
         std::make_shared<Guarded<std::unique_ptr<BareModifierMonitor>>>()

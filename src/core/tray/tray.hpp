@@ -33,8 +33,8 @@ struct TrayServices {
 // Builds the menu, the "mode-changed" listener and the icon "main"; called once by setup.
 [[nodiscard]] Result<void> build_tray(shell::AppHandle& app, TrayServices const& services);
 
-// "Tessaryn · {} to dictate" for the saved hotkey.
-std::string tray_tooltip(shell::AppHandle& app);
+// "Tessaryn · {} to dictate" for the saved hotkey: the icon's first tooltip. Once the hotkey is
+// installed, the hotkey's status replaces it (core/hotkey/hotkey_status.hpp).
 [[nodiscard]] std::string tray_tooltip_for(HotkeyConfig const& hotkey);
 
 void handle_tray_menu_event(shell::AppHandle& app, TrayServices const& services, std::string_view item_id);

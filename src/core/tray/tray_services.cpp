@@ -15,9 +15,4 @@ TrayServices tray_services(shell::AppHandle& app, std::span<uint8_t const> icon_
     };
 }
 
-std::string tray_tooltip(shell::AppHandle&)
-{
-    return tray_tooltip_for(load_settings_without_secrets().hotkey);
-}
-
 }

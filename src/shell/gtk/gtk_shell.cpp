@@ -53,6 +53,12 @@ GtkShell* as_gtk_shell(AppHandle& app)
     return dynamic_cast<GtkShell*>(&app);
 }
 
+GApplication* single_instance_application(AppHandle& app)
+{
+    auto* gtk = as_gtk_shell(app);
+    return gtk && gtk->gtk_application() ? G_APPLICATION(gtk->gtk_application()) : nullptr;
+}
+
 GtkShell::GtkShell(Context context, std::vector<std::unique_ptr<Plugin>> plugins, std::shared_ptr<ManagedState> state,
     SetupHook setup, WindowEventHook window_event, CommandDispatcher dispatcher)
     : m_context(std::move(context))

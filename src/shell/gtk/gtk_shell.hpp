@@ -107,5 +107,7 @@ private:
 
 // The GTK shell behind a handle, or null for another implementation.
 [[nodiscard]] GtkShell* as_gtk_shell(AppHandle& app);
+// The GTK shell's GApplication (on the session bus once registered), or null.
+[[nodiscard]] GApplication* single_instance_application(AppHandle& app);
 
 }

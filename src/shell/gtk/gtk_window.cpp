@@ -146,6 +146,8 @@ void GtkShellWindow::load()
 Result<void> GtkShellWindow::show()
 {
     TRY(require_alive());
+    if (m_kept_hidden)
+        return fail(*m_kept_hidden);
     if (gtk_widget_get_visible(m_window))
         return {};
     // Only a compositor can show a window at opacity 0.

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] bool shows_local_page() const;
     void evaluate_script(std::string const& script);
     void load();
+    // From now on show() fails with the reason instead of showing the window (a desktop
+    // where showing it would take the keyboard focus from the user's window).
+    void keep_hidden(std::string reason) { m_kept_hidden = std::move(reason); }
 
 private:
     void apply_config();
@@ -77,6 +80,7 @@ private:
     std::optional<Color> m_background;
     bool m_has_shadow { true };
     bool m_destroyed { false };
+    std::optional<std::string> m_kept_hidden;
     // A page is not drawn while its window is hidden, so a window shown could first show
     // nothing (never drawn yet) or the frame it had when hidden (an old state of the page).
     // It is shown at opacity 0 until the page has painted a frame since, or for at most

@@ -185,7 +185,8 @@ void SniTray::on_watcher_appeared(GDBusConnection*, char const*, char const*, gp
 void SniTray::on_watcher_vanished(GDBusConnection*, char const*, gpointer self)
 {
     auto* tray = static_cast<SniTray*>(self);
-    if (tray->m_watcher_gone)
+    // With the bus itself gone there is no watcher to wait for (the program says so and quits).
+    if (tray->m_watcher_gone || g_dbus_connection_is_closed(tray->m_bus))
         return;
     tray->m_watcher_gone = true;
     log::warn(

@@ -3,9 +3,9 @@
 #include "base/log/log.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 #include "shell/gtk/gtk_tray.hpp"
-#include "shell/gtk/hidden_tray.hpp"
 #include "shell/gtk/sni_tray.hpp"
 #include "shell/gtk/tray_image.hpp"
+#include "shell/gtk/waiting_tray.hpp"
 
 #include <gdk/gdkx.h>
 
@@ -103,8 +103,12 @@ Result<std::shared_ptr<ShellTray>> build_shell_tray(GtkShell& shell, TrayConfig 
             fmt::join(tried, ", "));
         return tray;
     }
-    log::warn(LOG_TARGET, "No tray icon is shown: tried {}", fmt::join(tried, " and "));
-    return std::make_shared<HiddenTray>(config.id);
+    // A panel that starts later still gets the icon.
+    auto waiting = std::make_shared<WaitingTray>(shell, std::move(config), !selection.empty());
+    TRY(waiting->start());
+    log::warn(LOG_TARGET, "No tray icon is shown yet: tried {}; a panel with a tray that starts later gets it",
+        fmt::join(tried, " and "));
+    return waiting;
 }
 
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// Which tray the desktop can show, chosen once when the icon is built and logged once:
-// a StatusNotifierItem when a watcher owns org.kde.StatusNotifierWatcher on the session
-// bus, else the XEmbed icon when an X11 tray manager owns _NET_SYSTEM_TRAY_S<screen>, else
-// none (the icon keeps its data, nothing is shown).
+// Which tray the desktop can show, chosen when the icon is built and logged: a
+// StatusNotifierItem when a watcher owns org.kde.StatusNotifierWatcher on the session bus,
+// else the XEmbed icon when an X11 tray manager owns _NET_SYSTEM_TRAY_S<screen>, else a
+// tray that waits for either to come (waiting_tray.hpp).
 
 #include "shell/gtk/shell_tray.hpp"
 #include "shell/tray.hpp"

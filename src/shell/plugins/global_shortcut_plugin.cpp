@@ -78,6 +78,8 @@ Result<void> GlobalShortcutPlugin::init(shell::AppHandle& app)
     m_backend = m_make_backend ? m_make_backend(app) : nullptr;
     if (!m_backend)
         return fail("no global-shortcut backend");
+    if (m_reach_listener)
+        m_backend->on_reach_changed(m_reach_listener);
     return {};
 }
 
@@ -105,6 +107,18 @@ bool GlobalShortcutPlugin::is_registered(shell::Shortcut const& shortcut) const
 std::vector<shell::Shortcut> GlobalShortcutPlugin::registered() const
 {
     return m_backend ? m_backend->registered() : std::vector<shell::Shortcut> {};
+}
+
+platform::KeyReach GlobalShortcutPlugin::reach(shell::Shortcut const& shortcut) const
+{
+    return m_backend ? m_backend->reach(shortcut) : platform::KeyReach::Nowhere;
+}
+
+void GlobalShortcutPlugin::on_reach_changed(std::function<void()> listener)
+{
+    m_reach_listener = std::move(listener);
+    if (m_backend)
+        m_backend->on_reach_changed(m_reach_listener);
 }
 
 bool GlobalShortcutPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)

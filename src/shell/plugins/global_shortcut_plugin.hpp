@@ -35,10 +35,14 @@ public:
     [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
+    [[nodiscard]] platform::KeyReach reach(shell::Shortcut const& shortcut) const override;
+    void on_reach_changed(std::function<void()> listener) override;
 
 private:
     BackendFactory m_make_backend;
     std::shared_ptr<shell::GlobalShortcuts> m_backend;
+    // Given to the backend once it exists.
+    std::function<void()> m_reach_listener;
 };
 
 }

@@ -156,4 +156,16 @@ std::string command_output(std::string const& command)
     return output;
 }
 
+CommandRun run_command(std::string const& command)
+{
+    CommandRun run;
+    run.output = command_output(command + " 2>&1; echo \"exit=$?\"");
+    auto mark = run.output.rfind("exit=");
+    if (mark != std::string::npos) {
+        run.status = std::atoi(run.output.c_str() + mark + 5);
+        run.output.erase(mark);
+    }
+    return run;
+}
+
 }

@@ -51,4 +51,11 @@ private:
 // Runs a shell command and returns its standard output.
 std::string command_output(std::string const& command);
 
+struct CommandRun {
+    int status { -1 };
+    std::string output; // standard output and standard error
+};
+// Runs a shell command; its exit status and everything it printed.
+CommandRun run_command(std::string const& command);
+
 }

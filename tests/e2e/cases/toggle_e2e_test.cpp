@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 using namespace tessaryn::e2e;
@@ -18,21 +17,9 @@ namespace {
 
 constexpr char const* BUS_NAME = "com.tessaryn.desktop";
 
-struct ToggleRun {
-    int status { -1 };
-    std::string output; // standard output and standard error
-};
-
-ToggleRun run_toggle()
+CommandRun run_toggle()
 {
-    auto text = command_output(fmt::format("'{}' --toggle 2>&1; echo \"exit=$?\"", TESSARYN_APP_BINARY));
-    ToggleRun run;
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex("exit=(\\d+)\\n$"))) {
-        run.status = std::stoi(match[1]);
-        run.output = text.substr(0, match.position(0));
-    }
-    return run;
+    return run_command(fmt::format("'{}' --toggle", TESSARYN_APP_BINARY));
 }
 
 bool bus_name_has_owner()

@@ -1,6 +1,6 @@
 // The tray the program shows on each kind of desktop: a StatusNotifierItem with a watcher on
 // the session bus (our own host drives it), the XEmbed icon with an X11 tray manager only
-// (app_e2e_test.cpp), and none at all.
+// (app_e2e_test.cpp), none at all, and either of them coming after the program.
 
 #include "app_process.hpp"
 #include "e2e_helpers.hpp"
@@ -223,12 +223,56 @@ TEST_F(TrayTest, WithoutAnyTrayNothingClaimsAnIconAndClosingMainQuits)
             warnings.push_back(line);
     }
     ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
-    EXPECT_TRUE(contains(warnings[0], "No tray icon is shown")) << warnings[0];
+    EXPECT_TRUE(contains(warnings[0], "No tray icon is shown yet")) << warnings[0];
     EXPECT_TRUE(contains(warnings[0], "StatusNotifierItem")) << warnings[0];
     EXPECT_TRUE(contains(warnings[0], "XEmbed")) << warnings[0];
 
     app.send("close main");
     EXPECT_EQ(app.wait_for_exit(10s), 0);
+}
+
+// The usual order at login: the program's autostart before the panel.
+TEST_F(TrayTest, APanelThatStartsAfterTheProgramShowsTheIconAndClosingMainThenHides)
+{
+    struct Case {
+        char const* panel;
+        char const* shown;
+    };
+    for (auto const& c : { Case { "StatusNotifierWatcher",
+                               "Tray: StatusNotifierItem, registered with the "
+                               "StatusNotifierWatcher that came after the start" },
+             Case {
+                 "XEmbed tray manager", "Tray: XEmbed icon, docked in the tray manager that came after the start" } }) {
+        SCOPED_TRACE(c.panel);
+        AppProcess app(TESSARYN_E2E_HOST_BINARY, environment("info"));
+        ASSERT_TRUE(app.wait_for_error(is_started_line));
+        ASSERT_TRUE(
+            app.wait_for_error([](auto const& line) { return contains(line, "No tray icon is shown yet"); }, 1s));
+        auto main = wait_for_window("Tessaryn", [](auto const& window) { return is_mapped(window); });
+        ASSERT_TRUE(main);
+
+        std::optional<SniHost> watcher;
+        std::optional<XEmbedTrayHost> manager;
+        if (std::string_view(c.panel) == "StatusNotifierWatcher") {
+            watcher.emplace();
+            ASSERT_TRUE(watcher->owns_watcher_name());
+            auto item = watcher->wait_for_item(10s);
+            ASSERT_TRUE(item) << "the item did not register with the watcher that came later";
+            EXPECT_TRUE(watcher->menu_layout(*item));
+        } else {
+            manager.emplace();
+            ASSERT_TRUE(manager->ready());
+        }
+        EXPECT_TRUE(app.wait_for_error([&](auto const& line) { return contains(line, c.shown); }, 10s));
+
+        // Now there is a tray: closing main hides it, as it does with a tray from the start.
+        app.send("close main");
+        ASSERT_TRUE(wait_until([&] { return !is_mapped(*main); }));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(app.running());
+        app.send("tray quit");
+        EXPECT_EQ(app.wait_for_exit(10s), 0);
+    }
 }
 
 TEST_F(TrayTest, AWatcherThatRefusesTheItemLeavesTheXEmbedIconWithAWorkingMenu)

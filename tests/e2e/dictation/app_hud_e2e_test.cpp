@@ -1,22 +1,9 @@
 // The program itself dictating while a person clicks its HUD and the window manager is
-// asked to close it: a real X server with a window manager, a PulseAudio virtual
-// microphone, a paste target window and the loopback speech-API fake. Run under
-// scripts/test-env (dbus with TEST_ENV_DBUS_ACTIVATION=0, x11, pulse, paste-target): the
-// session has no Secret Service, so the program keeps its secrets in secrets.json.
-#include "../cases/app_process.hpp"
+// asked to close it (the test desktop of app_fixture.hpp).
 #include "../cases/x11_actions.hpp"
+#include "app_fixture.hpp"
 #include "driver_process.hpp"
-#include "paste_target.hpp"
 
-#include "../cases/text_helpers.hpp"
-#include "core/settings/config.hpp"
-#include "support/fake_speech_api.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace tessaryn::e2e {
@@ -63,15 +50,13 @@ namespace {
         return std::nullopt;
     }
 
-    // The window manager may still be handing the focus to main, which maps after the start
-    // line: the paste target is asked again a few times.
     void focus_empty_paste_target()
     {
         auto failed = e2e::focus_empty_paste_target(4, 20s);
         ASSERT_TRUE(failed.empty()) << failed;
     }
 
-    class AppDictationEndToEnd : public ::testing::Test {
+    class AppDictationEndToEnd : public AppEndToEnd {
     protected:
         static void SetUpTestSuite()
         {
@@ -83,32 +68,8 @@ namespace {
 
         void SetUp() override
         {
-            if (env("DISPLAY").empty() || env("PULSE_SERVER").empty() || env("PASTE_TARGET_TEXT").empty())
-                GTEST_SKIP() << "needs scripts/test-env with dbus, x11, pulse and paste-target";
-            m_home = fs::temp_directory_path() / ("tessaryn-e2e-app-" + std::to_string(::getpid()));
-            fs::remove_all(m_home);
-            fs::create_directories(m_home / "config" / "tessaryn");
-            Config config;
-            config.default_mode = "raw";
-            config.has_completed_onboarding = true;
-            std::ofstream(m_home / "config" / "tessaryn" / "config.json") << config.serialize();
+            AppEndToEnd::SetUp();
             m_speech_api.reply_text(std::string(" ") + TRANSCRIPT + " ");
-        }
-
-        void TearDown() override
-        {
-            if (!m_home.empty() && !HasFailure())
-                fs::remove_all(m_home);
-        }
-
-        std::unique_ptr<AppProcess> start_app()
-        {
-            auto app = std::make_unique<AppProcess>(TESSARYN_APP_BINARY,
-                std::vector<std::string> { "HOME=" + m_home.string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
-                    "XDG_DATA_HOME=" + (m_home / "data").string(), "OPENAI_API_KEY=sk-e2e",
-                    "TESSARYN_OPENAI_BASE_URL=" + m_speech_api.origin(), "TESSARYN_LOG_STYLE=never",
-                    "TESSARYN_LOG=info,tessaryn_shell::window=debug" });
-            return app;
         }
 
         // The next "HUD show() succeeded" after `from` lines of standard error.
@@ -120,27 +81,15 @@ namespace {
         }
 
         static inline fs::path s_speech;
-        fs::path m_home;
-        test_support::FakeSpeechApi m_speech_api;
     };
 
     TEST_F(AppDictationEndToEnd, AClickedAndClosedHudKeepsThePasteAndShowsAtTheNextRecording)
     {
         auto app = start_app();
         ASSERT_TRUE(app->wait_for_error([](auto const& line) { return contains(line, "Tessaryn started"); }));
-        // The main window takes the focus at start (once mapped, which may follow the start
-        // line); the person then goes back to their editor.
-        for (int attempt = 0; attempt < 100 && front_class() != "Tessaryn"; ++attempt)
-            std::this_thread::sleep_for(100ms);
-        // Main may ask for the focus once more as it finishes mapping: go back until the
-        // editor stays in front.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            focus_empty_paste_target();
-            std::this_thread::sleep_for(300ms);
-            if (front_class() == "PasteTarget")
-                break;
-        }
-        ASSERT_EQ(front_class(), "PasteTarget");
+        back_to_the_editor();
+        if (HasFatalFailure())
+            return;
 
         size_t from = app->error_count();
         press_keys({ { "Alt_R", "tap" } });

@@ -10,6 +10,7 @@
 #include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/hotkey/hotkey_install.hpp"
+#include "core/hotkey/hotkey_status.hpp"
 #include "core/readiness/readiness.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
@@ -17,12 +18,15 @@
 #include "engine/timings.hpp"
 #include "headless/in_memory_credential_store.hpp"
 #include "platform/linux/dbus/bus_readiness.hpp"
+#include "platform/linux/desktop_automation.hpp"
 #include "platform/linux/gtk/gtk_pasteboard.hpp"
+#include "platform/linux/gtk/own_window_focus.hpp"
 #include "platform/linux/sound/pulse_audio_input.hpp"
 #include "platform/linux/x11/x11_global_shortcuts.hpp"
 #include "platform/linux/x11/x11_readiness.hpp"
-#include "platform/linux/x11/x11_script_host.hpp"
+#include "platform/linux/x11/x11_windows.hpp"
 #include "platform/linux/x11/xinput_key_monitor.hpp"
+#include "platform/linux/x11/xtest_keys.hpp"
 
 #include <fmt/format.h>
 #include <gtk/gtk.h>
@@ -43,63 +47,33 @@ public:
     bool open() override { return true; }
     void clear_contents() override { }
     bool write_string(std::string_view) override { return false; }
+    bool write_primary(std::string_view) override { return false; }
 };
 
-// TESSARYN_E2E_BREAK=keystroke: the real host, but the paste keystroke fails the way a
-// refused keystroke does.
-class KeystrokeRefusingHost final : public platform::ScriptHost {
+// The real automation, reporting each paste keystroke when it has been sent (the benchmark
+// splits the paste there); with TESSARYN_E2E_BREAK=keystroke the keystroke fails the way
+// a refused one does.
+class ReportingAutomation final : public platform::Automation {
 public:
-    Result<platform::ScriptProcessExit> run_process(std::string_view source) override
-    {
-        return m_real.run_process(source);
-    }
-    std::unique_ptr<platform::InProcessScript> compile(std::string_view) override
-    {
-        struct Refusing final : platform::InProcessScript {
-            platform::InProcessScriptOutcome execute() override
-            {
-                return { false, platform::ScriptErrorInfo { 1002, "Keystrokes are not allowed.", "Not allowed" } };
-            }
-        };
-        return std::make_unique<Refusing>();
-    }
-
-private:
-    platform::X11ScriptHost m_real;
-};
-
-// Reports when each paste keystroke has been sent (the benchmark splits the paste there).
-class ReportingScriptHost final : public platform::ScriptHost {
-public:
-    explicit ReportingScriptHost(std::shared_ptr<platform::ScriptHost> real)
+    ReportingAutomation(std::shared_ptr<platform::Automation> real, bool refuse_keystroke)
         : m_real(std::move(real))
+        , m_refuse_keystroke(refuse_keystroke)
     {
     }
-    Result<platform::ScriptProcessExit> run_process(std::string_view source) override
+    Result<platform::DesktopWindow> front_window() override { return m_real->front_window(); }
+    Result<void> activate(platform::DesktopWindow const& window) override { return m_real->activate(window); }
+    Result<void> paste(
+        std::optional<platform::DesktopWindow> const& window, platform::PasteKeystroke keystroke) override
     {
-        return m_real->run_process(source);
+        auto sent = m_refuse_keystroke ? fail("Keystrokes are not allowed.") : m_real->paste(window, keystroke);
+        e2e::print_line({ { "keystroke", sent.has_value() }, { "keys", platform::keystroke_name(keystroke) } });
+        return sent;
     }
-    std::unique_ptr<platform::InProcessScript> compile(std::string_view source) override
-    {
-        struct Reporting final : platform::InProcessScript {
-            std::unique_ptr<platform::InProcessScript> real;
-            platform::InProcessScriptOutcome execute() override
-            {
-                auto outcome = real->execute();
-                e2e::print_line({ { "keystroke", outcome.success } });
-                return outcome;
-            }
-        };
-        auto real = m_real->compile(source);
-        if (!real)
-            return nullptr;
-        auto reporting = std::make_unique<Reporting>();
-        reporting->real = std::move(real);
-        return reporting;
-    }
+    Result<void> type_text(std::string_view text) override { return m_real->type_text(text); }
 
 private:
-    std::shared_ptr<platform::ScriptHost> m_real;
+    std::shared_ptr<platform::Automation> m_real;
+    bool m_refuse_keystroke;
 };
 
 // Reports each clipboard write on standard output, so tests can order it against the HUD.
@@ -115,6 +89,11 @@ public:
     {
         e2e::print_line({ { "pasteboard", text } });
         return m_real->write_string(text);
+    }
+    bool write_primary(std::string_view text) override
+    {
+        e2e::print_line({ { "primary", text } });
+        return m_real->write_primary(text);
     }
 
 private:
@@ -233,16 +212,16 @@ int main(int argc, char** argv)
 
     auto services = std::make_shared<PlatformServices>();
     services->credentials = std::make_shared<headless::InMemoryCredentialStore>();
-    if (broken() == "keystroke")
-        services->scripts = std::make_shared<ReportingScriptHost>(std::make_shared<KeystrokeRefusingHost>());
-    else
-        services->scripts = std::make_shared<ReportingScriptHost>(std::make_shared<platform::X11ScriptHost>());
+    services->automation = std::make_shared<ReportingAutomation>(
+        std::make_shared<platform::DesktopAutomation>(std::make_shared<platform::X11Windows>(),
+            std::make_shared<platform::XTestKeys>(), platform::own_window_has_focus),
+        broken() == "keystroke");
     if (broken() == "pasteboard")
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<BrokenPasteboard>());
     else
         services->pasteboard = std::make_shared<ReportingPasteboard>(std::make_shared<platform::GtkPasteboard>());
     services->audio = std::make_shared<ReportingAudioInput>(std::make_shared<platform::PulseAudioInput>());
-    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post);
+    services->key_monitor = std::make_shared<platform::XInputKeyMonitor>(post, platform::KeyReach::AllWindows);
     app.managed_state().manage(services);
     auto state = std::make_shared<AppState>();
     app.managed_state().manage(state);
@@ -261,10 +240,13 @@ int main(int argc, char** argv)
     notices.notifier = std::make_shared<PrintingNotifier>();
     watch_dictation_failures(app, notices);
 
-    // The program's readiness probes.
+    // The program's readiness probes; the hotkey's row is what the installed hotkey hears.
+    auto board = std::make_shared<HotkeyStatusBoard>();
+    app.managed_state().manage(board);
+    watch_hotkey_status(app);
     app.managed_state().manage(std::make_shared<ReadinessChecker>(std::vector<FacilityCheck> {
         { "microphone", microphone_probe(services->audio) },
-        { "hotkey", platform::x11_hotkey_readiness },
+        { "hotkey", hotkey_readiness_probe(board) },
         { "paste", platform::x11_paste_readiness },
         { "tray", [] { return platform::bus_tray_readiness(platform::xembed_tray_available); } },
         { "secrets", platform::bus_secrets_readiness },

@@ -6,7 +6,6 @@
 
 #include "../cases/text_helpers.hpp"
 #include "core/settings/config.hpp"
-#include "platform/linux/x11/x11_script_host.hpp"
 #include "support/fake_speech_api.hpp"
 
 #include <gtest/gtest.h>
@@ -125,12 +124,13 @@ namespace {
             EXPECT_GT(peak(wav), 1000) << "the recording is silent";
         }
 
-        // The pages' events of one dictation, in order, without the window each came through.
+        // The pages' events of one dictation, in order, without the window each came through
+        // (and without what the pages are told about the hotkey).
         std::vector<std::pair<std::string, json>> events() const
         {
             std::vector<std::pair<std::string, json>> out;
             for (auto const& line : m_driver->lines()) {
-                if (line.contains("event"))
+                if (line.contains("event") && line["event"] != "hotkey-status-changed")
                     out.emplace_back(line["event"], line["payload"]);
             }
             return out;
@@ -187,9 +187,8 @@ namespace {
     {
         start_driver();
         TestWindow ours(OUR_CLASS, true);
-        platform::X11ScriptHost host;
         for (int i = 0; i < 300 && front_class() != OUR_CLASS; ++i) {
-            (void)host.run_process("tell application \"Tessaryn\" to activate");
+            (void)activate_application(OUR_CLASS, 1);
             std::this_thread::sleep_for(10ms);
         }
         ASSERT_EQ(front_class(), OUR_CLASS);
@@ -213,7 +212,9 @@ namespace {
         m_driver->send(R"(invoke set_hotkey {"newHotkey":{"kind":"combo","modifiers":["cmd","shift"],"key":"r"}})");
         auto answer = m_driver->wait_for([](json const& line) { return line.contains("ok"); });
         ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
-        auto tooltip = m_driver->wait_for([](json const& line) { return line.contains("tooltip"); }, 1s);
+        // The tooltip names the combination once it is heard (it named Right Alt since the start).
+        auto tooltip = m_driver->wait_for(
+            [](json const& line) { return line.value("tooltip", "").find("Super") != std::string::npos; }, 1s);
         EXPECT_EQ(tooltip.value("tooltip", ""), "Tessaryn · Super+Shift+r to dictate") << tooltip.dump();
 
         // Right Alt no longer toggles.

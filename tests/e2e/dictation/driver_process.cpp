@@ -121,7 +121,9 @@ void press_keys(std::vector<std::pair<std::string, std::string>> const& keys)
     if (!display)
         throw std::runtime_error("no display");
     for (auto const& [name, action] : keys) {
-        KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
+        // "#108": a key by its keycode, whatever the layout gives it.
+        KeyCode code = name.starts_with('#') ? KeyCode(std::stoi(name.substr(1)))
+                                             : XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
         if (action != "up")
             XTestFakeKeyEvent(display, code, True, CurrentTime);
         if (action != "down")

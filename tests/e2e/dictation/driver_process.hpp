@@ -47,7 +47,7 @@ inline auto is_event(std::string name)
     return [name](nlohmann::json const& line) { return line.value("event", "") == name; };
 }
 
-// Presses keys through XTest: pairs of (keysym name, "down" | "up" | "tap").
+// Presses keys through XTest: pairs of (keysym name or "#" and a keycode, "down" | "up" | "tap").
 void press_keys(std::vector<std::pair<std::string, std::string>> const& keys);
 // Plays a WAV into the virtual microphone in real time; blocks until it has played.
 void play_into_microphone(std::string const& wav_path);

@@ -2,7 +2,8 @@
 
 #include "../cases/text_helpers.hpp"
 #include "driver_process.hpp"
-#include "platform/linux/x11/x11_script_host.hpp"
+#include "platform/linux/x11/x11_display.hpp"
+#include "platform/linux/x11/x11_windows.hpp"
 
 #include <thread>
 
@@ -10,23 +11,39 @@ namespace tessaryn::e2e {
 
 std::string front_class()
 {
-    platform::X11ScriptHost host;
-    auto exit = host.run_process(
-        "tell application \"System Events\" to get name of first application process whose frontmost is true");
-    return exit && exit->success ? exit->standard_output.substr(0, exit->standard_output.find('\n')) : "";
+    auto front = platform::X11Windows().front_window();
+    return front ? front->app : "";
+}
+
+std::optional<platform::DesktopWindow> newest_window_of(std::string const& name)
+{
+    auto display = platform::X11Display::open();
+    if (!display)
+        return std::nullopt;
+    // _NET_CLIENT_LIST is oldest first.
+    std::optional<platform::DesktopWindow> newest;
+    for (auto window : platform::client_list(*display)) {
+        auto facts = platform::window_class(*display, window);
+        if (facts && (facts->class_name == name || facts->name == name))
+            newest = platform::DesktopWindow { window, facts->class_name, facts->name };
+    }
+    return newest;
 }
 
 std::string activate_application(std::string const& name, int attempts, std::chrono::milliseconds pause)
 {
-    platform::X11ScriptHost host;
-    std::string refusal;
+    platform::X11Windows windows;
+    std::string refusal = name + " has no window";
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(pause);
-        auto activated = host.run_process("tell application \"" + name + "\" to activate");
-        if (activated && activated->success)
+        auto window = newest_window_of(name);
+        if (!window)
+            continue;
+        auto activated = windows.activate(*window);
+        if (activated)
             return "";
-        refusal = activated ? activated->standard_error : activated.error().message();
+        refusal = activated.error().message();
     }
     return refusal;
 }

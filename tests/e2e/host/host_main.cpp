@@ -6,7 +6,8 @@
 //   show-hud / hide-hud   the HUD's show and hide as a recording start and a paste do
 //   emit <event> <json>   broadcast an event from the core
 //   tray-title            print the tray icon's title as "TRAY-TITLE <title>" ("(none)" when unset)
-// Every "e2e-report" and "mode-changed" event is printed as "EVENT <name> <payload>".
+// Every "e2e-report", "mode-changed", "open-settings" and "hotkey-status-changed" event is
+// printed as "EVENT <name> <payload>".
 // At start the host prints "PID <pid>", so a test can tell a restarted instance (which
 // shares the first one's standard streams) from the one it started.
 
@@ -73,7 +74,7 @@ public:
     {
         std::printf("PID %d\n", static_cast<int>(getpid()));
         std::fflush(stdout);
-        for (auto const* event : { "e2e-report", "mode-changed", "open-settings" }) {
+        for (auto const* event : { "e2e-report", "mode-changed", "open-settings", "hotkey-status-changed" }) {
             std::string name = event;
             app.listen(name, [name](std::string const& payload) {
                 std::printf("EVENT %s %s\n", name.c_str(), payload.c_str());

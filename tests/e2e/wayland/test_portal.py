@@ -4,7 +4,9 @@ GlobalShortcuts and RemoteDesktop interfaces as xdg-desktop-portal documents the
 interface files come from xdg-desktop-portal-dev; RemoteDesktop's restore tokens as its
 version 2 adds them). Every call is written to $TEST_PORTAL_RECORD as one JSON line.
 $TEST_PORTAL_MODE says how it answers requests: "answer", "refuse" (response 2), "silent"
-(never), or "reject-token" (answers, but refuses to start a session restored from a token).
+(never), "reject-token" (answers, but refuses to start a session restored from a token), or
+"bind-none" (BindShortcuts answers success with no shortcut bound, as KDE Plasma 5.27 does
+for shortcuts its session was not created with).
 SIGUSR1 presses the last bound shortcut: Activated, then Deactivated. Prints READY once it
 owns the name.
 """
@@ -38,6 +40,7 @@ session_info = Gio.DBusNodeInfo.new_for_xml(
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 bound = {}  # session -> shortcut ids
+sessions = {}  # session path -> its registration, until closed
 restored = {}  # session -> the restore token it was given
 issued_token = "token-1"
 
@@ -55,6 +58,15 @@ def on_session_call(connection, sender, path, interface, method, parameters, inv
     record({"method": "Session." + method, "session": path})
     bound.pop(path, None)
     invocation.return_value(None)
+    if method == "Close" and path in sessions:
+        bus.unregister_object(sessions.pop(path))
+
+
+def export_session(path):
+    """A session object at its path; a token used again after Close gets a new one."""
+    if path in sessions:
+        bus.unregister_object(sessions.pop(path))
+    sessions[path] = bus.register_object(path, session_info, on_session_call, None, None)
 
 
 def respond(path, code, results):
@@ -74,7 +86,7 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
         request = object_path("request", sender, options["handle_token"])
         session = object_path("session", sender, options["session_handle_token"])
         record({"method": method, "options": options})
-        bus.register_object(session, session_info, on_session_call, None, None)
+        export_session(session)
         invocation.return_value(GLib.Variant("(o)", (request,)))
         if mode == "refuse":
             respond(request, 2, {})
@@ -89,6 +101,8 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
         results = [(i, {"description": GLib.Variant("s", d.get("description", "")),
                         "trigger_description": GLib.Variant("s", d.get("preferred_trigger", ""))})
                    for i, d in shortcuts]
+        if mode == "bind-none":
+            bound[session], results = [], []
         respond(request, 0, {"shortcuts": GLib.Variant("a(sa{sv})", results)})
     else:
         invocation.return_dbus_error("org.freedesktop.DBus.Error.NotSupported", method)
@@ -101,7 +115,7 @@ def on_remote_call(connection, sender, path, interface, method, parameters, invo
         request = object_path("request", sender, options["handle_token"])
         session = object_path("session", sender, options["session_handle_token"])
         record({"method": "RemoteDesktop.CreateSession"})
-        bus.register_object(session, session_info, on_session_call, None, None)
+        export_session(session)
         invocation.return_value(GLib.Variant("(o)", (request,)))
         if mode == "refuse":
             respond(request, 2, {})

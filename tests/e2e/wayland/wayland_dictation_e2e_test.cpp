@@ -276,6 +276,10 @@ namespace {
         json const expected = json::parse(R"([["CTRL+SHIFT+r",
             {"description": "Start or stop a dictation", "preferred_trigger": "CTRL+SHIFT+r"}]])");
         EXPECT_EQ(calls[1]["shortcuts"], expected);
+        // Offered at the session's creation too (KDE holds them only then), in a session whose
+        // name the desktop's shortcut settings show.
+        EXPECT_EQ(calls[0]["options"]["shortcuts"], expected);
+        EXPECT_EQ(calls[0]["options"]["session_handle_token"], "Tessaryn");
 
         auto before = m_app->error_count();
         ASSERT_EQ(::kill(m_portal->pid(), SIGUSR1), 0);
@@ -286,6 +290,18 @@ namespace {
             EXPECT_FALSE(contains(line, "Recording STOPPED")) << line;
     }
 
+    // At login the program may start before the portal: the binding waits for it.
+    TEST_F(WaylandDictation, TheCombinationIsBoundThroughAPortalThatStartsAfterTheProgram)
+    {
+        write_config(ctrl_shift_r());
+        start_program();
+        std::this_thread::sleep_for(1s);
+        start_portal("answer");
+        EXPECT_TRUE(wait_for_log("🎹 Global shortcuts bound through the desktop portal", 0));
+        for (auto const& line : m_app->error_lines())
+            EXPECT_FALSE(contains(line, "Global shortcuts through the desktop portal:")) << line;
+    }
+
     TEST_F(WaylandDictation, APortalThatRefusesOrNeverAnswersGivesOneWarningAndTheNextLayer)
     {
         struct Case {
@@ -293,7 +309,9 @@ namespace {
             char const* reason;
         };
         for (auto const& c : { Case { "refuse", "CreateSession was refused (response 2)" },
-                 Case { "silent", "CreateSession got no answer within 2000 ms" } }) {
+                 Case { "silent", "CreateSession got no answer within 2000 ms" },
+                 // A success that lists no shortcut bound none.
+                 Case { "bind-none", "BindShortcuts answered without CTRL+SHIFT+r" } }) {
             SCOPED_TRACE(c.mode);
             fs::remove(m_home / "portal.jsonl");
             write_config(ctrl_shift_r());
@@ -307,8 +325,10 @@ namespace {
             run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
             ASSERT_TRUE(wait_for_log("▶ Recording STARTED", before));
             int warnings = 0;
-            for (auto const& line : m_app->error_lines())
+            for (auto const& line : m_app->error_lines()) {
                 warnings += contains(line, "Global shortcuts through the desktop portal") ? 1 : 0;
+                EXPECT_FALSE(contains(line, "bound through the desktop portal")) << line;
+            }
             EXPECT_EQ(warnings, 1);
             m_app.reset();
             m_portal.reset();
@@ -323,16 +343,19 @@ namespace {
         void SetUp() override
         {
             if (env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty() || env("PULSE_SERVER").empty()
-                || env("DBUS_SESSION_BUS_ADDRESS").empty())
-                GTEST_SKIP() << "needs scripts/test-env with dbus, x11 and pulse (and no compositor)";
+                || env("DBUS_SESSION_BUS_ADDRESS").empty() || env("PASTE_TARGET_TEXT").empty())
+                GTEST_SKIP() << "needs scripts/test-env with dbus, x11, pulse and paste-target (and no compositor)";
             prepare();
         }
 
         void start_bare_wayland_session() { start_program({ "XDG_SESSION_TYPE=wayland" }); }
 
-        // One dictation through `tessaryn --toggle`; true once the paste step has logged `outcome`.
+        // One dictation through `tessaryn --toggle` into the paste target (our main window,
+        // which took the focus at start, gets no paste); true once the paste step has
+        // logged `outcome`.
         bool dictate(std::string const& outcome)
         {
+            run("xdotool search --class PasteTarget windowactivate --sync");
             auto before = m_app->error_count();
             run(std::string("'") + TESSARYN_APP_BINARY + "' --toggle");
             if (!wait_for_log("▶ Recording STARTED", before))
@@ -381,11 +404,18 @@ namespace {
         EXPECT_EQ(read_file(token_file()), "token-1\n");
 
         ASSERT_TRUE(dictate("✅ Paste complete"));
+        // No program may know which modifiers the user holds: each is released first.
         std::vector<std::pair<int, int>> keys;
         for (auto const& call : calls_of("RemoteDesktop.NotifyKeyboardKeysym"))
             keys.emplace_back(call["keysym"], call["state"]);
+        ASSERT_GE(keys.size(), 4u);
         std::vector<std::pair<int, int>> const ctrl_v { { 0xffe3, 1 }, { 'v', 1 }, { 'v', 0 }, { 0xffe3, 0 } };
-        EXPECT_EQ(keys, ctrl_v);
+        EXPECT_EQ(std::vector(keys.end() - 4, keys.end()), ctrl_v);
+        for (auto const& [keysym, state] : std::vector(keys.begin(), keys.end() - 4))
+            EXPECT_EQ(state, 0) << "key symbol " << keysym << " pressed before the chord";
+        for (int shift_alt_altgr : { 0xffe1, 0xffe2, 0xffe9, 0xffea, 0xfe03 })
+            EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair { shift_alt_altgr, 0 }), keys.end())
+                << "key symbol " << shift_alt_altgr << " not released";
 
         // The next start restores the permission instead of asking.
         m_app.reset();
@@ -394,6 +424,18 @@ namespace {
         selected = calls_of("RemoteDesktop.SelectDevices");
         ASSERT_EQ(selected.size(), 2u);
         EXPECT_EQ(selected[1]["options"]["restore_token"], "token-1");
+    }
+
+    // Before, the first call failed with NameHasNoOwner and no dictation of the session was pasted.
+    TEST_F(PortalRemoteDesktop, APortalThatStartsAfterTheProgramIsWaitedFor)
+    {
+        start_bare_wayland_session();
+        std::this_thread::sleep_for(1s);
+        start_portal("answer");
+        ASSERT_TRUE(wait_for_log("Paste keystroke through the desktop portal's remote desktop session", 0));
+        ASSERT_TRUE(dictate("✅ Paste complete"));
+        for (auto const& line : m_app->error_lines())
+            EXPECT_FALSE(contains(line, "Remote desktop through the desktop portal")) << line;
     }
 
     TEST_F(PortalRemoteDesktop, ARejectedTokenIsAskedAgainOnce)
@@ -417,14 +459,15 @@ namespace {
         start_portal("refuse");
         start_bare_wayland_session();
         ASSERT_TRUE(wait_for_log("Remote desktop through the desktop portal: CreateSession was refused (response 2); "
-                                 "no paste keystroke in this session",
+                                 "asked for again when a dictation begins",
             0));
+        ASSERT_EQ(calls_of("RemoteDesktop.CreateSession").size(), 1u);
         ASSERT_TRUE(dictate("Auto-paste failed — text is in clipboard, user can paste manually"));
         EXPECT_TRUE(calls_of("RemoteDesktop.NotifyKeyboardKeysym").empty());
-        int warnings = 0;
+        // The dictation asked again, and the paste once more after the refusal.
+        EXPECT_GE(calls_of("RemoteDesktop.CreateSession").size(), 2u);
         for (auto const& line : m_app->error_lines())
-            warnings += contains(line, "Remote desktop through the desktop portal") ? 1 : 0;
-        EXPECT_EQ(warnings, 1);
+            EXPECT_FALSE(contains(line, "✅ Paste complete")) << line;
     }
 
 }

@@ -15,7 +15,7 @@ using test_support::PipelineHarness;
 
 namespace {
 
-constexpr char const* KEYSTROKE = "tell application \"System Events\" to keystroke \"v\" using command down";
+constexpr char const* KEYSTROKE = "paste: Ctrl+V to the focused window";
 constexpr char const* SPOKEN = "i use tessarin on my macbook";
 constexpr char const* CORRECTED = "i use Tessaryn on my MacBook";
 
@@ -234,10 +234,10 @@ TEST(PipelinePaths, EachPathSendsExactlyItsEventsAndPastesWhatItShould)
         EXPECT_EQ(harness.app.events(), c.events);
         if (c.pasted) {
             EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { *c.pasted }));
-            EXPECT_EQ(harness.scripts->executed_sources(), (std::vector<std::string> { KEYSTROKE }));
+            EXPECT_EQ(harness.automation->calls(), (std::vector<std::string> { KEYSTROKE }));
         } else {
             EXPECT_TRUE(harness.pasteboard->calls().empty());
-            EXPECT_TRUE(harness.scripts->calls().empty());
+            EXPECT_TRUE(harness.automation->calls().empty());
         }
         // A dictation that reaches the paste hides the HUD, and so does one that ends without
         // any event; one that ends on a failure event leaves it to the failure notice, which
@@ -322,11 +322,10 @@ TEST(PipelinePaths, TargetIsActivatedBeforeThePasteAndLogsFollowTheStages)
     harness.speech.reply_text(SPOKEN);
     harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer("Done."));
     test_support::LogCapture logs;
-    harness.dictate(PipelineHarness::clip(), "clean-text", "Text \"Editor\"");
+    harness.dictate(PipelineHarness::clip(), "clean-text", platform::DesktopWindow { 42, "Text \"Editor\"", "" });
 
-    EXPECT_EQ(harness.scripts->calls(),
-        (std::vector<std::string> { "run: tell application \"Text \\\"Editor\\\"\" to activate",
-            std::string("compile: ") + KEYSTROKE, std::string("execute: ") + KEYSTROKE }));
+    EXPECT_EQ(harness.automation->calls(),
+        (std::vector<std::string> { "activate: Text \"Editor\" #42", "paste: Ctrl+V to Text \"Editor\" #42" }));
     std::vector<std::string> const stages = {
         "Captured 6 samples at 16000Hz",
         "WAV encoded: 56 bytes — sending to Whisper",
@@ -382,7 +381,7 @@ TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     harness.app.wait_for_main_thread();
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED, "Slow rewrite." }));
-    EXPECT_EQ(harness.scripts->executed_sources().size(), 2u);
+    EXPECT_EQ(harness.automation->calls().size(), 2u);
     EXPECT_EQ(harness.speech.requests().size(), 2u);
 }
 
@@ -441,7 +440,7 @@ TEST(PipelineConcurrency, AStalledTranscriptionFailsAtTheTimeOutAndNeverPastesLa
         { "transcription-error", "Failed to reach Whisper API — check your internet connection" } };
     EXPECT_TRUE(std::ranges::is_permutation(harness.app.events(), events)) << harness.app.events().size();
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
-    EXPECT_EQ(harness.scripts->executed_sources().size(), 1u);
+    EXPECT_EQ(harness.automation->calls().size(), 1u);
 }
 
 // The rewrite has the same time-out: a stalled answer falls back to the transcript.

@@ -48,8 +48,8 @@ namespace {
         return listeners;
     }
 
-    void run_pipeline_and_wait(
-        shell::AppHandle& app, CapturedAudio clip, std::string mode_id, std::optional<std::string> target_app)
+    void run_pipeline_and_wait(shell::AppHandle& app, CapturedAudio clip, std::string mode_id,
+        std::optional<platform::DesktopWindow> target_app)
     {
         std::promise<void> finished;
         app.runtime().spawn([&] {
@@ -74,7 +74,7 @@ Result<DictateOptions> parse_dictate_args(std::vector<std::string> const& args)
         if (arg == "--mode" && has_value)
             options.mode_id = args[++i];
         else if (arg == "--target" && has_value)
-            options.target_app = args[++i];
+            options.target_app = platform::DesktopWindow { 1, args[++i], "" };
         else if (!arg.starts_with("--") && options.wav_file.empty())
             options.wav_file = arg;
         else
@@ -95,7 +95,7 @@ int run_dictate(shell::AppHandle& app, std::function<void()> const& wait_for_mai
     }
     auto printer = std::make_shared<JsonLinePrinter>(out);
     auto services = std::make_shared<PlatformServices>(PlatformServices { .credentials = credentials,
-        .scripts = printing_script_host(printer),
+        .automation = printing_automation(printer),
         .pasteboard = printing_pasteboard(printer),
         .opener = nullptr });
     if (!app.managed_state().manage(services)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error/error.hpp"
+#include "platform/automation.hpp"
 #include "platform/credential_store.hpp"
 #include "shell/app_handle.hpp"
 
@@ -22,14 +23,15 @@ struct DictateOptions {
     std::filesystem::path wav_file;
     // None: the saved default mode, as the recording toggle would use it.
     std::optional<std::string> mode_id;
-    std::optional<std::string> target_app;
+    // The window of the program named by --target.
+    std::optional<platform::DesktopWindow> target_app;
 };
 
 // Fails with the usage text.
 [[nodiscard]] Result<DictateOptions> parse_dictate_args(std::vector<std::string> const& args);
 
 // Runs the dictation on `app`, which must not have PlatformServices registered yet: this
-// registers a recording script host and pasteboard that print what they are asked, with
+// registers a recording automation and pasteboard that print what they are asked, with
 // `credentials` as the credential store. `wait_for_main_thread` returns once every
 // closure posted to the main thread has run. Returns the exit status.
 int run_dictate(shell::AppHandle& app, std::function<void()> const& wait_for_main_thread,

@@ -13,34 +13,14 @@ void JsonLinePrinter::print(nlohmann::json const& line)
     m_out.flush();
 }
 
-std::optional<std::string> activated_application(std::string_view source)
+std::shared_ptr<headless::RecordingAutomation> printing_automation(std::shared_ptr<JsonLinePrinter> printer)
 {
-    constexpr std::string_view prefix = "tell application \"";
-    constexpr std::string_view suffix = "\" to activate";
-    if (!source.starts_with(prefix) || !source.ends_with(suffix) || source.size() < prefix.size() + suffix.size())
-        return std::nullopt;
-    auto escaped = source.substr(prefix.size(), source.size() - prefix.size() - suffix.size());
-    std::string name;
-    for (size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '\\' && i + 1 < escaped.size())
-            ++i;
-        name.push_back(escaped[i]);
-    }
-    return name;
-}
-
-std::shared_ptr<headless::RecordingScriptHost> printing_script_host(std::shared_ptr<JsonLinePrinter> printer)
-{
-    auto scripts = std::make_shared<headless::RecordingScriptHost>();
-    scripts->on_run_process(
-        [printer = std::move(printer)](std::string_view source) -> Result<platform::ScriptProcessExit> {
-            auto name = activated_application(source);
-            if (!name)
-                return headless::RecordingScriptHost::exit_with(1, "", "unknown sentence\n");
-            printer->print({ { "activate", *name } });
-            return headless::RecordingScriptHost::exit_with(0, "", "");
-        });
-    return scripts;
+    auto automation = std::make_shared<headless::RecordingAutomation>();
+    automation->on_activate([printer = std::move(printer)](platform::DesktopWindow const& window) -> Result<void> {
+        printer->print({ { "activate", window.app } });
+        return {};
+    });
+    return automation;
 }
 
 std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(std::shared_ptr<JsonLinePrinter> printer)

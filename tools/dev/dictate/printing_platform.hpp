@@ -1,7 +1,7 @@
 #pragma once
 
+#include "headless/recording_automation.hpp"
 #include "headless/recording_pasteboard.hpp"
-#include "headless/recording_script_host.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -25,17 +25,14 @@ private:
     std::ostream& m_out;
 };
 
-// A recording script host that prints {"activate":"<name>"} for an activation sentence
-// and succeeds, and fails any other process run; the paste keystroke succeeds without
-// output (the pasteboard already printed the text).
-[[nodiscard]] std::shared_ptr<headless::RecordingScriptHost> printing_script_host(
+// A recording automation that prints {"activate":"<name>"} for an activation and
+// succeeds; the paste keystroke succeeds without output (the pasteboard already printed
+// the text).
+[[nodiscard]] std::shared_ptr<headless::RecordingAutomation> printing_automation(
     std::shared_ptr<JsonLinePrinter> printer);
 
 // A recording pasteboard that prints {"paste":"<text>"} for every text written.
 [[nodiscard]] std::shared_ptr<headless::RecordingPasteboard> printing_pasteboard(
     std::shared_ptr<JsonLinePrinter> printer);
-
-// The application name inside "tell application \"…\" to activate", unescaped.
-[[nodiscard]] std::optional<std::string> activated_application(std::string_view source);
 
 }

@@ -4,6 +4,7 @@ import { invoke } from "../shell";
 import type {
   DictionaryView,
   HotkeyConfig,
+  HotkeyStatus,
   InstallLocationStatus,
   ManagedCloudStatus,
   ModelStatus,
@@ -14,6 +15,7 @@ import {
   isBoolean,
   isDictionaryView,
   isHotkeyConfig,
+  isHotkeyStatus,
   isInstallLocationStatus,
   isManagedCloudStatus,
   isModelStatus,
@@ -41,6 +43,7 @@ export const commands = {
   getRecordingState: () => call<boolean>("get_recording_state", {}, isBoolean),
   getHotkey: () => call<HotkeyConfig>("get_hotkey", {}, isHotkeyConfig),
   setHotkey: (newHotkey: HotkeyConfig) => run("set_hotkey", { newHotkey }),
+  getHotkeyStatus: () => call<HotkeyStatus>("get_hotkey_status", {}, isHotkeyStatus),
   getInstallLocationStatus: () =>
     call<InstallLocationStatus>("get_install_location_status", {}, isInstallLocationStatus),
   revealInstallFolder: () => run("reveal_app_in_finder"),

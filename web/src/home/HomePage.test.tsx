@@ -31,6 +31,27 @@ describe("home page: footer and header", () => {
     expect(screen.getByText("FN")).toBeInTheDocument();
   });
 
+  it("shows what to do instead of a hotkey the program does not hear, and follows the core's changes", async () => {
+    const advice = "Right Alt is not heard here: bind tessaryn --toggle to a key in the desktop's keyboard settings.";
+    const h = renderWith(<MainShell />, { hotkeyStatus: { state: "not_heard", label: "Right Alt", advice } });
+    const status = await screen.findByRole("status", { name: "Hotkey" });
+    expect(status).toHaveTextContent(advice);
+    expect(within(status).getByText("tessaryn --toggle").tagName).toBe("CODE");
+    expect(screen.getByText("HOTKEY NOT HEARD")).toBeInTheDocument();
+    expect(screen.queryByText("PRESS")).toBeNull();
+
+    await h.listening("hotkey-status-changed");
+    h.emit("hotkey-status-changed", { state: "asking", label: "Ctrl+R", advice: "Asking the desktop for Ctrl+R…" });
+    expect(await screen.findByText("Asking the desktop for Ctrl+R…")).toBeInTheDocument();
+    expect(screen.queryByText("PRESS")).toBeNull();
+    h.emit("hotkey-status-changed", { state: "heard", label: "Right Alt", advice: "" });
+    expect(await screen.findByText("RIGHT ALT")).toBeInTheDocument();
+    expect(screen.getByText("PRESS")).toBeInTheDocument();
+    // A payload of another shape changes nothing.
+    h.emit("hotkey-status-changed", { state: "deaf" });
+    expect(screen.getByText("RIGHT ALT")).toBeInTheDocument();
+  });
+
   it("keeps LOADING… and an empty version line when the reads fail", async () => {
     const h = startBackend();
     h.backend.failWith("get_hotkey", "x");
@@ -66,7 +87,7 @@ describe("home page: last failure", () => {
   it.each([
     ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", /^No microphone\. Check that a sound server runs/],
     ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", /press Ctrl\+V\.$/],
-    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\.Failed to write to clipboard$/],
+    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\. It is kept under LAST RESULT: press COPY\.Failed to write to clipboard$/],
     ["transcription-result", "", /^Nothing was heard in the recording\.$/],
   ])("shows %s in Linux words", async (event, payload, text) => {
     const h = renderWith(<MainShell />);
@@ -74,6 +95,17 @@ describe("home page: last failure", () => {
     h.emit(event, payload);
     expect(failure()).toHaveTextContent(text);
     expect(failure()).not.toHaveTextContent(/Cmd|System Settings/);
+  });
+
+  it("keeps the text that reached no clipboard under the last result", async () => {
+    const h = renderWith(<MainShell />);
+    await h.listening("paste-error", "ai-processing-result");
+    h.emit("transcription-result", "dictated words");
+    h.emit("ai-processing-result", "Dictated words.");
+    h.emit("paste-error", "Failed to write to clipboard");
+    expect(failure()).toHaveTextContent("Couldn't put the text on the clipboard.");
+    expect(screen.getByTestId("last-result-text")).toHaveTextContent("Dictated words.");
+    expect(screen.getByRole("button", { name: "COPY" })).toBeInTheDocument();
   });
 
   it("keeps a failed rewrite beside the transcript that was pasted", async () => {

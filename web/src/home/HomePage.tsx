@@ -2,10 +2,10 @@ import { useEffect } from "react";
 import { commands } from "../api/commands";
 import { AppLogo } from "../shared/AppLogo";
 import { COLORS } from "../shared/styles";
-import { hotkeyLabel } from "../shared/hotkeyLabel";
 import type { HotkeyConfig } from "../types/core";
 import { ApiKeyModal } from "./ApiKeyModal";
 import { GearIcon } from "./GearIcon";
+import { HotkeyFooter } from "./HotkeyFooter";
 import { InstallLocationBanner } from "./InstallLocationBanner";
 import { LastFailure } from "./LastFailure";
 import { LastResult } from "./LastResult";
@@ -72,11 +72,7 @@ export function HomePage({ version, hotkey, onHotkey, copied, onCopied, onOpenSe
         <ModeDropdown />
         <LastResult copied={copied} onCopied={onCopied} />
         <LastFailure onOpenSettings={onOpenSettings} />
-        <footer className="text-12" style={{ marginTop: "auto", letterSpacing: "0.15em", textAlign: "center" }}>
-          <span style={{ color: COLORS.textFaint, fontWeight: 500 }}>PRESS</span>{" "}
-          <span style={{ color: COLORS.accent, fontWeight: 700 }}>{hotkeyLabel(hotkey).toUpperCase()}</span>{" "}
-          <span style={{ color: COLORS.textFaint, fontWeight: 500 }}>TO DICTATE</span>
-        </footer>
+        <HotkeyFooter hotkey={hotkey} />
       </main>
     </div>
   );

@@ -120,7 +120,7 @@ describe("HUD page", () => {
     ["transcription-result", "", "Nothing heard"],
     ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", "No microphone"],
     ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", "Text is on the clipboard — press Ctrl+V"],
-    ["paste-error", "Failed to write to clipboard", "Couldn't paste"],
+    ["paste-error", "Failed to write to clipboard", "Couldn't paste — the text is kept in Tessaryn"],
   ])("shows %s (%s) as a red dot and a few words until the next recording", async (event, payload, words) => {
     const hud = await openHud();
     hud.emit("recording-state-changed", true);

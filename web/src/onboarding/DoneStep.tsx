@@ -1,7 +1,9 @@
 import { useEffect, useState } from "react";
 import { commands } from "../api/commands";
 import { COLORS } from "../shared/styles";
+import { HotkeyAdvice } from "../shared/HotkeyAdvice";
 import { hotkeyLabel } from "../shared/hotkeyLabel";
+import { useHotkeyStatus } from "../shared/useHotkeyStatus";
 import { log } from "../shared/log";
 import { useStillMounted } from "../shared/useStillMounted";
 import type { HotkeyConfig } from "../types/core";
@@ -9,6 +11,7 @@ import type { HotkeyConfig } from "../types/core";
 export function DoneStep({ onFinish }: { onFinish: () => void }) {
   const [hotkey, setHotkey] = useState<HotkeyConfig | null>(null);
   const [finishing, setFinishing] = useState(false);
+  const status = useHotkeyStatus();
 
   const mounted = useStillMounted();
 
@@ -39,20 +42,26 @@ export function DoneStep({ onFinish }: { onFinish: () => void }) {
       <p style={{ color: "#dddddd", fontSize: 14, lineHeight: 1.6 }}>
         Press this anywhere, anytime — Tessaryn runs in the background and pastes the polished output at your cursor:
       </p>
-      <div
-        style={{
-          background: COLORS.input,
-          border: `1px solid ${COLORS.accent}`,
-          borderRadius: 10,
-          padding: "16px 28px",
-          color: COLORS.accent,
-          fontSize: 28,
-          fontWeight: 800,
-          letterSpacing: "0.15em",
-        }}
-      >
-        {hotkeyLabel(hotkey).toUpperCase()}
-      </div>
+      {status && status !== "unknown" && status.state === "not_heard" ? (
+        <div style={{ background: COLORS.input, border: "1px solid rgba(251, 191, 36, 0.45)", borderRadius: 10, padding: "12px 16px" }}>
+          <HotkeyAdvice text={status.advice} size={13} />
+        </div>
+      ) : (
+        <div
+          style={{
+            background: COLORS.input,
+            border: `1px solid ${COLORS.accent}`,
+            borderRadius: 10,
+            padding: "16px 28px",
+            color: COLORS.accent,
+            fontSize: 28,
+            fontWeight: 800,
+            letterSpacing: "0.15em",
+          }}
+        >
+          {hotkeyLabel(status === null || (status !== "unknown" && status.state === "asking") ? null : hotkey).toUpperCase()}
+        </div>
+      )}
       <p style={{ color: COLORS.textSoft, fontSize: 11, lineHeight: 1.6 }}>
         Press once to start. Speak. Press again to stop. The polished result lands where you were typing — in a text editor or a
         mail window, Slack, anywhere.

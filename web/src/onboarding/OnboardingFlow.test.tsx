@@ -35,6 +35,21 @@ describe("onboarding", () => {
     expect(h.backend.state.hasOnboarded).toBe(true);
   });
 
+  it("ends with what to do instead of a hotkey the program does not hear", async () => {
+    const advice = "Assign the key in System Settings → Shortcuts → Tessaryn, or bind tessaryn --toggle to a key.";
+    startBackend({
+      hasOnboarded: false,
+      hotkey: { kind: "combo", modifiers: ["ctrl", "shift"], key: "R" },
+      hotkeyStatus: { state: "not_heard", label: "Ctrl+Shift+R", advice },
+    });
+    render(<App />);
+    await click(await screen.findByText("GET STARTED →").then(() => "GET STARTED →"));
+    await click("CONTINUE →");
+    await click("SKIP FOR NOW →");
+    expect(await screen.findByRole("status", { name: "Hotkey" })).toHaveTextContent(advice);
+    expect(screen.queryByText("CTRL+SHIFT+R")).toBeNull();
+  });
+
   it("shows the home page even when complete_onboarding fails, and logs it", async () => {
     const h = startBackend({ hasOnboarded: false });
     h.backend.failWith("complete_onboarding", "Failed to write config");

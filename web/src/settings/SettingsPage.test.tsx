@@ -206,6 +206,8 @@ describe("settings page: hotkey editor", () => {
     await userEvent.click(screen.getByRole("button", { name: "Single key" }));
     expect(screen.getByRole("radio", { checked: true })).toHaveTextContent("Right Alt");
     expect(screen.getByText("Tap once to start dictating, tap again to stop.")).toBeInTheDocument();
+    // Where the chosen key is AltGr, it toggles on a lone tap only: the editor says so.
+    expect(screen.getByText(/makes the key AltGr .* a lone tap starts and stops/)).toBeInTheDocument();
   });
 
   it("applies a single key and shows the refusal in this desktop's words", async () => {

@@ -99,7 +99,13 @@ export function describeFailure(event: string, payload: unknown): DictationFailu
         action: null,
       };
     case "paste-error":
-      return { event, short: "Couldn't paste", message: "Couldn't put the text on the clipboard.", detail, action: null };
+      return {
+        event,
+        short: "Couldn't paste — the text is kept in Tessaryn",
+        message: "Couldn't put the text on the clipboard. It is kept under LAST RESULT: press COPY.",
+        detail,
+        action: null,
+      };
     case "ai-processing-error":
       return {
         event,

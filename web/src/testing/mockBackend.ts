@@ -7,6 +7,7 @@ import type {
   DictionaryView,
   DownloadProgress,
   HotkeyConfig,
+  HotkeyStatus,
   KeyringNote,
   ManagedCloudStatus,
   ModelStatus,
@@ -45,6 +46,8 @@ export interface MockCoreState {
   anthropicKeyring: KeyringNote;
   defaultMode: string;
   hotkey: HotkeyConfig;
+  /** What get_hotkey_status answers: heard, unless a test says otherwise. */
+  hotkeyStatus: HotkeyStatus;
   useLocalWhisper: boolean;
   modelInstalled: boolean;
   modelPath: string;
@@ -83,6 +86,7 @@ export function defaultCoreState(): MockCoreState {
     anthropicKeyring: "",
     defaultMode: "clean-text",
     hotkey: { kind: "bare_modifier", key: "right_option" },
+    hotkeyStatus: { state: "heard", label: "Right Alt", advice: "" },
     useLocalWhisper: false,
     modelInstalled: false,
     modelPath: "/home/user/.local/share/Tessaryn/models/ggml-base.en.bin",
@@ -324,6 +328,8 @@ export class MockBackend {
       }
       case "get_hotkey":
         return ok(s.hotkey);
+      case "get_hotkey_status":
+        return ok(s.hotkeyStatus);
       case "set_hotkey": {
         if (!("newHotkey" in args)) fail("invalid args `newHotkey` for command `set_hotkey`: command set_hotkey missing required key newHotkey");
         if (!isHotkey(args.newHotkey)) fail("invalid args `newHotkey` for command `set_hotkey`: invalid hotkey");

@@ -58,3 +58,12 @@ export interface ReadinessRow {
   detail: string;
   fix: string;
 }
+
+/** Whether the running program hears the saved hotkey, and what to do when it does not. */
+export interface HotkeyStatus {
+  state: "heard" | "asking" | "not_heard";
+  /** The hotkey as the core names it. */
+  label: string;
+  /** Unless heard: what to do instead (or, while asking, what is going on). */
+  advice: string;
+}

@@ -5,6 +5,7 @@ import type {
   DictionaryView,
   DownloadProgress,
   HotkeyConfig,
+  HotkeyStatus,
   InstallLocationStatus,
   ManagedCloudStatus,
   ModelStatus,
@@ -42,6 +43,9 @@ export const isHotkeyConfig: Guard<HotkeyConfig> = (v): v is HotkeyConfig => {
   }
   return false;
 };
+
+export const isHotkeyStatus: Guard<HotkeyStatus> = (v): v is HotkeyStatus =>
+  isObject(v) && ["heard", "asking", "not_heard"].includes(v.state as string) && isString(v.label) && isString(v.advice);
 
 const KEYRING_NOTES: readonly unknown[] = ["", "locked", "no_answer", "unreadable"];
 const isKeyringNote = (v: unknown): v is KeyringNote => KEYRING_NOTES.includes(v);

@@ -8,12 +8,12 @@ namespace tessaryn::platform::wayland {
 // monitor is ever given (the bare-modifier install reports it and start-up goes on).
 class AbsentKeyMonitor final : public KeyMonitor {
 public:
-    [[nodiscard]] std::optional<MonitorId> add_global_flags_changed_monitor(
-        std::shared_ptr<FlagsChangedHandler>) override
+    [[nodiscard]] std::optional<MonitorId> add_monitor(std::shared_ptr<KeyEventHandler>) override
     {
         return std::nullopt;
     }
     void remove_monitor(MonitorId) override { }
+    [[nodiscard]] KeyReach reach() const override { return KeyReach::Nowhere; }
 };
 
 }

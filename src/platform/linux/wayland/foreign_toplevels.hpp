@@ -1,20 +1,40 @@
 #pragma once
 
-#include "base/error/error.hpp"
+#include "platform/linux/desktop_automation.hpp"
 
 #include <chrono>
-#include <string>
+#include <memory>
 
 namespace tessaryn::platform::wayland {
 
-// The compositor's list of windows (zwlr_foreign_toplevel_manager_v1), read on a
-// short-lived connection of its own for each call.
+// The compositor's list of windows (zwlr_foreign_toplevel_manager_v1), kept current on a
+// connection of its own by a thread that reads it. Each window is named by the number
+// this process gave its handle, so a window is told apart from others of the same
+// app_id; the front window is the activated one. Our own windows (app_id "tessaryn")
+// are named "Tessaryn".
+class ForeignToplevelWindows final : public DesktopWindows {
+public:
+    // An error when there is no compositor or it does not list its windows.
+    [[nodiscard]] static Result<std::shared_ptr<ForeignToplevelWindows>> connect();
+    ~ForeignToplevelWindows() override;
+    ForeignToplevelWindows(ForeignToplevelWindows const&) = delete;
+    ForeignToplevelWindows& operator=(ForeignToplevelWindows const&) = delete;
 
-// The app_id of the activated window; an error when none is activated.
-[[nodiscard]] Result<std::string> activated_app_id();
+    [[nodiscard]] Result<DesktopWindow> front_window() override;
+    [[nodiscard]] Result<void> activate(DesktopWindow const& window) override;
+    [[nodiscard]] Result<void> check_focus(DesktopWindow const& window) override;
 
-// Activates the newest window with that app_id on the seat and waits until the
-// compositor reports it activated.
-[[nodiscard]] Result<void> activate_app_id(std::string const& app_id, std::chrono::milliseconds timeout);
+    // How long an activation waits for the compositor to report the window activated.
+    std::chrono::milliseconds activation_timeout { 500 };
+
+    struct Session;
+
+private:
+    explicit ForeignToplevelWindows(std::unique_ptr<Session> session);
+    std::unique_ptr<Session> m_session;
+};
+
+// Our windows' app_id.
+inline constexpr char const* OWN_APP_ID = "tessaryn";
 
 }

@@ -63,9 +63,10 @@ namespace {
 
 // The portal conversation runs on a thread with a main context of its own, so its
 // answers arrive while the main thread is busy or waiting.
-struct RemoteDesktopKeystroke::Worker {
+struct RemoteDesktopKeys::Worker {
     std::filesystem::path token_file;
     std::chrono::milliseconds timeout;
+    std::chrono::milliseconds keystroke_wait;
     GMainContext* context { g_main_context_new() };
     GMainLoop* loop { g_main_loop_new(context, FALSE) };
     std::thread thread;
@@ -75,16 +76,21 @@ struct RemoteDesktopKeystroke::Worker {
     std::condition_variable changed;
     Phase phase { Phase::Idle };
     std::string session;
+    // How many attempts have failed so far.
+    uint64_t failures { 0 };
 
     // The pending request (worker thread only).
     guint response { 0 };
     GSource* timer { nullptr };
     std::function<void(uint32_t, GVariant*)> on_response;
     bool asked_again { false };
+    // The window the desktop's question comes above (worker thread only).
+    std::string parent_window;
 
-    Worker(std::filesystem::path file, std::chrono::milliseconds limit)
+    Worker(std::filesystem::path file, std::chrono::milliseconds limit, std::chrono::milliseconds keystroke)
         : token_file(std::move(file))
         , timeout(limit)
+        , keystroke_wait(keystroke)
     {
         thread = std::thread([this] {
             g_main_context_push_thread_default(context);
@@ -122,6 +128,7 @@ struct RemoteDesktopKeystroke::Worker {
             std::lock_guard lock(mutex);
             phase = next;
             session = std::move(started);
+            failures += next == Phase::Failed ? 1 : 0;
         }
         changed.notify_all();
     }
@@ -129,7 +136,8 @@ struct RemoteDesktopKeystroke::Worker {
     void give_up(std::string const& reason)
     {
         cancel_request();
-        log::warn(TARGET, "Remote desktop through the desktop portal: {}; no paste keystroke in this session", reason);
+        log::warn(
+            TARGET, "Remote desktop through the desktop portal: {}; asked for again when a dictation begins", reason);
         set_phase(Phase::Failed);
     }
 
@@ -194,8 +202,8 @@ struct RemoteDesktopKeystroke::Worker {
             std::string method;
         };
         g_dbus_connection_call(
-            bus, PORTAL, PORTAL_PATH, INTERFACE, method, parameters, G_VARIANT_TYPE("(o)"),
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(timeout.count()), nullptr,
+            bus, PORTAL, PORTAL_PATH, INTERFACE, method, parameters, G_VARIANT_TYPE("(o)"), PORTAL_CALL_FLAGS,
+            static_cast<int>(timeout.count()), nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Call> call(static_cast<Call*>(data));
                 GError* error = nullptr;
@@ -213,7 +221,7 @@ struct RemoteDesktopKeystroke::Worker {
     void close_session(std::string const& handle)
     {
         g_dbus_connection_call(bus, PORTAL, handle.c_str(), "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+            PORTAL_CALL_FLAGS, -1, nullptr, nullptr, nullptr);
     }
 
     void begin()
@@ -229,6 +237,16 @@ struct RemoteDesktopKeystroke::Worker {
             }
         }
         set_phase(Phase::Starting);
+        when_portal_ready(bus, PORTAL_START_LIMIT, [this](std::optional<std::string> missing) {
+            if (missing)
+                give_up(*missing);
+            else
+                create_session();
+        });
+    }
+
+    void create_session()
+    {
         auto create = next_portal_token("rd");
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
@@ -279,7 +297,7 @@ struct RemoteDesktopKeystroke::Worker {
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(start.c_str()));
-        request("Start", g_variant_new("(osa{sv})", handle.c_str(), "", &options), start, true,
+        request("Start", g_variant_new("(osa{sv})", handle.c_str(), parent_window.c_str(), &options), start, true,
             [this, handle, restored](uint32_t code, GVariant* results) {
                 uint32_t devices = 0;
                 g_variant_lookup(results, "devices", "u", &devices);
@@ -312,17 +330,19 @@ struct RemoteDesktopKeystroke::Worker {
     }
 };
 
-RemoteDesktopKeystroke::RemoteDesktopKeystroke(std::filesystem::path token_file, std::chrono::milliseconds timeout)
-    : m_worker(std::make_unique<Worker>(std::move(token_file), timeout))
+RemoteDesktopKeys::RemoteDesktopKeys(std::filesystem::path token_file, std::chrono::milliseconds request_timeout,
+    std::chrono::milliseconds keystroke_wait)
+    : m_worker(std::make_unique<Worker>(std::move(token_file), request_timeout, keystroke_wait))
 {
 }
 
-RemoteDesktopKeystroke::~RemoteDesktopKeystroke() = default;
+RemoteDesktopKeys::~RemoteDesktopKeys() = default;
 
-void RemoteDesktopKeystroke::start()
+void RemoteDesktopKeys::start(std::string parent_window)
 {
     auto* worker = m_worker.get();
-    worker->post([worker] {
+    worker->post([worker, parent = std::move(parent_window)] {
+        worker->parent_window = parent;
         bool idle = false;
         {
             std::lock_guard lock(worker->mutex);
@@ -333,25 +353,57 @@ void RemoteDesktopKeystroke::start()
     });
 }
 
-Result<void> RemoteDesktopKeystroke::press_ctrl_v()
+void RemoteDesktopKeys::prepare()
 {
+    auto* worker = m_worker.get();
+    worker->post([worker] {
+        bool failed = false;
+        {
+            std::lock_guard lock(worker->mutex);
+            failed = worker->phase == Phase::Failed;
+        }
+        if (failed) {
+            // The question comes on its own now, not above our main window: once answered,
+            // the desktop gives the focus back to the window the user is dictating into.
+            worker->parent_window.clear();
+            worker->asked_again = false;
+            worker->begin();
+        }
+    });
+}
+
+// Every modifier key is released first: a key the user holds would change the chord.
+Result<void> RemoteDesktopKeys::press_chord(KeyChord const& chord)
+{
+    prepare();
     std::string session;
     {
         std::unique_lock lock(m_worker->mutex);
-        m_worker->changed.wait_for(lock, m_worker->timeout, [this] { return m_worker->phase != Phase::Starting; });
+        // Until the session is there, or the attempt under way (or the one asked for
+        // again) has failed.
+        auto const failures = m_worker->failures;
+        m_worker->changed.wait_for(lock, m_worker->keystroke_wait,
+            [&] { return m_worker->phase == Phase::Ready || m_worker->failures > failures; });
         if (m_worker->phase != Phase::Ready)
-            return fail("The desktop portal gave no remote desktop session to send Ctrl+V with");
+            return fail("The desktop portal gave no remote desktop session to send keys with");
         session = m_worker->session;
     }
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    for (auto keysym : held_modifier_keysyms())
+        keys.emplace_back(keysym, KEY_RELEASED);
+    for (auto keysym : chord.modifiers)
+        keys.emplace_back(keysym, KEY_PRESSED);
+    keys.emplace_back(chord.key, KEY_PRESSED);
+    keys.emplace_back(chord.key, KEY_RELEASED);
+    for (auto keysym = chord.modifiers.rbegin(); keysym != chord.modifiers.rend(); ++keysym)
+        keys.emplace_back(*keysym, KEY_RELEASED);
     auto* bus = m_worker->bus;
-    std::pair<int32_t, uint32_t> const keys[] = { { XK_Control_L, KEY_PRESSED }, { XK_v, KEY_PRESSED },
-        { XK_v, KEY_RELEASED }, { XK_Control_L, KEY_RELEASED } };
     for (auto [keysym, state] : keys) {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(bus, PORTAL, PORTAL_PATH, INTERFACE, "NotifyKeyboardKeysym",
-            g_variant_new(
-                "(o@a{sv}iu)", session.c_str(), g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), keysym, state),
-            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(m_worker->timeout.count()), nullptr, &error);
+            g_variant_new("(o@a{sv}iu)", session.c_str(), g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0),
+                static_cast<int32_t>(keysym), state),
+            nullptr, PORTAL_CALL_FLAGS, static_cast<int>(m_worker->timeout.count()), nullptr, &error);
         if (!reply) {
             std::string message = std::string("NotifyKeyboardKeysym failed: ") + error->message;
             g_error_free(error);
@@ -360,6 +412,11 @@ Result<void> RemoteDesktopKeystroke::press_ctrl_v()
         g_variant_unref(reply);
     }
     return {};
+}
+
+Result<void> RemoteDesktopKeys::type(std::vector<uint32_t> const&)
+{
+    return fail("The desktop portal types only what the desktop's keymap has, which no program may read");
 }
 
 }

@@ -47,6 +47,31 @@ namespace {
         return "none";
     }
 
+    char const* clipboard_text(ClipboardLayer layer)
+    {
+        switch (layer) {
+        case ClipboardLayer::Gtk:
+            return "GTK";
+        case ClipboardLayer::DataControl:
+            return "data-control (wl-copy)";
+        case ClipboardLayer::WlCopyWindow:
+            return "wl-copy through a window of its own";
+        case ClipboardLayer::GtkWhileFocused:
+            return "GTK, only while a Tessaryn window has the focus (install wl-clipboard)";
+        }
+        return "GTK";
+    }
+
+    ClipboardLayer clipboard_layer(SessionFacts const& facts)
+    {
+        if (facts.wl_copy && facts.offer.data_control)
+            return ClipboardLayer::DataControl;
+        // GTK runs on XWayland when no compositor answered: an X11 selection.
+        if (!facts.compositor)
+            return ClipboardLayer::Gtk;
+        return facts.wl_copy ? ClipboardLayer::WlCopyWindow : ClipboardLayer::GtkWhileFocused;
+    }
+
     char const* hud_text(HudLayer layer)
     {
         switch (layer) {
@@ -56,6 +81,8 @@ namespace {
             return "layer-shell overlay";
         case HudLayer::PlainWindow:
             return "undecorated window";
+        case HudLayer::Hidden:
+            return "not shown (every window shown here takes the focus)";
         }
         return "undecorated window";
     }
@@ -70,9 +97,12 @@ SessionLayers choose_layers(SessionFacts const& facts)
         return layers;
     layers.keys = facts.xwayland ? KeyLayer::XWayland : KeyLayer::None;
     layers.keystroke = facts.offer.virtual_keyboard ? KeystrokeLayer::VirtualKeyboard : KeystrokeLayer::Portal;
-    layers.clipboard = facts.offer.data_control && facts.wl_copy ? ClipboardLayer::DataControl : ClipboardLayer::Gtk;
+    layers.clipboard = clipboard_layer(facts);
     layers.front_app = facts.offer.foreign_toplevel ? FrontAppLayer::ForeignToplevel : FrontAppLayer::None;
-    layers.hud = facts.offer.layer_shell ? HudLayer::LayerShell : HudLayer::PlainWindow;
+    if (facts.offer.layer_shell)
+        layers.hud = HudLayer::LayerShell;
+    else
+        layers.hud = facts.compositor ? HudLayer::Hidden : HudLayer::PlainWindow;
     return layers;
 }
 
@@ -81,8 +111,7 @@ std::string describe_layers(SessionLayers const& layers)
     return fmt::format("Desktop session: {}; trigger: {}{}, tessaryn --toggle; paste keystroke: {}; clipboard: {}; "
                        "front app: {}; HUD: {}",
         session_name(layers.session), layers.session == SessionKind::Wayland ? "portal GlobalShortcuts, else " : "",
-        keys_text(layers.keys), keystroke_text(layers.keystroke),
-        layers.clipboard == ClipboardLayer::DataControl ? "data-control (wl-copy)" : "GTK",
+        keys_text(layers.keys), keystroke_text(layers.keystroke), clipboard_text(layers.clipboard),
         front_app_text(layers.front_app), hud_text(layers.hud));
 }
 
@@ -92,8 +121,10 @@ SessionFacts probe_session()
     SessionFacts facts;
     facts.session = detect_session(variables);
     if (facts.session == SessionKind::Wayland) {
-        facts.offer = offer_from_globals(compositor_globals());
         facts.xwayland = !variables.x11_display.empty();
+        auto globals = compositor_globals();
+        facts.offer = offer_from_globals(globals);
+        facts.compositor = !globals.empty();
         facts.wl_copy = helper_available("wl-copy");
     }
     return facts;

@@ -15,6 +15,8 @@ struct SessionFacts {
     bool xwayland { false };
     // Helper programs found on PATH.
     bool wl_copy { false };
+    // A compositor answered: GTK runs on it (else on XWayland).
+    bool compositor { false };
 };
 
 enum class KeyLayer {
@@ -31,7 +33,12 @@ enum class KeystrokeLayer {
 };
 enum class ClipboardLayer {
     Gtk,
-    DataControl, // wl-copy
+    DataControl, // wl-copy, from the background
+    // wl-copy without data-control (GNOME): a window of its own takes the focus for a
+    // moment, sets the selection and gives the focus back.
+    WlCopyWindow,
+    // GTK on a compositor without data-control: only while a window of ours has the focus.
+    GtkWhileFocused,
 };
 enum class FrontAppLayer {
     X11, // _NET_ACTIVE_WINDOW
@@ -41,7 +48,10 @@ enum class FrontAppLayer {
 enum class HudLayer {
     X11Window,
     LayerShell, // an overlay surface with no keyboard interactivity
-    PlainWindow, // undecorated and not focusable
+    PlainWindow, // undecorated and not focusable (an X11 window, through XWayland)
+    // Not shown: the compositor gives every window it shows the keyboard focus (GNOME),
+    // which the text is to reach.
+    Hidden,
 };
 
 struct SessionLayers {

@@ -182,30 +182,28 @@ namespace {
         return xkb.keymap != nullptr;
     }
 
-    // The first key code whose first level of the first layout gives the key symbol.
-    std::optional<xkb_keycode_t> keycode_of(xkb_keymap* keymap, xkb_keysym_t wanted)
+    struct Key {
+        xkb_keycode_t code { 0 };
+        bool shifted { false };
+    };
+
+    // The first key whose first level (or second: with Shift) of the first layout gives
+    // the key symbol.
+    Result<Key> key_for(xkb_keymap* keymap, uint32_t wanted)
     {
-        for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap); ++code) {
-            xkb_keysym_t const* symbols = nullptr;
-            int count = xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &symbols);
-            for (int i = 0; i < count; ++i) {
-                if (symbols[i] == wanted)
-                    return code;
+        for (xkb_level_index_t level = 0; level < 2; ++level) {
+            for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap); code <= xkb_keymap_max_keycode(keymap); ++code) {
+                xkb_keysym_t const* symbols = nullptr;
+                int count = xkb_keymap_key_get_syms_by_level(keymap, code, 0, level, &symbols);
+                for (int i = 0; i < count; ++i) {
+                    if (symbols[i] == wanted)
+                        return Key { code, level == 1 };
+                }
             }
         }
-        return std::nullopt;
-    }
-
-    // The modifier mask a held key sets, read from the keymap's own state machine.
-    xkb_mod_mask_t modifier_mask(xkb_keymap* keymap, xkb_keycode_t code)
-    {
-        xkb_state* state = xkb_state_new(keymap);
-        if (!state)
-            return 0;
-        xkb_state_update_key(state, code, XKB_KEY_DOWN);
-        auto mask = static_cast<xkb_mod_mask_t>(xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED));
-        xkb_state_unref(state);
-        return mask;
+        char name[64] {};
+        xkb_keysym_get_name(wanted, name, sizeof name);
+        return fail(std::string("The keyboard layout has no key for ") + name);
     }
 
     struct Keymap {
@@ -259,47 +257,136 @@ namespace {
 
 }
 
-Result<void> press_chord(std::string const& modifier_key, std::string const& key)
-{
-    TRY_ASSIGN(connection, connect());
-    XkbKeymap xkb;
-    if (!load_keymap(xkb, seat_keymap(*connection)))
-        return fail("No keymap to send keys with");
-    auto modifier = keycode_of(xkb.keymap, xkb_keysym_from_name(modifier_key.c_str(), XKB_KEYSYM_NO_FLAGS));
-    auto target = keycode_of(xkb.keymap, xkb_keysym_from_name(key.c_str(), XKB_KEYSYM_NO_FLAGS));
-    if (!modifier || !target)
-        return fail("The keyboard layout has no " + (modifier ? key : modifier_key) + " key");
-    auto mask = modifier_mask(xkb.keymap, *modifier);
+namespace {
 
-    auto* keyboard = create_keyboard(*connection, xkb.keymap);
-    if (!keyboard)
-        return fail("The virtual keyboard could not be made");
-    auto* display = connection->display;
-    // Clients take the keymap before the first key; keys sent with it may be read against
-    // the previous one.
-    wl_display_roundtrip(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    auto send_key = [&](xkb_keycode_t code, uint32_t state) {
-        wl_proxy_marshal(keyboard, KEYBOARD_KEY, milliseconds_now(), code - EVDEV_OFFSET, state);
+    // One virtual keyboard for a run of keys, with the seat keyboard's own keymap. It
+    // keeps its own modifier state and sends it with every change: the modifiers of
+    // other keyboards (a key the user holds) do not count while its keys go out.
+    class KeyRun {
+    public:
+        static Result<std::unique_ptr<KeyRun>> open()
+        {
+            auto run = std::unique_ptr<KeyRun>(new KeyRun());
+            TRY_ASSIGN(connection, connect());
+            run->m_connection = std::move(connection);
+            if (!load_keymap(run->m_xkb, seat_keymap(*run->m_connection)))
+                return fail("No keymap to send keys with");
+            run->m_state = xkb_state_new(run->m_xkb.keymap);
+            if (!run->m_state)
+                return fail("No keymap to send keys with");
+            return run;
+        }
+
+        ~KeyRun()
+        {
+            if (m_keyboard)
+                destroy_keyboard(m_keyboard);
+            if (m_connection)
+                wl_display_roundtrip(m_connection->display);
+            if (m_state)
+                xkb_state_unref(m_state);
+        }
+
+        Result<Key> key(uint32_t keysym) { return key_for(m_xkb.keymap, keysym); }
+
+        Result<void> start()
+        {
+            m_keyboard = create_keyboard(*m_connection, m_xkb.keymap);
+            if (!m_keyboard)
+                return fail("The virtual keyboard could not be made");
+            // Clients take the keymap before the first key; keys sent with it may be read
+            // against the previous one.
+            wl_display_roundtrip(m_connection->display);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            send_modifiers();
+            return {};
+        }
+
+        void send(xkb_keycode_t code, bool pressed)
+        {
+            wl_proxy_marshal(m_keyboard, KEYBOARD_KEY, milliseconds_now(), code - EVDEV_OFFSET,
+                pressed ? KEY_PRESSED : KEY_RELEASED);
+            xkb_state_update_key(m_state, code, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+            send_modifiers();
+        }
+
+        Result<void> finish()
+        {
+            if (wl_display_roundtrip(m_connection->display) < 0)
+                return fail("The Wayland compositor closed the connection while the keys were sent");
+            return {};
+        }
+
+    private:
+        KeyRun() = default;
+
+        void send_modifiers()
+        {
+            wl_proxy_marshal(m_keyboard, KEYBOARD_MODIFIERS,
+                xkb_state_serialize_mods(m_state, XKB_STATE_MODS_DEPRESSED),
+                xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LATCHED),
+                xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LOCKED),
+                xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE));
+        }
+
+        std::unique_ptr<Connection> m_connection;
+        XkbKeymap m_xkb;
+        xkb_state* m_state { nullptr };
+        wl_proxy* m_keyboard { nullptr };
     };
-    send_key(*modifier, KEY_PRESSED);
-    wl_proxy_marshal(keyboard, KEYBOARD_MODIFIERS, mask, 0u, 0u, 0u);
-    send_key(*target, KEY_PRESSED);
-    send_key(*target, KEY_RELEASED);
-    send_key(*modifier, KEY_RELEASED);
-    wl_proxy_marshal(keyboard, KEYBOARD_MODIFIERS, 0u, 0u, 0u, 0u);
-    bool delivered = wl_display_roundtrip(display) >= 0;
-    destroy_keyboard(keyboard);
-    wl_display_roundtrip(display);
-    if (!delivered)
-        return fail("The Wayland compositor closed the connection while the keys were sent");
-    return {};
+
+}
+
+Result<void> VirtualKeyboardKeys::press_chord(KeyChord const& chord)
+{
+    TRY_ASSIGN(run, KeyRun::open());
+    std::vector<xkb_keycode_t> modifiers;
+    for (auto keysym : chord.modifiers) {
+        TRY_ASSIGN(modifier, run->key(keysym));
+        modifiers.push_back(modifier.code);
+    }
+    TRY_ASSIGN(key, run->key(chord.key));
+    TRY(run->start());
+    for (auto code : modifiers)
+        run->send(code, true);
+    run->send(key.code, true);
+    run->send(key.code, false);
+    for (auto code = modifiers.rbegin(); code != modifiers.rend(); ++code)
+        run->send(*code, false);
+    return run->finish();
+}
+
+Result<void> VirtualKeyboardKeys::type(std::vector<uint32_t> const& keysyms)
+{
+    TRY_ASSIGN(run, KeyRun::open());
+    TRY_ASSIGN(shift, run->key(XKB_KEY_Shift_L));
+    std::vector<Key> keys;
+    for (auto keysym : keysyms) {
+        TRY_ASSIGN(key, run->key(keysym));
+        keys.push_back(key);
+    }
+    TRY(run->start());
+    for (auto const& key : keys) {
+        if (key.shifted)
+            run->send(shift.code, true);
+        run->send(key.code, true);
+        run->send(key.code, false);
+        if (key.shifted)
+            run->send(shift.code, false);
+    }
+    return run->finish();
 }
 
 struct HeldKeyboard::State {
     std::unique_ptr<Connection> connection;
     XkbKeymap xkb;
+    xkb_state* keys { nullptr };
     wl_proxy* keyboard { nullptr };
+    ~State()
+    {
+        if (keys)
+            xkb_state_unref(keys);
+    }
 };
 
 HeldKeyboard::HeldKeyboard()
@@ -315,8 +402,9 @@ HeldKeyboard::HeldKeyboard()
         m_error = "No default keymap";
         return;
     }
+    state->keys = xkb_state_new(state->xkb.keymap);
     state->keyboard = create_keyboard(*state->connection, state->xkb.keymap);
-    if (!state->keyboard || wl_display_roundtrip(state->connection->display) < 0) {
+    if (!state->keys || !state->keyboard || wl_display_roundtrip(state->connection->display) < 0) {
         m_error = "The virtual keyboard could not be made";
         return;
     }
@@ -331,6 +419,24 @@ HeldKeyboard::~HeldKeyboard()
         destroy_keyboard(m_state->keyboard);
     wl_display_roundtrip(m_state->connection->display);
     delete m_state;
+}
+
+Result<void> HeldKeyboard::set_key(std::string const& keysym_name, bool pressed)
+{
+    if (!m_state)
+        return fail(m_error);
+    TRY_ASSIGN(key, key_for(m_state->xkb.keymap, xkb_keysym_from_name(keysym_name.c_str(), XKB_KEYSYM_NO_FLAGS)));
+    wl_proxy_marshal(m_state->keyboard, KEYBOARD_KEY, milliseconds_now(), key.code - EVDEV_OFFSET,
+        pressed ? KEY_PRESSED : KEY_RELEASED);
+    xkb_state_update_key(m_state->keys, key.code, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+    wl_proxy_marshal(m_state->keyboard, KEYBOARD_MODIFIERS,
+        xkb_state_serialize_mods(m_state->keys, XKB_STATE_MODS_DEPRESSED),
+        xkb_state_serialize_mods(m_state->keys, XKB_STATE_MODS_LATCHED),
+        xkb_state_serialize_mods(m_state->keys, XKB_STATE_MODS_LOCKED),
+        xkb_state_serialize_layout(m_state->keys, XKB_STATE_LAYOUT_EFFECTIVE));
+    if (wl_display_flush(m_state->connection->display) < 0)
+        return fail("The Wayland compositor closed the connection");
+    return {};
 }
 
 void HeldKeyboard::run()

@@ -2,33 +2,17 @@
 
 namespace tessaryn::platform::wayland {
 
-namespace {
-
-    constexpr char const* BIND_TOGGLE
-        = "Bind the command `tessaryn --toggle` to a key in the desktop's keyboard settings.";
-
-}
-
-FacilityReport wayland_hotkey_readiness(SessionLayers const& layers)
-{
-    // A key combination may still come through the desktop portal; whether it does is known
-    // only once the portal answers, so the row stays "limited" either way.
-    if (layers.keys == KeyLayer::XWayland)
-        return { Readiness::Limited,
-            "Wayland session: the hotkey is heard only while an X11 window is in front (a key combination may go "
-            "through the desktop portal).",
-            BIND_TOGGLE };
-    return { Readiness::Limited,
-        "Wayland session: no program may watch the keyboard (a key combination may go through the desktop portal).",
-        BIND_TOGGLE };
-}
-
 FacilityReport wayland_paste_readiness(SessionLayers const& layers)
 {
+    if (layers.clipboard == ClipboardLayer::GtkWhileFocused)
+        return { Readiness::Limited,
+            "This desktop lets a program set the clipboard only while one of its windows has the focus.",
+            "Install wl-clipboard (the wl-copy program): it sets the clipboard for Tessaryn." };
     if (layers.keystroke == KeystrokeLayer::VirtualKeyboard)
         return { Readiness::Ready, "Ctrl+V is sent through the compositor's virtual keyboard.", "" };
     return { Readiness::Limited,
-        "Ctrl+V is sent through the desktop portal's remote desktop permission, which the desktop asks for once.",
+        "Ctrl+V is sent through the desktop portal's remote desktop permission, which the desktop asks for at start "
+        "(at every start where its portal keeps no answer).",
         "Allow the permission when the desktop asks; otherwise the text stays on the clipboard for Ctrl+V by hand." };
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-// The hotkey and paste rows of the first-run check in a Wayland session, from the layers
-// chosen at start (an X11 session asks the X server instead: x11_readiness.hpp).
+// The paste row of the first-run check in a Wayland session, from the layers chosen at
+// start (an X11 session asks the X server instead: x11_readiness.hpp).
 
 #include "platform/linux/wayland/session_layers.hpp"
 #include "platform/readiness.hpp"
 
 namespace tessaryn::platform::wayland {
 
-[[nodiscard]] FacilityReport wayland_hotkey_readiness(SessionLayers const& layers);
 [[nodiscard]] FacilityReport wayland_paste_readiness(SessionLayers const& layers);
 
 }

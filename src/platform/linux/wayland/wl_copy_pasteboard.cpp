@@ -3,6 +3,8 @@
 #include "base/log/log.hpp"
 #include "platform/linux/wayland/helper_process.hpp"
 
+#include <thread>
+
 namespace tessaryn::platform::wayland {
 
 namespace {
@@ -21,15 +23,28 @@ bool WlCopyPasteboard::open()
 
 bool WlCopyPasteboard::write_string(std::string_view text)
 {
-    auto ran = run_helper(m_copy, text, timeout);
+    return copy(m_copy, text);
+}
+
+bool WlCopyPasteboard::write_primary(std::string_view text)
+{
+    auto command = m_copy;
+    command.insert(command.begin() + 1, "--primary");
+    return copy(command, text);
+}
+
+bool WlCopyPasteboard::copy(std::vector<std::string> const& command, std::string_view text)
+{
+    auto ran = run_helper(command, text, timeout);
     if (!ran) {
         log::warn(TARGET, "{}", ran.error().message());
         return false;
     }
     if (ran->status != 0) {
-        log::warn(TARGET, "{} exited with status {}: {}", m_copy.front(), ran->status, ran->standard_error);
+        log::warn(TARGET, "{} exited with status {}: {}", command.front(), ran->status, ran->standard_error);
         return false;
     }
+    std::this_thread::sleep_for(focus_return);
     return true;
 }
 

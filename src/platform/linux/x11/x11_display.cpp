@@ -125,6 +125,16 @@ Atom X11Display::atom(char const* name)
     return XInternAtom(m_display, name, False);
 }
 
+SharedX11Display::Locked SharedX11Display::lock()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_display && m_display->is_dead())
+        m_display.reset();
+    if (!m_display)
+        m_display = X11Display::open();
+    return { std::move(lock), m_display.get() };
+}
+
 namespace {
 
     // One property of 32-bit items (windows, cardinals) as a vector.

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,25 @@ public:
 private:
     explicit X11Display(Display* display);
     Display* m_display;
+};
+
+// A connection of our own for calls from any thread: opened at its first use, and opened
+// again after the server went away. Xlib calls on it are made under its lock.
+//
+//     auto x = connection.lock();
+//     if (!x.display) return fail("No connection to the X server");
+class SharedX11Display {
+public:
+    struct Locked {
+        std::unique_lock<std::mutex> lock;
+        // Null without an X server.
+        X11Display* display;
+    };
+    [[nodiscard]] Locked lock();
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<X11Display> m_display;
 };
 
 // Window facts read through EWMH and ICCCM.

@@ -82,9 +82,11 @@ namespace {
 
 }
 
-X11GlobalShortcuts::X11GlobalShortcuts(MainThreadPoster post_to_main, shell::ShortcutHandler handler)
+X11GlobalShortcuts::X11GlobalShortcuts(
+    MainThreadPoster post_to_main, shell::ShortcutHandler handler, platform::KeyReach reach)
     : m_post(std::move(post_to_main))
     , m_handler(std::move(handler))
+    , m_reach(reach)
 {
 }
 

@@ -30,7 +30,10 @@ class X11EventThread;
 //         [&app](auto const& shortcut, auto state) { handle_shortcut(app, shortcut, state); });
 class X11GlobalShortcuts final : public shell::GlobalShortcuts {
 public:
-    X11GlobalShortcuts(MainThreadPoster post_to_main, shell::ShortcutHandler handler);
+    // `reach`: what a grab on this X server stands for: every window on an X11 desktop,
+    // only X11 windows under XWayland.
+    X11GlobalShortcuts(MainThreadPoster post_to_main, shell::ShortcutHandler handler,
+        platform::KeyReach reach = platform::KeyReach::AllWindows);
     ~X11GlobalShortcuts() override;
 
     [[nodiscard]] Result<void> register_shortcut(shell::Shortcut const& shortcut) override;
@@ -38,6 +41,10 @@ public:
     [[nodiscard]] Result<void> unregister_all() override;
     [[nodiscard]] bool is_registered(shell::Shortcut const& shortcut) const override;
     [[nodiscard]] std::vector<shell::Shortcut> registered() const override;
+    [[nodiscard]] platform::KeyReach reach(shell::Shortcut const& shortcut) const override
+    {
+        return is_registered(shortcut) ? m_reach : platform::KeyReach::Nowhere;
+    }
 
 private:
     struct Grab {
@@ -56,6 +63,7 @@ private:
 
     MainThreadPoster m_post;
     shell::ShortcutHandler m_handler;
+    platform::KeyReach m_reach;
     // Serialises the calls; taken before the event thread's lock.
     std::mutex m_mutex;
     // Guards the tables; taken last (the event thread holds its lock when it reads them).

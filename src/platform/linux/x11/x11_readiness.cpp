@@ -28,28 +28,6 @@ namespace {
             "Start Tessaryn from the desktop session, where DISPLAY is set." };
     }
 
-    bool has_extension(Display* display, char const* name)
-    {
-        int opcode = 0;
-        int event = 0;
-        int error = 0;
-        return XQueryExtension(display, name, &opcode, &event, &error);
-    }
-
-}
-
-FacilityReport x11_hotkey_readiness()
-{
-    auto display = X11Display::open();
-    if (!display)
-        return no_display("the hotkey cannot be watched");
-    if (!has_extension(display->get(), "XInputExtension"))
-        return { Readiness::Limited, "The X server has no XInput: only combination hotkeys work.",
-            "Pick a combination hotkey (for example Ctrl+Shift+R) in Settings." };
-    if (wayland_session())
-        return { Readiness::Limited, "Under Wayland (XWayland) the hotkey is seen only while an X11 program has focus.",
-            X11_SESSION_FIX };
-    return { Readiness::Ready, "The X11 key monitor sees the hotkey in every program.", "" };
 }
 
 FacilityReport x11_paste_readiness()

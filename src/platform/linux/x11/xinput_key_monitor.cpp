@@ -1,82 +1,27 @@
 #include "platform/linux/x11/xinput_key_monitor.hpp"
 
+#include "base/log/log.hpp"
+#include "platform/linux/x11/key_tracker.hpp"
 #include "platform/linux/x11/x11_event_thread.hpp"
+#include "platform/linux/x11/xkb_key_layout.hpp"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
-#include <X11/keysym.h>
+
+#include <set>
+#include <vector>
 
 namespace tessaryn::platform {
 
 namespace {
 
-    // XF86XK_Fn (the evdev KEY_FN keysym); its header macro needs a helper older headers lack.
-    constexpr unsigned long KEYSYM_FN = 0x100811D0;
+    constexpr char const* TARGET = "tessaryn_lib::bare_modifier";
 
-    struct ModifierKey {
-        unsigned long keysym;
-        uint16_t key_code;
-        uint64_t flag;
-        uint64_t device_bit;
-    };
-
-    // Right Alt is AltGr (ISO_Level3_Shift) on many layouts: it is still the right Option key.
-    constexpr ModifierKey MODIFIER_KEYS[] = {
-        { XK_Alt_R, KEY_CODE_RIGHT_OPTION, MODIFIER_OPTION, MODIFIER_RIGHT_OPTION_DEVICE },
-        { XK_ISO_Level3_Shift, KEY_CODE_RIGHT_OPTION, MODIFIER_OPTION, MODIFIER_RIGHT_OPTION_DEVICE },
-        { XK_Alt_L, KEY_CODE_LEFT_OPTION, MODIFIER_OPTION, MODIFIER_LEFT_OPTION_DEVICE },
-        { XK_Shift_L, KEY_CODE_LEFT_SHIFT, MODIFIER_SHIFT, MODIFIER_LEFT_SHIFT_DEVICE },
-        { XK_Shift_R, KEY_CODE_RIGHT_SHIFT, MODIFIER_SHIFT, MODIFIER_RIGHT_SHIFT_DEVICE },
-        { XK_Control_L, KEY_CODE_LEFT_CONTROL, MODIFIER_CONTROL, 0x01 },
-        { XK_Control_R, KEY_CODE_RIGHT_CONTROL, MODIFIER_CONTROL, 0x2000 },
-        { XK_Super_L, KEY_CODE_LEFT_COMMAND, MODIFIER_COMMAND, 0x08 },
-        { XK_Super_R, KEY_CODE_RIGHT_COMMAND, MODIFIER_COMMAND, 0x10 },
-        { KEYSYM_FN, KEY_CODE_FUNCTION, MODIFIER_FUNCTION, 0 },
-        { XK_Caps_Lock, KEY_CODE_CAPS_LOCK, 0, 0 },
-    };
-
-    ModifierKey const* modifier_key(unsigned long keysym)
-    {
-        for (auto const& key : MODIFIER_KEYS) {
-            if (key.keysym == keysym)
-                return &key;
-        }
-        return nullptr;
-    }
-
-}
-
-uint64_t ModifierTracker::flags() const
-{
-    uint64_t flags = caps_lock ? uint64_t(MODIFIER_CAPS_LOCK) : 0;
-    for (auto keysym : down) {
-        if (auto const* key = modifier_key(keysym))
-            flags |= key->flag | key->device_bit;
-    }
-    return flags;
-}
-
-std::optional<FlagsChangedEvent> ModifierTracker::change(unsigned long keysym, bool pressed)
-{
-    auto const* key = modifier_key(keysym);
-    if (!key)
-        return std::nullopt;
-    if (key->keysym == XK_Caps_Lock) {
-        // The flag is the lock's state: it flips on each press, a release changes nothing.
-        if (!pressed)
-            return std::nullopt;
-        caps_lock = !caps_lock;
-    } else if (pressed) {
-        down.insert(keysym);
-    } else {
-        down.erase(keysym);
-    }
-    return FlagsChangedEvent { key->key_code, flags() };
 }
 
 class XInputKeyMonitor::Listener {
 public:
-    // Null without a display or XInput 2.
+    // Null without a display, XInput 2 or XKB.
     static std::unique_ptr<Listener> start(XInputKeyMonitor& monitor)
     {
         auto display = X11Display::open();
@@ -88,6 +33,9 @@ public:
         int major = 2, minor = 0;
         if (XIQueryVersion(display->get(), &major, &minor) != Success)
             return nullptr;
+        int xkb_opcode = 0, xkb_event = 0, xkb_error = 0, xkb_major = XkbMajorVersion, xkb_minor = XkbMinorVersion;
+        if (!XkbQueryExtension(display->get(), &xkb_opcode, &xkb_event, &xkb_error, &xkb_major, &xkb_minor))
+            return nullptr;
 
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XISetMask(bits, XI_RawKeyPress);
@@ -96,11 +44,20 @@ public:
         XISelectEvents(display->get(), display->root(), &mask, 1);
         // Changes of the active window, so that a key event needs no query of its own.
         XSelectInput(display->get(), display->root(), PropertyChangeMask);
+        // A new keymap (setxkbmap, a layout chosen in the desktop's settings) or another
+        // active group (the layout switch key) changes what the watched keys are.
+        XkbSelectEvents(display->get(), XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+            XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+        XkbSelectEventDetails(display->get(), XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
         if (display->sync_and_take_error() != 0)
             return nullptr;
 
-        auto listener = std::unique_ptr<Listener>(new Listener(monitor, opcode, display->atom("_NET_ACTIVE_WINDOW")));
-        listener->read_caps_lock(*display);
+        auto listener
+            = std::unique_ptr<Listener>(new Listener(monitor, opcode, xkb_event, display->atom("_NET_ACTIVE_WINDOW")));
+        auto state = read_keyboard_state(display->get()).value_or(XkbKeyboardState {});
+        listener->m_group = state.group;
+        listener->m_tracker.set_caps_lock(state.caps_lock);
+        listener->read_layout(*display);
         listener->m_ours_in_front = our_window_has_focus(*display);
         listener->m_thread = std::make_unique<X11EventThread>(
             std::move(display), [raw = listener.get()](XEvent& event) { raw->on_event(event); });
@@ -108,18 +65,55 @@ public:
     }
 
 private:
-    Listener(XInputKeyMonitor& monitor, int opcode, Atom active_window)
+    Listener(XInputKeyMonitor& monitor, int opcode, int xkb_event, Atom active_window)
         : m_monitor(monitor)
         , m_opcode(opcode)
+        , m_xkb_event(xkb_event)
         , m_active_window(active_window)
     {
     }
 
-    void read_caps_lock(X11Display& display)
+    void read_layout(X11Display& display)
     {
-        XkbStateRec state {};
-        if (XkbGetState(display.get(), XkbUseCoreKbd, &state) == Success)
-            m_tracker.caps_lock = (state.locked_mods & LockMask) != 0;
+        auto layout = read_key_layout(display.get(), m_group);
+        if (!layout)
+            return;
+        note_level3_keys(level3_keys(*layout));
+        m_tracker.set_layout(std::move(*layout));
+    }
+
+    // Said once per change, so the log tells why a key toggles on its release.
+    void note_level3_keys(std::set<WatchedKey> now)
+    {
+        for (auto key : { WatchedKey::RightAlt, WatchedKey::LeftAlt, WatchedKey::CapsLock, WatchedKey::Fn }) {
+            bool is = now.contains(key);
+            if (is == m_level3.contains(key))
+                continue;
+            if (is)
+                log::info(TARGET, "🎹 {} is the layout's AltGr (level-3 shift): as the hotkey it toggles on a lone tap",
+                    watched_key_name(key));
+            else
+                log::info(TARGET, "🎹 {} is no AltGr on this layout: as the hotkey it toggles when it goes down",
+                    watched_key_name(key));
+        }
+        m_level3 = std::move(now);
+    }
+
+    void on_xkb_event(XkbEvent const& event)
+    {
+        switch (event.any.xkb_type) {
+        case XkbStateNotify:
+            if (event.state.group == m_group)
+                return;
+            m_group = event.state.group;
+            break;
+        case XkbNewKeyboardNotify:
+        case XkbMapNotify:
+            break;
+        default:
+            return;
+        }
+        read_layout(m_thread->display());
     }
 
     void on_event(XEvent& event)
@@ -129,39 +123,44 @@ private:
                 m_ours_in_front = our_window_has_focus(m_thread->display());
             return;
         }
+        if (event.type == m_xkb_event) {
+            on_xkb_event(reinterpret_cast<XkbEvent const&>(event));
+            return;
+        }
         auto& cookie = event.xcookie;
         if (cookie.type != GenericEvent || cookie.extension != m_opcode)
             return;
         auto& x = m_thread->display();
         if (!XGetEventData(x.get(), &cookie))
             return;
-        std::optional<FlagsChangedEvent> changed;
+        std::optional<KeyEvent> changed;
         if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
             auto const* raw = static_cast<XIRawEvent const*>(cookie.data);
             bool pressed = cookie.evtype == XI_RawKeyPress;
-            if (!(pressed && (raw->flags & XIKeyRepeat))) {
-                auto keysym = XkbKeycodeToKeysym(x.get(), static_cast<KeyCode>(raw->detail), 0, 0);
-                changed = m_tracker.change(keysym, pressed);
-            }
+            if (!(pressed && (raw->flags & XIKeyRepeat)))
+                changed = m_tracker.key(static_cast<unsigned>(raw->detail), pressed);
         }
         XFreeEventData(x.get(), &cookie);
-        // The state is tracked always; only delivery stops while our window has focus.
+        // The keys are tracked always; only delivery stops while our window has focus.
         if (changed && !m_ours_in_front)
             m_monitor.deliver(*changed);
     }
 
     XInputKeyMonitor& m_monitor;
     int m_opcode;
+    int m_xkb_event;
     Atom m_active_window;
-    // Whether one of our windows is the active one, as of the last change of the active
-    // window; read and written on the listener's thread only.
+    // Read and written on the listener's thread only (and before it starts).
     bool m_ours_in_front { false };
-    ModifierTracker m_tracker;
+    int m_group { 0 };
+    std::set<WatchedKey> m_level3;
+    KeyTracker m_tracker;
     std::unique_ptr<X11EventThread> m_thread;
 };
 
-XInputKeyMonitor::XInputKeyMonitor(MainThreadPoster post_to_main)
+XInputKeyMonitor::XInputKeyMonitor(MainThreadPoster post_to_main, KeyReach reach)
     : m_post(std::move(post_to_main))
+    , m_reach(reach)
 {
 }
 
@@ -174,8 +173,7 @@ XInputKeyMonitor::~XInputKeyMonitor()
     m_listener.reset();
 }
 
-std::optional<MonitorId> XInputKeyMonitor::add_global_flags_changed_monitor(
-    std::shared_ptr<FlagsChangedHandler> handler)
+std::optional<MonitorId> XInputKeyMonitor::add_monitor(std::shared_ptr<KeyEventHandler> handler)
 {
     std::lock_guard lock(*m_mutex);
     if (!m_listener)
@@ -192,10 +190,10 @@ void XInputKeyMonitor::remove_monitor(MonitorId monitor)
     m_handlers.erase(monitor);
 }
 
-void XInputKeyMonitor::deliver(FlagsChangedEvent event)
+void XInputKeyMonitor::deliver(KeyEvent event)
 {
     m_post([this, event, alive = m_alive, mutex = m_mutex] {
-        std::vector<std::shared_ptr<FlagsChangedHandler>> handlers;
+        std::vector<std::shared_ptr<KeyEventHandler>> handlers;
         {
             std::lock_guard lock(*mutex);
             if (!*alive)
@@ -205,7 +203,7 @@ void XInputKeyMonitor::deliver(FlagsChangedEvent event)
         }
         // Outside the lock: a handler may remove or add monitors (a hotkey change).
         for (auto& handler : handlers)
-            (*handler)(&event);
+            (*handler)(event);
     });
 }
 

@@ -24,7 +24,8 @@ def settled(bus, dialog):
         if not window:
             sys.exit("gnome-portal-dialog: the dialog went away by itself")
         now = (window["x"], window["y"], window["width"], window["height"])
-        if now == geometry and window["x"] > 0 and window["y"] > 0 and window["focus"]:
+        # A dialog with a parent window sits against it, maybe at x 0; below the top bar, y is not.
+        if now == geometry and window["y"] > 0 and window["focus"]:
             return window
         geometry = now
         time.sleep(0.5)
@@ -41,24 +42,36 @@ def main():
     if not dialog:
         sys.exit("gnome-portal-dialog: no portal dialog came")
     dialog = settled(bus, dialog)
+    # A dialog attached to its parent window (type 4, modal) slides out of the parent's
+    # title bar first: clicks during the animation are lost.
+    if dialog["type"] == 4:
+        time.sleep(1)
     x, y, width = dialog["x"], dialog["y"], dialog["width"]
+    def still_open():
+        return any(w["id"] == dialog["id"] for w in shell_state(bus)["windows"])
+
     session = InputSession(bus)
     try:
-        if options.answer == "cancel":
-            session.click(x + 50, y + 22)
-        else:
-            # The header bar holds Cancel and Share; the switch sits in the first row.
-            if dialog["title"] == "Remote desktop":
+        button = (x + 50, y + 22) if options.answer == "cancel" else (x + width - 48, y + 22)
+        # The header bar holds Cancel and Share; the switch sits in the first row, and Share
+        # takes clicks once the switch has turned on.
+        switch = options.answer == "accept" and dialog["title"] == "Remote desktop"
+        # A busy shell may lose a click: the switch's and Share's are given again while the
+        # dialog stays (a switch turned off again by that turns on in the next round).
+        for _ in range(4):
+            if switch:
                 session.click(x + width - 70, y + 74)
-                time.sleep(0.3)
-            session.click(x + width - 48, y + 22)
+                time.sleep(0.5)
+            session.click(*button)
+            pause = time.monotonic() + 1.5
+            while still_open() and time.monotonic() < pause:
+                time.sleep(0.1)
+            if not still_open():
+                break
     finally:
         session.stop()
-    deadline = time.monotonic() + 5
-    while any(w["id"] == dialog["id"] for w in shell_state(bus)["windows"]):
-        if time.monotonic() > deadline:
-            sys.exit("gnome-portal-dialog: the dialog is still open")
-        time.sleep(0.1)
+    if still_open():
+        sys.exit("gnome-portal-dialog: the dialog is still open")
 
 
 main()

@@ -17,16 +17,41 @@ namespace {
     using namespace platform;
     using std::chrono::milliseconds;
 
-    constexpr uint64_t RIGHT_OPTION = MODIFIER_OPTION | MODIFIER_RIGHT_OPTION_DEVICE;
-    constexpr uint64_t LEFT_OPTION = MODIFIER_OPTION | MODIFIER_LEFT_OPTION_DEVICE;
-    constexpr uint64_t BOTH_OPTIONS = RIGHT_OPTION | LEFT_OPTION;
-    constexpr uint64_t SHIFT = MODIFIER_SHIFT | MODIFIER_LEFT_SHIFT_DEVICE;
+    // Key events as the monitor reports them.
+    KeyEvent press(WatchedKey key)
+    {
+        return { key, true, false, false };
+    }
+    KeyEvent release(WatchedKey key)
+    {
+        return { key, false, false, false };
+    }
+    // The key on a layout where it is AltGr (ISO_Level3_Shift).
+    KeyEvent level3_press(WatchedKey key)
+    {
+        return { key, true, false, true };
+    }
+    KeyEvent level3_release(WatchedKey key)
+    {
+        return { key, false, false, true };
+    }
+    // A key that is not watched, going down.
+    KeyEvent other_key()
+    {
+        return { std::nullopt, true, false, false };
+    }
+    KeyEvent caps_lock(bool pressed, bool lock_on)
+    {
+        return { WatchedKey::CapsLock, pressed, lock_on, false };
+    }
 
-    // One flags-changed event at a time on the fake clock, and the toggles counted so far.
+    constexpr auto RIGHT = WatchedKey::RightAlt;
+    constexpr auto LEFT = WatchedKey::LeftAlt;
+
+    // One key event at a time on the fake clock, and the toggles counted so far.
     struct Step {
         int at_ms;
-        uint16_t key_code;
-        uint64_t flags;
+        KeyEvent event;
         int toggles_after;
     };
 
@@ -36,9 +61,9 @@ namespace {
         std::vector<Step> steps;
     };
 
-    class FlagsChangedTest : public ::testing::TestWithParam<Case> { };
+    class BareModifierKeyTest : public ::testing::TestWithParam<Case> { };
 
-    TEST_P(FlagsChangedTest, TogglesOnDebouncedDownEdgesOfItsKeyOnly)
+    TEST_P(BareModifierKeyTest, TogglesOnAcceptedEdgesOfItsKeyOnly)
     {
         milliseconds now { 0 };
         int toggles = 0;
@@ -46,59 +71,63 @@ namespace {
             GetParam().key, [&] { return now; }, [&] { ++toggles; });
         for (auto const& step : GetParam().steps) {
             now = milliseconds(step.at_ms);
-            FlagsChangedEvent event { step.key_code, step.flags };
-            on_modifier_flags_changed(context, &event);
+            on_bare_modifier_key(context, step.event);
             EXPECT_EQ(toggles, step.toggles_after) << "after the event at " << step.at_ms << " ms";
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P(Cases, FlagsChangedTest,
+    INSTANTIATE_TEST_SUITE_P(Cases, BareModifierKeyTest,
         ::testing::Values(
-            Case { "RightOptionWithShiftHeld", BareModifierKey::RightOption,
-                { { 0, KEY_CODE_LEFT_SHIFT, SHIFT, 0 }, { 10, KEY_CODE_RIGHT_OPTION, SHIFT | RIGHT_OPTION, 1 } } },
-            // Shift's own events carry flags without Option; they must not clear was_down, or
-            // the repeated Right Option state at 400 ms would count as a new edge.
-            Case { "OtherKeysLeaveTheStateAlone", BareModifierKey::RightOption,
-                { { 0, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 300, KEY_CODE_LEFT_SHIFT, SHIFT, 1 },
-                    { 350, KEY_CODE_LEFT_SHIFT, 0, 1 }, { 400, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 } } },
+            // The down edge, whatever else is held or pressed meanwhile.
+            Case { "RightAltWithOtherKeysHeld", BareModifierKey::RightOption,
+                { { 0, other_key(), 0 }, { 10, press(RIGHT), 1 }, { 20, other_key(), 1 },
+                    { 300, release(RIGHT), 1 } } },
             Case { "ReleaseOnlyRearms", BareModifierKey::RightOption,
-                { { 0, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 300, KEY_CODE_RIGHT_OPTION, 0, 1 },
-                    { 600, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 2 }, { 900, KEY_CODE_RIGHT_OPTION, 0, 2 } } },
-            Case { "RightReleasedWhileLeftHeldIsARelease", BareModifierKey::RightOption,
-                { { 0, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 100, KEY_CODE_LEFT_OPTION, BOTH_OPTIONS, 1 },
-                    { 300, KEY_CODE_RIGHT_OPTION, LEFT_OPTION, 1 }, { 600, KEY_CODE_RIGHT_OPTION, BOTH_OPTIONS, 2 } } },
-            Case { "LeftOptionIgnoresRightOption", BareModifierKey::LeftOption,
-                { { 0, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 0 }, { 300, KEY_CODE_LEFT_OPTION, BOTH_OPTIONS, 1 } } },
-            Case { "LeftOptionNeedsItsDeviceBit", BareModifierKey::LeftOption,
-                { { 0, KEY_CODE_LEFT_OPTION, RIGHT_OPTION, 0 }, { 300, KEY_CODE_LEFT_OPTION, LEFT_OPTION, 1 } } },
+                { { 0, press(RIGHT), 1 }, { 300, release(RIGHT), 1 }, { 600, press(RIGHT), 2 },
+                    { 900, release(RIGHT), 2 } } },
+            Case { "LeftAltIgnoresRightAlt", BareModifierKey::LeftOption,
+                { { 0, press(RIGHT), 0 }, { 100, press(LEFT), 1 }, { 300, release(RIGHT), 1 },
+                    { 400, press(RIGHT), 1 } } },
             // The distance is measured from the last accepted edge (0 ms), not the ignored one.
             Case { "DebounceFromTheLastAcceptedEdge", BareModifierKey::RightOption,
-                { { 0, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 50, KEY_CODE_RIGHT_OPTION, 0, 1 },
-                    { 100, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 150, KEY_CODE_RIGHT_OPTION, 0, 1 },
-                    { 260, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 2 } } },
+                { { 0, press(RIGHT), 1 }, { 50, release(RIGHT), 1 }, { 100, press(RIGHT), 1 },
+                    { 150, release(RIGHT), 1 }, { 260, press(RIGHT), 2 } } },
             Case { "ExactlyTheDebounceTriggers", BareModifierKey::RightOption,
-                { { 0, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 100, KEY_CODE_RIGHT_OPTION, 0, 1 },
-                    { 249, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 249, KEY_CODE_RIGHT_OPTION, 0, 1 },
-                    { 250, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 2 } } },
+                { { 0, press(RIGHT), 1 }, { 100, release(RIGHT), 1 }, { 249, press(RIGHT), 1 },
+                    { 249, release(RIGHT), 1 }, { 250, press(RIGHT), 2 } } },
             Case { "ClockGoingBackwardsIsIgnored", BareModifierKey::RightOption,
-                { { 1000, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 }, { 1100, KEY_CODE_RIGHT_OPTION, 0, 1 },
-                    { 500, KEY_CODE_RIGHT_OPTION, RIGHT_OPTION, 1 } } },
-            Case { "CapsLockTogglesWhenTheFlagBecomesSet", BareModifierKey::CapsLock,
-                { { 0, KEY_CODE_CAPS_LOCK, MODIFIER_CAPS_LOCK, 1 }, { 300, KEY_CODE_CAPS_LOCK, 0, 1 },
-                    { 600, KEY_CODE_CAPS_LOCK, MODIFIER_CAPS_LOCK, 2 } } },
-            Case { "FnUsesTheFunctionFlag", BareModifierKey::Fn,
-                { { 0, KEY_CODE_FUNCTION, MODIFIER_OPTION, 0 }, { 300, KEY_CODE_FUNCTION, MODIFIER_FUNCTION, 1 } } }),
+                { { 1000, press(RIGHT), 1 }, { 1100, release(RIGHT), 1 }, { 500, press(RIGHT), 1 } } },
+            // The lock going on toggles; going off only rearms.
+            Case { "CapsLockTogglesWhenItsLockGoesOn", BareModifierKey::CapsLock,
+                { { 0, caps_lock(true, true), 1 }, { 100, caps_lock(false, true), 1 },
+                    { 300, caps_lock(true, false), 1 }, { 400, caps_lock(false, false), 1 },
+                    { 600, caps_lock(true, true), 2 } } },
+            Case {
+                "FnIsItsOwnKey", BareModifierKey::Fn, { { 0, press(RIGHT), 0 }, { 300, press(WatchedKey::Fn), 1 } } },
+            // AltGr layouts: only a lone tap counts, on its release.
+            Case { "LevelThreeShiftTogglesOnALoneTapsRelease", BareModifierKey::RightOption,
+                { { 0, level3_press(RIGHT), 0 }, { 80, level3_release(RIGHT), 1 }, { 400, level3_press(RIGHT), 1 },
+                    { 480, level3_release(RIGHT), 2 } } },
+            Case { "LevelThreeShiftWithAnotherKeyTypesAndDoesNotToggle", BareModifierKey::RightOption,
+                { { 0, level3_press(RIGHT), 0 }, { 50, other_key(), 0 }, { 120, level3_release(RIGHT), 0 },
+                    { 400, level3_press(RIGHT), 0 }, { 450, press(LEFT), 0 }, { 500, level3_release(RIGHT), 0 },
+                    // The chord does not spoil the next lone tap.
+                    { 800, level3_press(RIGHT), 0 }, { 880, level3_release(RIGHT), 1 } } },
+            // A key held before the tap is no chord: nothing went down while AltGr was held.
+            Case { "LevelThreeShiftAfterAnotherKeyWentDownIsStillALoneTap", BareModifierKey::RightOption,
+                { { 0, other_key(), 0 }, { 10, level3_press(RIGHT), 0 }, { 90, level3_release(RIGHT), 1 } } },
+            Case { "LoneTapsAreDebounced", BareModifierKey::RightOption,
+                { { 0, level3_press(RIGHT), 0 }, { 50, level3_release(RIGHT), 1 }, { 100, level3_press(RIGHT), 1 },
+                    { 150, level3_release(RIGHT), 1 }, { 300, level3_press(RIGHT), 1 },
+                    { 350, level3_release(RIGHT), 2 } } },
+            // A release with no press seen (the press went to one of our windows) is no tap.
+            Case { "ALevelThreeReleaseWithoutItsPressIsNoTap", BareModifierKey::RightOption,
+                { { 0, level3_release(RIGHT), 0 } } },
+            // Caps Lock made AltGr (lv3:caps_switch) locks nothing: it taps like Right Alt.
+            Case { "CapsLockAsLevelThreeShiftTaps", BareModifierKey::CapsLock,
+                { { 0, { WatchedKey::CapsLock, true, false, true }, 0 },
+                    { 80, { WatchedKey::CapsLock, false, false, true }, 1 } } }),
         [](auto const& info) { return std::string(info.param.name); });
-
-    TEST(FlagsChanged, NullEventIsIgnored)
-    {
-        int toggles = 0;
-        BareModifierHandlerContext context(
-            BareModifierKey::RightOption, [] { return milliseconds(0); }, [&] { ++toggles; });
-        on_modifier_flags_changed(context, nullptr);
-        EXPECT_EQ(toggles, 0);
-        EXPECT_FALSE(context.state.was_down);
-    }
 
     class BareModifierInstallTest : public ::testing::Test {
     protected:
@@ -129,23 +158,21 @@ namespace {
     {
         test_support::CapturedLog log;
         store_bare_modifier_monitor(*state, install(BareModifierKey::RightOption));
-        monitors->send(KEY_CODE_RIGHT_OPTION, RIGHT_OPTION);
-        monitors->send(KEY_CODE_RIGHT_OPTION, 0);
+        monitors->tap(WatchedKey::RightAlt);
         EXPECT_EQ(toggles, 1);
 
         // 100 ms later the old monitor would still debounce; the fresh one starts empty.
         now = milliseconds(100);
         store_bare_modifier_monitor(*state, install(BareModifierKey::RightOption));
         EXPECT_EQ(monitors->installed(), 1u);
-        monitors->send(KEY_CODE_RIGHT_OPTION, RIGHT_OPTION);
+        monitors->send(press(RIGHT));
         EXPECT_EQ(toggles, 2);
         EXPECT_TRUE(log.contains(
             "tessaryn_lib::bare_modifier", "🎹 Bare modifier monitor installed for RightOption (keyCode=61)"));
 
         remove_bare_modifier_monitor(*state);
         EXPECT_EQ(monitors->installed(), 0u);
-        monitors->send(KEY_CODE_RIGHT_OPTION, 0);
-        monitors->send(KEY_CODE_RIGHT_OPTION, RIGHT_OPTION);
+        monitors->tap(WatchedKey::RightAlt);
         EXPECT_EQ(toggles, 2);
     }
 

@@ -81,24 +81,26 @@ TEST(FailureNotice, TellsEachFailureInAFewPlainWords)
         bool ends_on_hud;
         std::string text;
     };
-    for (auto const& c : std::vector<Case> {
-             { "transcription-error",
-                 "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.", true,
-                 "No API key — open Settings to add your OpenAI key, or turn on Local Whisper." },
-             { "transcription-error", "Recording was empty", true, "Nothing was recorded." },
-             { "transcription-error", "Failed to reach OpenAI:\n  <b>timed out</b>", true,
-                 "Couldn't transcribe: Failed to reach OpenAI: timed out" },
-             { "transcription-result", "", true, "Nothing was heard in the recording." },
-             { "recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", true,
-                 "No microphone — check that a sound server runs and a microphone is connected." },
-             { "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", true,
-                 "Text is on the clipboard — press Ctrl+V to paste it." },
-             { "paste-error", "Failed to write to clipboard", true, "Couldn't paste: Failed to write to clipboard" },
-             { "ai-processing-error", "Unknown mode: x", false,
-                 "Couldn't polish the text, so the raw transcript was pasted: Unknown mode: x" },
-             { "anthropic-key-missing", "Clean Text", false,
-                 "Clean Text needs an Anthropic key — the raw transcript was pasted. Add the key in Settings." },
-         }) {
+    for (auto const& c :
+        std::vector<Case> {
+            { "transcription-error",
+                "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.", true,
+                "No API key — open Settings to add your OpenAI key, or turn on Local Whisper." },
+            { "transcription-error", "Recording was empty", true, "Nothing was recorded." },
+            { "transcription-error", "Failed to reach OpenAI:\n  <b>timed out</b>", true,
+                "Couldn't transcribe: Failed to reach OpenAI: timed out" },
+            { "transcription-result", "", true, "Nothing was heard in the recording." },
+            { "recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", true,
+                "No microphone — check that a sound server runs and a microphone is connected." },
+            { "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", true,
+                "Text is on the clipboard — press Ctrl+V to paste it." },
+            { "paste-error", "Failed to write to clipboard", true,
+                "Couldn't paste or copy the text; it is kept in Tessaryn's last result: Failed to write to clipboard" },
+            { "ai-processing-error", "Unknown mode: x", false,
+                "Couldn't polish the text, so the raw transcript was pasted: Unknown mode: x" },
+            { "anthropic-key-missing", "Clean Text", false,
+                "Clean Text needs an Anthropic key — the raw transcript was pasted. Add the key in Settings." },
+        }) {
         auto notice = failure_notice(c.event, c.payload.dump());
         ASSERT_TRUE(notice) << c.event;
         EXPECT_EQ(notice->ends_on_hud, c.ends_on_hud) << c.event;

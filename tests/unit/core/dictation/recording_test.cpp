@@ -2,6 +2,7 @@
 #include "core/dictation/recording.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/state/app_state.hpp"
+#include "headless/recording_automation.hpp"
 
 #include "support/captured_log.hpp"
 #include "support/fake_audio_input.hpp"
@@ -15,24 +16,14 @@ namespace {
     using headless::RecordedEvent;
     using test_support::FakeAudioInput;
 
-    // Answers the frontmost-application question the way the test says.
-    class AnsweringScriptHost final : public platform::ScriptHost {
-    public:
-        Result<platform::ScriptProcessExit> run_process(std::string_view source) override
-        {
-            asked.emplace_back(source);
-            return answer;
-        }
-        std::unique_ptr<platform::InProcessScript> compile(std::string_view) override { return nullptr; }
+    using platform::DesktopWindow;
 
-        Result<platform::ScriptProcessExit> answer { platform::ScriptProcessExit { true, 0, "TextEdit\n", "" } };
-        std::vector<std::string> asked;
-    };
+    DesktopWindow const TEXT_EDIT { 0x3a00004, "TextEdit", "textedit" };
 
     struct HandedOver {
         std::optional<CapturedAudio> audio;
         std::string mode;
-        std::optional<std::string> target;
+        std::optional<DesktopWindow> target;
     };
 
     class RecordingTest : public ::testing::Test {
@@ -40,18 +31,19 @@ namespace {
         void SetUp() override
         {
             services->audio = audio;
-            services->scripts = scripts;
+            services->automation = automation;
+            automation->on_front([this] { return answer; });
             app.managed_state().manage(services);
             app.managed_state().manage(state);
             handoff.show_hud = [this](shell::AppHandle&) { ++hud_shown; };
             handoff.spawn_pipeline = [this](shell::AppHandle&, std::optional<CapturedAudio> captured, std::string mode,
-                                         std::optional<std::string> target) {
+                                         std::optional<DesktopWindow> target) {
                 pipelines.push_back({ std::move(captured), std::move(mode), std::move(target) });
             };
         }
 
         void press() { toggle_recording(app, handoff); }
-        std::optional<std::string> target_app()
+        std::optional<DesktopWindow> target_app()
         {
             std::lock_guard lock(state->target_app->mutex);
             return state->target_app->value;
@@ -60,7 +52,8 @@ namespace {
         test_support::CapturedLog log;
         headless::HeadlessApp app { test_support::INLINE_APP };
         std::shared_ptr<FakeAudioInput> audio { std::make_shared<FakeAudioInput>() };
-        std::shared_ptr<AnsweringScriptHost> scripts { std::make_shared<AnsweringScriptHost>() };
+        std::shared_ptr<headless::RecordingAutomation> automation { std::make_shared<headless::RecordingAutomation>() };
+        Result<DesktopWindow> answer { TEXT_EDIT };
         std::shared_ptr<PlatformServices> services { std::make_shared<PlatformServices>() };
         std::shared_ptr<AppState> state { std::make_shared<AppState>() };
         RecordingHandoff handoff;
@@ -78,8 +71,8 @@ namespace {
 
         press();
         EXPECT_TRUE(state->is_recording->load());
-        EXPECT_EQ(scripts->asked, std::vector<std::string> { FRONTMOST_APP_SCRIPT });
-        EXPECT_EQ(target_app(), "TextEdit");
+        EXPECT_EQ(automation->calls(), std::vector<std::string> { "front" });
+        EXPECT_EQ(target_app(), TEXT_EDIT);
         EXPECT_EQ(hud_shown, 1);
         EXPECT_EQ(audio->streams_started, 1);
         ASSERT_TRUE(audio->deliver({ 0.1f, -0.1f, 0.2f, -0.2f }));
@@ -94,8 +87,8 @@ namespace {
         EXPECT_EQ(pipelines[0].audio->sample_rate, 44100u);
         EXPECT_EQ(pipelines[0].audio->channels, 2u);
         EXPECT_EQ(pipelines[0].mode, "email-draft");
-        EXPECT_EQ(pipelines[0].target, "TextEdit");
-        EXPECT_EQ(target_app(), "TextEdit") << "a stop never clears the target";
+        EXPECT_EQ(pipelines[0].target, TEXT_EDIT);
+        EXPECT_EQ(target_app(), TEXT_EDIT) << "a stop never clears the target";
 
         // Each change once through each window, the start's after the HUD was asked for.
         std::vector<RecordedEvent> const expected {
@@ -124,21 +117,20 @@ namespace {
     {
         struct Case {
             char const* name;
-            Result<platform::ScriptProcessExit> answer;
+            Result<DesktopWindow> answer;
         };
         std::vector<Case> const cases {
-            { "cannot start", fail("No such file or directory") },
-            { "exit status", platform::ScriptProcessExit { false, 1, "Finder\n", "execution error" } },
-            { "our own name", platform::ScriptProcessExit { true, 0, "Tessaryn\n", "" } },
-            { "only white space", platform::ScriptProcessExit { true, 0, " \n", "" } },
+            { "the desktop cannot tell", fail("This desktop tells no program which window is in front") },
+            { "our own window", DesktopWindow { 9, "Tessaryn", "tessaryn" } },
+            { "only white space", DesktopWindow { 10, " \n", "" } },
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.name);
             {
                 std::lock_guard lock(state->target_app->mutex);
-                state->target_app->value = "Earlier";
+                state->target_app->value = DesktopWindow { 11, "Earlier", "" };
             }
-            scripts->answer = c.answer;
+            answer = c.answer;
             press();
             EXPECT_EQ(target_app(), std::nullopt);
             EXPECT_TRUE(state->is_recording->load()) << "the recording still starts";
@@ -150,9 +142,9 @@ namespace {
 
     TEST_F(RecordingTest, FrontmostNameIsDecodedLossilyAndTrimmed)
     {
-        scripts->answer = platform::ScriptProcessExit { true, 0, "\u00a0Caf\xff \"Q\\\"\r\n", "" };
+        answer = DesktopWindow { 12, "\u00a0Caf\xff \"Q\\\"\r\n", "" };
         press();
-        EXPECT_EQ(target_app(), "Caf\uFFFD \"Q\\\"");
+        EXPECT_EQ(target_app(), (DesktopWindow { 12, "Caf\uFFFD \"Q\\\"", "" }));
     }
 
     TEST_F(RecordingTest, MicrophoneFailuresRollBackAndTheNextPressStartsAgain)
@@ -184,7 +176,7 @@ namespace {
             EXPECT_EQ(*audio->live_streams, 0);
             {
                 std::lock_guard lock(fresh_state->target_app->mutex);
-                EXPECT_EQ(fresh_state->target_app->value, "TextEdit") << "the name is kept although the start failed";
+                EXPECT_EQ(fresh_state->target_app->value, TEXT_EDIT) << "the window is kept although the start failed";
             }
 
             audio->failure = FakeAudioInput::Failure::None;

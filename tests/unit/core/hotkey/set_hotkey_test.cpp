@@ -1,6 +1,7 @@
 #include "core/bare_modifier/bare_modifier.hpp"
 #include "core/commands/command_table.hpp"
 #include "core/hotkey/hotkey_install.hpp"
+#include "core/hotkey/hotkey_status.hpp"
 #include "core/hotkey/set_hotkey.hpp"
 #include "core/services/platform_services.hpp"
 
@@ -42,9 +43,10 @@ namespace {
                 saved = hotkey;
                 return {};
             };
-            change.tray_tooltip = [this] {
-                return std::string("tooltip for ")
-                    + (std::holds_alternative<HotkeyConfig::Combo>(saved.value) ? "combo" : "bare");
+            // What the program publishes, for the hotkey this test saved.
+            change.publish_status = [this] {
+                (void)app.tray()->set_tooltip(
+                    hotkey_tooltip(hotkey_status_for(saved, installed_hotkey_reach(app, saved))));
             };
             change.install_bare_modifier = [this](BareModifierKey key) {
                 return install_bare_modifier_monitor(app, key, system_monotonic_clock(), [] {});
@@ -85,7 +87,7 @@ namespace {
         EXPECT_EQ(saved, combo({ Cmd, Shift }, "R"));
         EXPECT_TRUE(app.shortcuts().is_registered({ shell::SHORTCUT_SUPER | shell::SHORTCUT_SHIFT, "KeyR" }));
         EXPECT_TRUE(log.contains("tessaryn_lib", "🎹 Switched to combo hotkey: [Cmd, Shift] + R"));
-        EXPECT_EQ(app.tray()->tooltip(), "tooltip for combo");
+        EXPECT_EQ(app.tray()->tooltip(), "Tessaryn · Super+Shift+R to dictate");
     }
 
     TEST_F(SetHotkeyTest, FromACombinationToFn)
@@ -100,7 +102,7 @@ namespace {
             log.contains("tessaryn_lib::bare_modifier", "🎹 Bare modifier monitor installed for Fn (keyCode=63)"));
         EXPECT_TRUE(log.contains("tessaryn_lib", "🎹 Switched to bare modifier hotkey: Fn"));
         EXPECT_TRUE(has_monitor());
-        EXPECT_EQ(app.tray()->tooltip(), "tooltip for bare");
+        EXPECT_EQ(app.tray()->tooltip(), "Tessaryn · Fn to dictate");
     }
 
     TEST_F(SetHotkeyTest, TheSameBareKeyTwiceKeepsOneMonitor)
@@ -153,7 +155,9 @@ namespace {
             EXPECT_FALSE(has_monitor());
             EXPECT_EQ(monitors->installed(), 0u);
             EXPECT_TRUE(app.shortcuts().registered().empty());
-            EXPECT_EQ(app.tray()->tooltip(), "old tooltip");
+            // No hotkey is heard now, and the tooltip says so instead of naming one.
+            EXPECT_TRUE(app.tray()->tooltip().find(" is not heard here: ") != std::string::npos)
+                << app.tray()->tooltip();
             monitors->available = true;
         }
     }

@@ -1,38 +1,43 @@
 #include "core/paste/paste.hpp"
 #include "core/services/platform_services.hpp"
 #include "headless/headless_app.hpp"
+#include "headless/recording_automation.hpp"
 #include "headless/recording_pasteboard.hpp"
-#include "headless/recording_script_host.hpp"
 #include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tessaryn;
+using headless::RecordingAutomation;
 using headless::RecordingPasteboard;
-using headless::RecordingScriptHost;
+using platform::DesktopWindow;
 using test_support::LogCapture;
 using test_support::LogLine;
 using Level = log::Level;
 
 namespace {
 
-constexpr char const* KEYSTROKE = "tell application \"System Events\" to keystroke \"v\" using command down";
 constexpr char const* FALLBACK = "Text is in your clipboard. Press Cmd+V to paste manually.";
+constexpr char const* FALLBACK_WARNING = "Auto-paste failed — text is in clipboard, user can paste manually";
+
+DesktopWindow const EDITOR { 0x1400007, "Mousepad", "mousepad" };
+DesktopWindow const XTERM { 0x2200003, "XTerm", "xterm" };
 
 struct PasteFixture {
     headless::HeadlessApp app { { .workers = 4 } };
-    std::shared_ptr<RecordingScriptHost> scripts = std::make_shared<RecordingScriptHost>();
+    std::shared_ptr<RecordingAutomation> automation = std::make_shared<RecordingAutomation>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
 
     PasteFixture()
     {
         app.managed_state().manage(std::make_shared<PlatformServices>(PlatformServices {
-            .credentials = nullptr, .scripts = scripts, .pasteboard = pasteboard, .opener = nullptr }));
+            .credentials = nullptr, .automation = automation, .pasteboard = pasteboard, .opener = nullptr }));
     }
 
-    void paste(std::string text)
+    void paste(std::string text, std::optional<DesktopWindow> target = EDITOR)
     {
-        app.run_on_main_thread([this, text = std::move(text)]() mutable { paste_text(app, std::move(text)); });
+        app.run_on_main_thread(
+            [this, text = std::move(text), target]() mutable { paste_text(app, std::move(text), std::move(target)); });
         app.wait_for_main_thread();
     }
 };
@@ -49,54 +54,62 @@ LogLine hotkey_line(Level level, std::string message)
 
 }
 
-TEST(ActivateTargetApp, EscapesQuotesAndBackslashesButLogsTheNameAsCaptured)
+TEST(ActivateTargetApp, BringsBackExactlyTheWindowAndLogsItsName)
 {
-    RecordingScriptHost scripts;
+    RecordingAutomation automation;
     LogCapture logs;
-    activate_target_app(scripts, R"(My "Quoted" App\Beta)");
-    EXPECT_EQ(scripts.process_sources(),
-        (std::vector<std::string> { R"(tell application "My \"Quoted\" App\\Beta" to activate)" }));
-    EXPECT_EQ(
-        logs.lines(), (std::vector { paste_line(Level::Info, R"(🎯 Reactivated target app: My "Quoted" App\Beta)") }));
-}
-
-TEST(ActivateTargetApp, FailuresAreWarningsOnly)
-{
-    RecordingScriptHost scripts;
-    LogCapture logs;
-    scripts.on_run_process(
-        [](std::string_view) { return RecordingScriptHost::exit_with(1, "ignored", "execution error\xff\n"); });
-    activate_target_app(scripts, "Notes");
-    scripts.on_run_process(
-        [](std::string_view) -> Result<platform::ScriptProcessExit> { return fail("No such file or directory"); });
-    activate_target_app(scripts, "Notes");
+    activate_target_app(automation, { 7, R"(My "Quoted" App\Beta)", "" });
+    automation.on_activate([](DesktopWindow const&) -> Result<void> { return fail("The window of Notes was closed"); });
+    activate_target_app(automation, { 8, "Notes", "" });
+    EXPECT_EQ(automation.calls(),
+        (std::vector<std::string> { R"(activate: My "Quoted" App\Beta #7)", "activate: Notes #8" }));
     EXPECT_EQ(logs.lines(),
         (std::vector {
-            paste_line(Level::Warn, "Could not reactivate 'Notes': execution error\uFFFD\n"),
-            paste_line(Level::Warn, "osascript activate spawn failed: No such file or directory"),
+            paste_line(Level::Info, R"(🎯 Reactivated target app: My "Quoted" App\Beta)"),
+            paste_line(Level::Warn, "Could not reactivate 'Notes': The window of Notes was closed"),
         }));
 }
 
-TEST(PasteText, WritesThePasteboardThenSendsTheKeystroke)
+TEST(PasteText, WritesThePasteboardThenSendsTheKeystrokeToTheTarget)
 {
     PasteFixture fixture;
     LogCapture logs;
     fixture.paste("äöü");
     EXPECT_EQ(fixture.pasteboard->calls(), (std::vector<std::string> { "open", "clear", "write: äöü" }));
-    EXPECT_EQ(fixture.scripts->executed_sources(), (std::vector<std::string> { KEYSTROKE }));
+    EXPECT_EQ(fixture.automation->calls(), (std::vector<std::string> { "paste: Ctrl+V to Mousepad #20971527" }));
     EXPECT_EQ(logs.lines(),
         (std::vector {
             paste_line(Level::Info, "Copied 3 chars to clipboard"),
+            paste_line(Level::Info, "Pasting with Ctrl+V into Mousepad"),
             paste_line(Level::Info, "✅ Paste keystroke posted via NSAppleScript (in-process)"),
             hotkey_line(Level::Info, "✅ Paste complete"),
         }));
     EXPECT_TRUE(fixture.app.events().empty());
 
+    // No remembered window: the keystroke goes to the focused one; an empty text is written too.
     logs.clear();
-    fixture.paste("");
+    fixture.paste("", std::nullopt);
     EXPECT_EQ(fixture.pasteboard->contents(), "");
     EXPECT_EQ(logs.messages().front(), "Copied 0 chars to clipboard");
-    EXPECT_EQ(fixture.scripts->executed_sources().size(), 2u);
+    EXPECT_EQ(fixture.automation->calls().back(), "paste: Ctrl+V to the focused window");
+}
+
+TEST(PasteText, AnXtermGetsThePrimarySelectionAndShiftInsert)
+{
+    PasteFixture fixture;
+    fixture.paste("ls -la", XTERM);
+    EXPECT_EQ(fixture.pasteboard->calls(),
+        (std::vector<std::string> { "open", "clear", "write: ls -la", "primary: ls -la" }));
+    EXPECT_EQ(fixture.automation->calls(), (std::vector<std::string> { "paste: Shift+Insert to XTerm #35651587" }));
+
+    // Without the primary selection Shift+Insert would paste older text: nothing is sent.
+    fixture.pasteboard->fail_primary(true);
+    LogCapture logs;
+    fixture.paste("pwd", XTERM);
+    EXPECT_EQ(fixture.automation->calls().size(), 1u);
+    EXPECT_EQ(fixture.pasteboard->contents(), "pwd");
+    EXPECT_EQ(logs.lines().back(), hotkey_line(Level::Warn, FALLBACK_WARNING));
+    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
 }
 
 TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
@@ -115,53 +128,27 @@ TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
         EXPECT_EQ(logs.lines(),
             (std::vector { hotkey_line(Level::Error, std::string("Clipboard write failed: ") + c.message) }));
         EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-error", c.message } }));
-        EXPECT_TRUE(fixture.scripts->calls().empty());
+        EXPECT_TRUE(fixture.automation->calls().empty());
     }
 }
 
-TEST(PasteText, KeystrokeFailuresLeaveTheTextAndReportTheFallback)
+// "Paste complete" is said only when the keystroke went to the remembered window.
+TEST(PasteText, AKeystrokeThatWasNotSentLeavesTheTextAndReportsTheFallback)
 {
-    struct Case {
-        char const* name;
-        std::function<void(RecordingScriptHost&)> arrange;
-        char const* warning;
-    };
-    Case const cases[] = {
-        { "no script object", [](RecordingScriptHost& s) { s.refuse_compile(true); },
-            "NSAppleScript init returned null" },
-        { "no error information",
-            [](RecordingScriptHost& s) {
-                s.on_execute([](std::string_view) { return platform::InProcessScriptOutcome {}; });
-            },
-            "NSAppleScript failed with no error dict (unexpected)" },
-        { "full error information",
-            [](RecordingScriptHost& s) {
-                s.on_execute([](std::string_view) {
-                    return RecordingScriptHost::script_error(
-                        { -1743, "Not authorized to send Apple events", "Not authorized" });
-                });
-            },
-            "NSAppleScript error -1743: Not authorized to send Apple events (brief: Not authorized)" },
-        { "empty error information",
-            [](RecordingScriptHost& s) {
-                s.on_execute([](std::string_view) { return RecordingScriptHost::script_error({}); });
-            },
-            "NSAppleScript error 0: <no message> (brief: <no brief>)" },
-    };
-    for (auto const& c : cases) {
-        PasteFixture fixture;
-        c.arrange(*fixture.scripts);
-        LogCapture logs;
-        fixture.paste("hello");
-        EXPECT_EQ(fixture.pasteboard->contents(), "hello") << c.name;
-        EXPECT_EQ(logs.lines(),
-            (std::vector {
-                paste_line(Level::Info, "Copied 5 chars to clipboard"),
-                paste_line(Level::Warn, c.warning),
-                hotkey_line(Level::Warn, "Auto-paste failed — text is in clipboard, user can paste manually"),
-            }))
-            << c.name;
-        EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }))
-            << c.name;
-    }
+    PasteFixture fixture;
+    fixture.automation->on_paste([](std::optional<DesktopWindow> const&, platform::PasteKeystroke) -> Result<void> {
+        return fail("The window of Mousepad is no longer in front");
+    });
+    LogCapture logs;
+    fixture.paste("hello");
+    EXPECT_EQ(fixture.pasteboard->contents(), "hello");
+    EXPECT_EQ(logs.lines(),
+        (std::vector {
+            paste_line(Level::Info, "Copied 5 chars to clipboard"),
+            paste_line(Level::Info, "Pasting with Ctrl+V into Mousepad"),
+            paste_line(Level::Warn, "The window of Mousepad is no longer in front"),
+            hotkey_line(Level::Warn, FALLBACK_WARNING),
+        }));
+    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_FALSE(logs.mentions("Paste complete"));
 }

@@ -1,4 +1,5 @@
 import { COLORS } from "../../shared/styles";
+import { Hint } from "../SettingsSection";
 import type { BareModifierKey } from "../../types/core";
 import { BARE_KEY_OPTIONS } from "./hotkeyEditorState";
 
@@ -37,19 +38,25 @@ function BareKeyRow({ label, selected, hint, onSelect }: { label: string; select
   );
 }
 
-/** The single modifier keys as radio rows. */
+/** The single modifier keys as radio rows, and how a key that is AltGr on the layout behaves. */
 export function BareKeyChoice({ value, onChange }: { value: BareModifierKey; onChange: (key: BareModifierKey) => void }) {
   return (
-    <div role="radiogroup" aria-label="Single key" className="flex-col gap-1.5">
-      {BARE_KEY_OPTIONS.map(([key, label]) => (
-        <BareKeyRow
-          key={key}
-          label={label}
-          selected={value === key}
-          hint={key === "right_option" ? "the usual dictation key" : undefined}
-          onSelect={() => onChange(key)}
-        />
-      ))}
+    <div className="flex-col gap-1.5">
+      <div role="radiogroup" aria-label="Single key" className="flex-col gap-1.5">
+        {BARE_KEY_OPTIONS.map(([key, label]) => (
+          <BareKeyRow
+            key={key}
+            label={label}
+            selected={value === key}
+            hint={key === "right_option" ? "the usual dictation key" : undefined}
+            onSelect={() => onChange(key)}
+          />
+        ))}
+      </div>
+      <Hint>
+        Where the keyboard layout makes the key AltGr (German, French, Nordic, Polish and many others), a lone tap starts and stops,
+        on its release; AltGr with another key types as usual and starts nothing.
+      </Hint>
     </div>
   );
 }

@@ -65,16 +65,22 @@ namespace {
             ClipboardLayer clipboard;
             HudLayer hud;
         };
+        CompositorOffer kwin { false, true, true, false };
         Case const cases[] = {
             { "wlroots with wl-copy", everything, false, true, KeyLayer::None, KeystrokeLayer::VirtualKeyboard,
                 ClipboardLayer::DataControl, HudLayer::LayerShell },
             { "wlroots without wl-copy, with XWayland", everything, true, false, KeyLayer::XWayland,
-                KeystrokeLayer::VirtualKeyboard, ClipboardLayer::Gtk, HudLayer::LayerShell },
-            { "a compositor with none of the protocols", {}, true, true, KeyLayer::XWayland, KeystrokeLayer::Portal,
-                ClipboardLayer::Gtk, HudLayer::PlainWindow },
+                KeystrokeLayer::VirtualKeyboard, ClipboardLayer::GtkWhileFocused, HudLayer::LayerShell },
+            { "KWin", kwin, true, true, KeyLayer::XWayland, KeystrokeLayer::Portal, ClipboardLayer::DataControl,
+                HudLayer::LayerShell },
+            // GNOME: every window shown takes the focus, and only the focused client sets the clipboard.
+            { "GNOME with wl-copy", {}, false, true, KeyLayer::None, KeystrokeLayer::Portal,
+                ClipboardLayer::WlCopyWindow, HudLayer::Hidden },
+            { "GNOME without wl-copy", {}, false, false, KeyLayer::None, KeystrokeLayer::Portal,
+                ClipboardLayer::GtkWhileFocused, HudLayer::Hidden },
         };
         for (auto const& c : cases) {
-            SessionFacts facts { SessionKind::Wayland, c.offer, c.xwayland, c.wl_copy };
+            SessionFacts facts { SessionKind::Wayland, c.offer, c.xwayland, c.wl_copy, true };
             auto layers = choose_layers(facts);
             EXPECT_EQ(layers.keys, c.keys) << c.name;
             EXPECT_EQ(layers.keystroke, c.keystroke) << c.name;
@@ -85,9 +91,19 @@ namespace {
         }
     }
 
+    // The session says it is Wayland and no compositor answers: GTK runs on XWayland.
+    TEST(SessionLayers, WithoutACompositorGtkKeepsItsX11Clipboard)
+    {
+        SessionFacts facts { SessionKind::Wayland, {}, true, true, false };
+        auto layers = choose_layers(facts);
+        EXPECT_EQ(layers.clipboard, ClipboardLayer::Gtk);
+        EXPECT_EQ(layers.hud, HudLayer::PlainWindow);
+        EXPECT_EQ(layers.keystroke, KeystrokeLayer::Portal);
+    }
+
     TEST(SessionLayers, TheLogLineNamesEveryLayer)
     {
-        SessionFacts facts { SessionKind::Wayland, { true, true, true, false }, false, true };
+        SessionFacts facts { SessionKind::Wayland, { true, true, true, false }, false, true, true };
         EXPECT_EQ(describe_layers(choose_layers(facts)),
             "Desktop session: wayland; trigger: portal GlobalShortcuts, else none, tessaryn --toggle; paste keystroke: "
             "virtual keyboard; "
