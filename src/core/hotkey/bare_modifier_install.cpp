@@ -8,9 +8,8 @@ namespace tessaryn {
 
 Result<std::unique_ptr<BareModifierMonitor>> install_toggle_bare_modifier(shell::AppHandle& app, BareModifierKey key)
 {
-    auto services = app.try_state<PlatformServices>();
-    return install_bare_modifier_monitor(
-        services ? services->key_monitor : nullptr, key, system_monotonic_clock(), [&app] { toggle_recording(app); });
+    return install_bare_modifier_monitor(registered_platform_services(app).key_monitor, key, system_monotonic_clock(),
+        [&app] { toggle_recording(app); });
 }
 
 }
