@@ -8,7 +8,6 @@
 #include "core/dictionary/correction_terms.hpp"
 #include "core/events/emit.hpp"
 #include "core/paste/paste.hpp"
-#include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "core/transcription/transcription.hpp"
 
@@ -23,16 +22,17 @@ namespace {
 
     // Hide the HUD, bring the target back, then paste on the main thread. The task does not
     // wait for the paste; pastes run in the order the tasks post them.
-    void finish(shell::AppHandle& app, platform::Automation* automation,
+    void finish(shell::AppHandle& app, PlatformServices const& services,
         std::optional<platform::DesktopWindow> target_app, std::string final_text)
     {
         log::info(TARGET, "🪟 hide_hud dispatching to main thread...");
         app.run_on_main_thread([&app] { hide_hud(app); });
-        if (target_app && automation)
-            activate_target_app(*automation, *target_app);
-        app.run_on_main_thread([&app, text = std::move(final_text), target = std::move(target_app)]() mutable {
-            paste_text(app, std::move(text), std::move(target));
-        });
+        if (target_app && services.automation)
+            activate_target_app(*services.automation, *target_app);
+        app.run_on_main_thread(
+            [&app, services, text = std::move(final_text), target = std::move(target_app)]() mutable {
+                paste_text(app, services, std::move(text), std::move(target));
+            });
     }
 
     // The outcome events tell the pages that listen; the dictation goes on without them.
@@ -43,8 +43,8 @@ namespace {
 
 }
 
-void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
-    std::optional<platform::DesktopWindow> target_app)
+void process_recording(shell::AppHandle& app, PlatformServices const& services, std::optional<CapturedAudio> audio,
+    std::string mode_id, std::optional<platform::DesktopWindow> target_app)
 {
     if (!audio) {
         log::warn(TARGET, "No recording data found");
@@ -67,14 +67,13 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
     audio.reset();
     log::info(TARGET, "WAV encoded: {} bytes — sending to Whisper", wav->size());
 
-    auto services = app.try_state<PlatformServices>();
-    if (!services || !services->credentials) {
+    if (!services.credentials) {
         constexpr char const* missing = "Platform services are not registered";
         log::error(TARGET, "Transcription failed: {}", missing);
         transcription_error(app, missing);
         return;
     }
-    auto& secrets = *services->credentials;
+    auto& secrets = *services.credentials;
     auto const snapshot = load_settings_snapshot(secrets);
     auto const& settings = snapshot.config;
     auto prompt = vocabulary_prompt(correction_terms(settings.custom_dictionary));
@@ -96,21 +95,21 @@ void process_recording(shell::AppHandle& app, std::optional<CapturedAudio> audio
     }
 
     auto final_text = pipeline::rewrite_for_mode(app, secrets, snapshot, transcript, mode_id);
-    finish(app, services->automation.get(), std::move(target_app), std::move(final_text));
+    finish(app, services, std::move(target_app), std::move(final_text));
 }
 
-void spawn_pipeline(shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode_id,
-    std::optional<platform::DesktopWindow> target_app)
+void spawn_pipeline(shell::AppHandle& app, PlatformServices services, std::optional<CapturedAudio> audio,
+    std::string mode_id, std::optional<platform::DesktopWindow> target_app)
 {
-    app.runtime().spawn(
-        [&app, audio = std::move(audio), mode_id = std::move(mode_id), target_app = std::move(target_app)]() mutable {
-            // Nothing may escape a runtime task; an unexpected failure ends this dictation only.
-            try {
-                process_recording(app, std::move(audio), std::move(mode_id), std::move(target_app));
-            } catch (std::exception const& failure) {
-                log::error(TARGET, "Dictation pipeline failed: {}", failure.what());
-            }
-        });
+    app.runtime().spawn([&app, services = std::move(services), audio = std::move(audio), mode_id = std::move(mode_id),
+                            target_app = std::move(target_app)]() mutable {
+        // Nothing may escape a runtime task; an unexpected failure ends this dictation only.
+        try {
+            process_recording(app, services, std::move(audio), std::move(mode_id), std::move(target_app));
+        } catch (std::exception const& failure) {
+            log::error(TARGET, "Dictation pipeline failed: {}", failure.what());
+        }
+    });
 }
 
 }

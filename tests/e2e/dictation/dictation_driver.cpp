@@ -9,6 +9,7 @@
 #include "core/commands/command_table.hpp"
 #include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
+#include "core/hotkey/hotkey_commands.hpp"
 #include "core/hotkey/hotkey_install.hpp"
 #include "core/hotkey/hotkey_status.hpp"
 #include "core/readiness/readiness.hpp"

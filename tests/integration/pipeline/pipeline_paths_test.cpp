@@ -373,8 +373,10 @@ TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
     // The first dictation waits for a slow rewrite; the second (raw) overtakes it.
     harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer("Slow rewrite."));
     harness.claude.delay("/v1/messages", std::chrono::milliseconds(400));
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "clean-text", std::nullopt);
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "clean-text", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "raw", std::nullopt);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (harness.pasteboard->writes().size() < 2 && std::chrono::steady_clock::now() < deadline)
@@ -424,9 +426,11 @@ TEST(PipelineConcurrency, AStalledTranscriptionFailsAtTheTimeOutAndNeverPastesLa
     harness.store(with_key());
     harness.speech.reply_text(SPOKEN);
     harness.speech.hold_next_replies(1);
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "raw", std::nullopt);
     ASSERT_TRUE(eventually([&] { return harness.speech.requests().size() == 1; }));
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "raw", std::nullopt);
 
     ASSERT_TRUE(eventually([&] { return has_event(harness, "transcription-error"); }));
     ASSERT_TRUE(eventually([&] { return harness.pasteboard->writes().size() == 1; }));

@@ -54,7 +54,8 @@ namespace {
         std::promise<void> finished;
         app.runtime().spawn([&] {
             try {
-                process_recording(app, std::move(clip), std::move(mode_id), std::move(target_app));
+                process_recording(
+                    app, registered_platform_services(app), std::move(clip), std::move(mode_id), std::move(target_app));
             } catch (std::exception const& failure) {
                 fmt::print(stderr, "dictation failed: {}\n", failure.what());
             }

@@ -27,17 +27,13 @@ struct PasteFixture {
     headless::HeadlessApp app { { .workers = 4 } };
     std::shared_ptr<RecordingAutomation> automation = std::make_shared<RecordingAutomation>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
-
-    PasteFixture()
-    {
-        app.managed_state().manage(std::make_shared<PlatformServices>(PlatformServices {
-            .credentials = nullptr, .automation = automation, .pasteboard = pasteboard, .opener = nullptr }));
-    }
+    PlatformServices services { .credentials = nullptr, .automation = automation, .pasteboard = pasteboard };
 
     void paste(std::string text, std::optional<DesktopWindow> target = EDITOR)
     {
-        app.run_on_main_thread(
-            [this, text = std::move(text), target]() mutable { paste_text(app, std::move(text), std::move(target)); });
+        app.run_on_main_thread([this, text = std::move(text), target]() mutable {
+            paste_text(app, services, std::move(text), std::move(target));
+        });
         app.wait_for_main_thread();
     }
 };
