@@ -1,4 +1,5 @@
 #include "core/paste/paste.hpp"
+#include "core/paste/paste_steps.hpp"
 #include "core/services/platform_services.hpp"
 #include "headless/headless_app.hpp"
 #include "headless/recording_automation.hpp"
@@ -130,6 +131,16 @@ TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
         EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-error", c.message } }));
         EXPECT_TRUE(fixture.automation->calls().empty());
     }
+}
+
+// The clipboard's own reason stays in the error's chain under the message the page reads.
+TEST(PasteText, AClipboardThatRefusesTheTextGivesItsReasonAsTheCause)
+{
+    RecordingPasteboard pasteboard;
+    pasteboard.fail_write(true);
+    auto written = paste::write_to_pasteboard(&pasteboard, "hello");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().chain(), "Failed to write to clipboard: The test refuses the write");
 }
 
 // "Paste complete" is said only when the keystroke went to the remembered window.
