@@ -21,7 +21,8 @@ namespace {
     {
         log::warn(paste::TARGET, "{}", reason);
         log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
-        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+        std::ignore = emit_failure(app, "paste-fallback", FailureKind::ClipboardOnly,
+            "Text is in your clipboard. Press Cmd+V to paste manually.");
     }
 
 }
@@ -35,7 +36,7 @@ void paste_text(shell::AppHandle& app, std::string text, std::optional<platform:
     auto written = paste::write_to_pasteboard(pasteboard, text);
     if (!written) {
         log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
-        std::ignore = emit_str(app, "paste-error", written.error().message());
+        std::ignore = emit_failure(app, "paste-error", FailureKind::PasteFailed, written.error().message());
         return;
     }
     auto const keystroke = paste_keystroke_for(target);

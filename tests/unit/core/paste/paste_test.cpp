@@ -110,7 +110,9 @@ TEST(PasteText, AnXtermGetsThePrimarySelectionAndShiftInsert)
     EXPECT_EQ(fixture.automation->calls().size(), 1u);
     EXPECT_EQ(fixture.pasteboard->contents(), "pwd");
     EXPECT_EQ(logs.lines().back(), hotkey_line(Level::Warn, FALLBACK_WARNING));
-    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_EQ(fixture.app.events(),
+        (std::vector<headless::RecordedEvent> {
+            { .name = "paste-fallback", .payload = FALLBACK, .kind = "clipboard-only" } }));
 }
 
 TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
@@ -128,7 +130,9 @@ TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
         fixture.paste("hello");
         EXPECT_EQ(logs.lines(),
             (std::vector { hotkey_line(Level::Error, std::string("Clipboard write failed: ") + c.message) }));
-        EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-error", c.message } }));
+        EXPECT_EQ(fixture.app.events(),
+            (std::vector<headless::RecordedEvent> {
+                { .name = "paste-error", .payload = c.message, .kind = "paste-failed" } }));
         EXPECT_TRUE(fixture.automation->calls().empty());
     }
 }
@@ -160,6 +164,8 @@ TEST(PasteText, AKeystrokeThatWasNotSentLeavesTheTextAndReportsTheFallback)
             paste_line(Level::Warn, "The window of Mousepad is no longer in front"),
             hotkey_line(Level::Warn, FALLBACK_WARNING),
         }));
-    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_EQ(fixture.app.events(),
+        (std::vector<headless::RecordedEvent> {
+            { .name = "paste-fallback", .payload = FALLBACK, .kind = "clipboard-only" } }));
     EXPECT_FALSE(logs.mentions("Paste complete"));
 }
