@@ -36,9 +36,15 @@ namespace {
     }
 
     // The outcome events tell the pages that listen; the dictation goes on without them.
-    void transcription_error(shell::AppHandle& app, std::string const& message)
+    void transcription_error(shell::AppHandle& app, std::string const& message, FailureKind kind)
     {
-        std::ignore = emit_str(app, "transcription-error", message);
+        std::ignore = emit_failure(app, "transcription-error", kind, message);
+    }
+
+    void transcription_error(shell::AppHandle& app, Error const& error)
+    {
+        auto kind = parse_failure_kind(error.kind());
+        transcription_error(app, error.message(), kind.value_or(FailureKind::TranscriptionFailed));
     }
 
 }
@@ -54,14 +60,14 @@ void process_recording(shell::AppHandle& app, PlatformServices const& services, 
     }
     if (audio->samples.empty()) {
         log::warn(TARGET, "Recording was empty — nothing to transcribe");
-        transcription_error(app, "Recording was empty");
+        transcription_error(app, "Recording was empty", FailureKind::EmptyRecording);
         return;
     }
     log::info(TARGET, "Captured {} samples at {}Hz", audio->samples.size(), audio->sample_rate);
     auto wav = encode_wav(audio->samples, audio->sample_rate, audio->channels);
     if (!wav) {
         log::error(TARGET, "WAV encoding failed: {}", wav.error().message());
-        transcription_error(app, wav.error().message());
+        transcription_error(app, wav.error());
         return;
     }
     audio.reset();
@@ -70,7 +76,7 @@ void process_recording(shell::AppHandle& app, PlatformServices const& services, 
     if (!services.credentials) {
         constexpr char const* missing = "Platform services are not registered";
         log::error(TARGET, "Transcription failed: {}", missing);
-        transcription_error(app, missing);
+        transcription_error(app, missing, FailureKind::TranscriptionFailed);
         return;
     }
     auto& secrets = *services.credentials;
@@ -82,13 +88,15 @@ void process_recording(shell::AppHandle& app, PlatformServices const& services, 
     auto recognised = pipeline::recognise(app, snapshot, std::move(*wav), std::move(prompt));
     if (!recognised) {
         log::error(TARGET, "Transcription failed: {}", recognised.error().message());
-        transcription_error(app, recognised.error().message());
+        transcription_error(app, recognised.error());
         return;
     }
     auto transcript = postprocess_transcript(*recognised, settings.custom_dictionary, fuzzy);
     log::info(TARGET, "✅ Whisper transcription: {}", transcript);
-    // Told to the pages that listen; the dictation goes on either way.
-    std::ignore = emit_str(app, "transcription-result", transcript);
+    // Told to the pages that listen; the dictation goes on either way. An empty transcript
+    // ends the dictation: the event says so by its kind.
+    std::ignore = transcript.empty() ? emit_failure(app, "transcription-result", FailureKind::NothingHeard, "")
+                                     : emit_str(app, "transcription-result", transcript);
     if (transcript.empty()) {
         log::warn(TARGET, "Whisper returned empty transcription — nothing to process");
         return;

@@ -54,7 +54,7 @@ namespace {
             log::error(TARGET, "Microphone error: {}", message);
             flip(*state.is_recording);
             // Told to the pages that listen; the toggle is back to idle either way.
-            std::ignore = emit_string(app, "recording-error", message);
+            std::ignore = emit_failure(app, "recording-error", FailureKind::NoMicrophone, message);
             return;
         }
 

@@ -20,7 +20,8 @@ namespace {
     {
         log::warn(paste::TARGET, "{}", reason);
         log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
-        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+        std::ignore = emit_failure(app, "paste-fallback", FailureKind::ClipboardOnly,
+            "Text is in your clipboard. Press Cmd+V to paste manually.");
     }
 
 }
@@ -34,7 +35,7 @@ void paste_text(shell::AppHandle& app, PlatformServices const& services, std::st
     auto written = paste::write_to_pasteboard(pasteboard, text);
     if (!written) {
         log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
-        std::ignore = emit_str(app, "paste-error", written.error().message());
+        std::ignore = emit_failure(app, "paste-error", FailureKind::PasteFailed, written.error().message());
         return;
     }
     auto const keystroke = paste_keystroke_for(target);

@@ -171,7 +171,9 @@ namespace {
             toggle_recording(fresh, *services, handoff);
             EXPECT_FALSE(fresh_state->is_recording->load());
             EXPECT_EQ(hud_shown, 0);
-            EXPECT_EQ(fresh.events(), (std::vector<RecordedEvent> { { "recording-error", c.message, "" } }));
+            EXPECT_EQ(fresh.events(),
+                (std::vector<RecordedEvent> {
+                    { .name = "recording-error", .payload = c.message, .kind = "no-microphone" } }));
             EXPECT_TRUE(log.contains("tessaryn_lib::hotkey", std::string("Microphone error: ") + c.message));
             EXPECT_EQ(*audio->live_streams, 0);
             {

@@ -1,4 +1,5 @@
 #include "core/paste/paste.hpp"
+#include "core/paste/paste_steps.hpp"
 #include "core/services/platform_services.hpp"
 #include "headless/headless_app.hpp"
 #include "headless/recording_automation.hpp"
@@ -105,7 +106,9 @@ TEST(PasteText, AnXtermGetsThePrimarySelectionAndShiftInsert)
     EXPECT_EQ(fixture.automation->calls().size(), 1u);
     EXPECT_EQ(fixture.pasteboard->contents(), "pwd");
     EXPECT_EQ(logs.lines().back(), hotkey_line(Level::Warn, FALLBACK_WARNING));
-    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_EQ(fixture.app.events(),
+        (std::vector<headless::RecordedEvent> {
+            { .name = "paste-fallback", .payload = FALLBACK, .kind = "clipboard-only" } }));
 }
 
 TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
@@ -123,9 +126,21 @@ TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
         fixture.paste("hello");
         EXPECT_EQ(logs.lines(),
             (std::vector { hotkey_line(Level::Error, std::string("Clipboard write failed: ") + c.message) }));
-        EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-error", c.message } }));
+        EXPECT_EQ(fixture.app.events(),
+            (std::vector<headless::RecordedEvent> {
+                { .name = "paste-error", .payload = c.message, .kind = "paste-failed" } }));
         EXPECT_TRUE(fixture.automation->calls().empty());
     }
+}
+
+// The clipboard's own reason stays in the error's chain under the message the page reads.
+TEST(PasteText, AClipboardThatRefusesTheTextGivesItsReasonAsTheCause)
+{
+    RecordingPasteboard pasteboard;
+    pasteboard.fail_write(true);
+    auto written = paste::write_to_pasteboard(&pasteboard, "hello");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().chain(), "Failed to write to clipboard: The test refuses the write");
 }
 
 // "Paste complete" is said only when the keystroke went to the remembered window.
@@ -145,6 +160,8 @@ TEST(PasteText, AKeystrokeThatWasNotSentLeavesTheTextAndReportsTheFallback)
             paste_line(Level::Warn, "The window of Mousepad is no longer in front"),
             hotkey_line(Level::Warn, FALLBACK_WARNING),
         }));
-    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_EQ(fixture.app.events(),
+        (std::vector<headless::RecordedEvent> {
+            { .name = "paste-fallback", .payload = FALLBACK, .kind = "clipboard-only" } }));
     EXPECT_FALSE(logs.mentions("Paste complete"));
 }
