@@ -1,3 +1,16 @@
-# Every #include under src/ follows the layers in scripts/layers/allowed.txt.
+# Every #include under src/ follows the layers in scripts/layers/allowed.txt, and no page feature
+# imports another (scripts/layers/pages.txt).
 set -euo pipefail
 python3 scripts/check-layers
+python3 scripts/check-page-imports
+# The page check still refuses its fixture: two features that import each other and a feature
+# that imports the root outside its test.
+fixture=scripts/layers/fixtures/pages-crossing
+if report=$(python3 scripts/check-page-imports "$fixture"); then
+  echo "layers: check-page-imports accepted $fixture"
+  exit 1
+fi
+[[ "$report" == *"check-page-imports: 3 forbidden import(s)" ]] || {
+  printf 'layers: check-page-imports reported on %s:\n%s\n' "$fixture" "$report"
+  exit 1
+}
