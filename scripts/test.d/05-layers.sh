@@ -14,3 +14,9 @@ fi
   printf 'layers: check-page-imports reported on %s:\n%s\n' "$fixture" "$report"
   exit 1
 }
+# Log targets are named once, in src/base/log/targets.hpp; code elsewhere uses those names.
+if grep -rnE '"tessaryn_(lib|shell)(::[a-z_]+)*"' src --include='*.cpp' --include='*.hpp' |
+  grep -vE '^src/base/log/targets\.hpp:|^[^:]+:[0-9]+:\s*//'; then
+  echo "layers: a log target above is spelled out instead of taken from src/base/log/targets.hpp"
+  exit 1
+fi

@@ -12,7 +12,7 @@ namespace {
 
     constexpr guint REVEAL_WAIT_MS = 500;
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::window";
+    constexpr std::string_view TARGET = log::target::SHELL_WINDOW;
     constexpr std::string_view LOCAL_ORIGIN = "tessaryn://localhost/";
 
 }
@@ -334,8 +334,8 @@ gboolean GtkShellWindow::on_decide_policy(
     std::string_view target = uri ? uri : "";
     if (target.starts_with("tessaryn://localhost/") || target == "about:blank")
         return FALSE;
-    log::warn(LOG_TARGET, "Refused to load {} in window {}", target.substr(0, 200),
-        static_cast<GtkShellWindow*>(self)->label());
+    log::warn(
+        TARGET, "Refused to load {} in window {}", target.substr(0, 200), static_cast<GtkShellWindow*>(self)->label());
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -346,7 +346,7 @@ gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self)
     // The close control is hidden, but a window manager's shortcut or a close message from
     // another client still arrives here.
     if (!window->m_config.closable) {
-        log::debug(LOG_TARGET, "Refused to close window {}", window->label());
+        log::debug(TARGET, "Refused to close window {}", window->label());
         return TRUE;
     }
     WindowEvent event(WindowEvent::Kind::CloseRequested);
@@ -403,7 +403,7 @@ void GtkShellWindow::on_script_message(WebKitUserContentManager*, WebKitJavascri
     auto* window = static_cast<GtkShellWindow*>(self);
     // Only pages of our own scheme get the bridge.
     if (!window->shows_local_page()) {
-        log::warn(LOG_TARGET, "Ignored a bridge message from a page outside the program in {}", window->label());
+        log::warn(TARGET, "Ignored a bridge message from a page outside the program in {}", window->label());
         return;
     }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
