@@ -1,7 +1,7 @@
 # clang-tidy (.clang-tidy: a few bug-prone checks and the function-size limit) over every C++
 # file under src/; TESSARYN_TIDY_COMMITS=<n> checks only the files the last n commits touched,
 # for a quick look before a commit. Uses the debug build's compile commands (step 20 builds it).
-# Every file costs about 7 minutes of two cores; it is parse time, one file per process.
+# All of them cost about 20 minutes of CPU (10 on two cores), nearly all of it parsing.
 set -euo pipefail
 scripts/build debug >/dev/null
 base=""
