@@ -51,7 +51,7 @@ public:
     using std::expected<T, Error>::expected;
     using std::expected<T, Error>::operator=;
 
-    // What and_then, transform and or_else hand back.
+    // A plain std::expected of the same types, as generic code may build one.
     Result(std::expected<T, Error> other)
         : std::expected<T, Error>(std::move(other))
     {
