@@ -46,7 +46,7 @@ namespace {
 
     using namespace platform::wayland;
 
-    constexpr char const* TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     SessionLayers const& session_layers()
     {

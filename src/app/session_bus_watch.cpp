@@ -10,7 +10,7 @@ namespace tessaryn::app {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     void on_closed(GDBusConnection*, gboolean, GError* error, gpointer data)
     {

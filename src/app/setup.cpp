@@ -15,7 +15,7 @@ namespace tessaryn::app {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     bool tray_is_shown(shell::AppHandle& app)
     {

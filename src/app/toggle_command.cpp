@@ -14,7 +14,7 @@ namespace tessaryn::app {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
     // The answer of a program that took the request just before its deadline still has to
     // reach the asker: it waits this much longer.
     constexpr std::chrono::milliseconds ANSWER_MARGIN { 1000 };

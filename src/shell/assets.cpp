@@ -12,7 +12,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::assets";
+    constexpr std::string_view TARGET = log::target::SHELL_ASSETS;
 
     int hex_value(char c)
     {
@@ -176,7 +176,7 @@ Result<ServedAsset> serve_asset(AssetTable const& table, std::string_view reques
             auto mime = mime_type_for(candidate, *bytes);
             return ServedAsset { candidate, std::move(*bytes), std::move(mime) };
         }
-        log::debug(LOG_TARGET, "asset {} not found", candidate);
+        log::debug(TARGET, "asset {} not found", candidate);
     }
     return fail("asset not found: " + decoded);
 }

@@ -11,7 +11,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::ipc";
+    constexpr std::string_view TARGET = log::target::SHELL_IPC;
 
     std::optional<uint64_t> usable_id(nlohmann::json const& message)
     {
@@ -36,8 +36,7 @@ namespace {
             IpcReply reply { id, result.has_value(),
                 result ? std::move(*result) : nlohmann::json(result.error().message()),
                 result ? std::string() : result.error().kind() };
-            log::debug(
-                LOG_TARGET, "reply {} {} ok={} {}", id, command, reply.ok, to_json_text(reply.value).substr(0, 300));
+            log::debug(TARGET, "reply {} {} ok={} {}", id, command, reply.ok, to_json_text(reply.value).substr(0, 300));
             sink(std::move(reply));
         };
     }
@@ -56,13 +55,13 @@ IpcRouter::IpcRouter(
 void IpcRouter::handle_message(std::string_view text, CallerOrigin const& origin, IpcReplySink sink) const
 {
     if (text.size() > MAX_MESSAGE_BYTES) {
-        log::warn(LOG_TARGET, "Dropped a page message of {} bytes from {}", text.size(), origin.window_label);
+        log::warn(TARGET, "Dropped a page message of {} bytes from {}", text.size(), origin.window_label);
         return;
     }
     auto message = bounded::parse_json_capped(text);
     auto id = usable_id(message);
     if (!id) {
-        log::debug(LOG_TARGET, "Dropped a page message without a usable id from {}", origin.window_label);
+        log::debug(TARGET, "Dropped a page message without a usable id from {}", origin.window_label);
         return;
     }
     auto reject = [&](std::string text) { sink(IpcReply { *id, false, nlohmann::json(std::move(text)) }); };

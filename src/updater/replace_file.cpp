@@ -17,7 +17,7 @@ namespace tessaryn::updater {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::updater";
+    constexpr std::string_view TARGET = log::target::SHELL_UPDATER;
 
     // Closes the descriptor and removes the temporary file unless it was put in place.
     class TemporaryFile {
@@ -99,7 +99,7 @@ Result<void> replace_file(std::filesystem::path const& target, std::string_view 
     std::string pattern = folder + "/." + name + ".update-XXXXXX";
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        log::warn(LOG_TARGET, "cannot create a file in {}: {}", folder, describe_os_error(errno));
+        log::warn(TARGET, "cannot create a file in {}: {}", folder, describe_os_error(errno));
         return std::unexpected(os_failure("creating the new program file", errno));
     }
     TemporaryFile temporary(fd, pattern);
@@ -116,7 +116,7 @@ Result<void> replace_file(std::filesystem::path const& target, std::string_view 
         return std::unexpected(os_failure("replacing the installed program", errno));
     temporary.keep();
     sync_folder(folder);
-    log::info(LOG_TARGET, "Installed the update at {}", resolved);
+    log::info(TARGET, "Installed the update at {}", resolved);
     return {};
 }
 

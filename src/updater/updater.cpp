@@ -14,7 +14,7 @@ namespace tessaryn::updater {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::updater";
+    constexpr std::string_view TARGET = log::target::SHELL_UPDATER;
     constexpr char const* ENDPOINT_VARIABLE = "TESSARYN_UPDATER_ENDPOINT";
     constexpr size_t MAX_MANIFEST_BYTES = 1u << 20;
     constexpr size_t MAX_PACKAGE_BYTES = 512u << 20;
@@ -80,7 +80,7 @@ Result<std::optional<Release>> Updater::check() const
         auto found = check_endpoint(endpoint);
         if (found)
             return found;
-        log::warn(LOG_TARGET, "update check at {} failed: {}", endpoint, found.error().message());
+        log::warn(TARGET, "update check at {} failed: {}", endpoint, found.error().message());
         last_failure = found.error();
     }
     return std::unexpected(*last_failure);
@@ -104,11 +104,11 @@ Result<std::optional<Release>> Updater::check_endpoint(std::string const& endpoi
 
     TRY_ASSIGN(release, parse_manifest(response->body));
     if (release.version <= m_current) {
-        log::info(LOG_TARGET, "no update: the site offers {}, this is {}", release.version.to_string(),
-            m_current.to_string());
+        log::info(
+            TARGET, "no update: the site offers {}, this is {}", release.version.to_string(), m_current.to_string());
         return std::nullopt;
     }
-    log::info(LOG_TARGET, "update available: {}", release.version.to_string());
+    log::info(TARGET, "update available: {}", release.version.to_string());
     return release;
 }
 
@@ -138,7 +138,7 @@ Result<void> Updater::download_and_install(Release const& release) const
         return fail("signature does not match this version",
             Error(fmt::format("the offer is {} for {}, the signed comment reads `{}`", release.version.to_string(),
                 PLATFORM, verified)));
-    log::info(LOG_TARGET, "update {} verified ({} bytes)", release.version.to_string(), response->body.size());
+    log::info(TARGET, "update {} verified ({} bytes)", release.version.to_string(), response->body.size());
     return replace_file(m_executable, response->body);
 }
 

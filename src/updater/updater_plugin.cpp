@@ -18,7 +18,7 @@ namespace tessaryn::updater {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::updater";
+    constexpr std::string_view TARGET = log::target::SHELL_UPDATER;
     // Offers the pages may still install; older ones are forgotten.
     constexpr size_t MAX_KEPT_OFFERS = 16;
 
@@ -41,8 +41,7 @@ struct UpdaterPlugin::Shared {
     {
         if (!not_configured.empty()) {
             if (!told_not_configured.exchange(true))
-                log::warn(
-                    LOG_TARGET, "updates are not set up in this build ({}): no update is offered", not_configured);
+                log::warn(TARGET, "updates are not set up in this build ({}): no update is offered", not_configured);
             return nullptr;
         }
         TRY_ASSIGN(found, updater->check());
@@ -81,7 +80,7 @@ struct UpdaterPlugin::Shared {
         installing = false;
         if (!installed) {
             log::error(
-                LOG_TARGET, "update {} not installed: {}", release->version.to_string(), installed.error().message());
+                TARGET, "update {} not installed: {}", release->version.to_string(), installed.error().message());
             return std::unexpected(installed.error());
         }
         return nullptr;
@@ -114,7 +113,7 @@ Result<void> UpdaterPlugin::init(shell::AppHandle& app)
     else if (auto key = parse_public_key(config.pubkey); !key)
         m_shared->not_configured = key.error().message();
     if (!m_shared->not_configured.empty())
-        log::warn(LOG_TARGET, "{}: updates cannot be installed", m_shared->not_configured);
+        log::warn(TARGET, "{}: updates cannot be installed", m_shared->not_configured);
     m_shared->updater.emplace(std::move(config), std::move(*current), m_shared->executable);
     return {};
 }

@@ -57,7 +57,20 @@ private:
     std::shared_ptr<Error const> m_cause;
 };
 
-template<typename T> using Result = std::expected<T, Error>;
+// std::expected with the mark libstdc++ leaves off: a caller that drops a returned Result
+// is a compile error, so a failure is handled, passed up, or discarded where the reason is
+// written beside it (`std::ignore = save(); // why`).
+template<typename T> class [[nodiscard]] Result : public std::expected<T, Error> {
+public:
+    using std::expected<T, Error>::expected;
+    using std::expected<T, Error>::operator=;
+
+    // A plain std::expected of the same types, as generic code may build one.
+    Result(std::expected<T, Error> other)
+        : std::expected<T, Error>(std::move(other))
+    {
+    }
+};
 
 [[nodiscard]] inline Error context(std::string message, Error cause)
 {

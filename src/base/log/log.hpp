@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/log/targets.hpp"
+
 #include <fmt/format.h>
 
 #include <functional>
@@ -11,7 +13,7 @@
 // and coloured by TESSARYN_LOG_STYLE ("auto", "always", "never").
 // With no filter only errors are printed.
 //
-//     log::info("tessaryn_lib::hotkey", "🎹 Combo hotkey registered: {}", label);
+//     log::info(log::target::HOTKEY, "🎹 Combo hotkey registered: {}", label);
 namespace tessaryn::log {
 
 enum class Level {

@@ -14,7 +14,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view LOG_TARGET = "tessaryn_lib::ai_processor";
+    constexpr std::string_view TARGET = log::target::AI_PROCESSOR;
     constexpr std::string_view MODEL = "claude-haiku-4-5-20251001";
     constexpr std::string_view NO_KEY_MESSAGE
         = "Anthropic API key not set. Add ANTHROPIC_API_KEY to your environment or set it in Settings.";
@@ -84,7 +84,7 @@ namespace {
         auto const& reply = std::get<service_call::Reply>(outcome);
         auto result = read_rewrite_reply(reply.status, reply.body);
         if (result)
-            log::info(LOG_TARGET, "Claude returned {} chars", unicode::count_chars(*result));
+            log::info(TARGET, "Claude returned {} chars", unicode::count_chars(*result));
         return result;
     }
 
@@ -97,7 +97,7 @@ Result<std::string> rewrite_with_mode(std::string_view transcript, std::string_v
     if (!mode)
         return fail(fmt::format("Unknown mode: {}", mode_id));
     if (mode->system_prompt.empty()) {
-        log::info(LOG_TARGET, "Raw mode — skipping Claude");
+        log::info(TARGET, "Raw mode — skipping Claude");
         return std::string(transcript);
     }
 
@@ -105,8 +105,8 @@ Result<std::string> rewrite_with_mode(std::string_view transcript, std::string_v
     auto const* byok = std::get_if<ClaudeRoute::Byok>(&route.value);
     if (byok && byok->api_key.empty())
         return fail(std::string(NO_KEY_MESSAGE));
-    log::info(LOG_TARGET, "Processing through Claude with mode: {} (route: {})", mode->label,
-        byok ? "BYOK" : "Managed Cloud");
+    log::info(
+        TARGET, "Processing through Claude with mode: {} (route: {})", mode->label, byok ? "BYOK" : "Managed Cloud");
 
     auto request = route_request(route, request_body(system, user_content(transcript)));
     return judge_reply(service_call::send_json(std::move(request)));

@@ -8,7 +8,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::audio";
+    constexpr std::string_view TARGET = log::target::AUDIO;
 
     // Read only when the line will be printed; an unreadable name prints as empty.
     void log_device_name(platform::AudioInput& input, std::string const& device)

@@ -6,7 +6,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::bare_modifier";
+    constexpr std::string_view TARGET = log::target::BARE_MODIFIER;
 
 }
 

@@ -17,7 +17,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     // The AI provider's page where users create API keys.
     constexpr std::string_view ANTHROPIC_KEYS_PAGE = "https://console.anthropic.com/settings/keys";

@@ -19,7 +19,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::hotkey";
+    constexpr std::string_view TARGET = log::target::HOTKEY;
     constexpr size_t DETAIL_LIMIT = 160;
 
     std::string payload_text(std::string const& payload_json)

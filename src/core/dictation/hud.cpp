@@ -11,8 +11,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib";
-    constexpr char const* HOTKEY_TARGET = "tessaryn_lib::hotkey";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     constexpr double HUD_WIDTH = 380;
     constexpr double HUD_HEIGHT = 76;
@@ -132,17 +131,17 @@ void show_hud(shell::AppHandle& app)
 {
     auto hud = app.get_window("hud");
     if (!hud) {
-        log::warn(HOTKEY_TARGET,
+        log::warn(log::target::HOTKEY,
             "🪟 HUD window NOT FOUND — check that the application context declares a window labelled \"hud\"");
         return;
     }
     if (auto placed = position_hud(*hud, app); !placed)
-        log::warn(HOTKEY_TARGET, "🪟 HUD positioning failed: {}", placed.error().message());
-    log::info(HOTKEY_TARGET, "🪟 HUD window found, calling show()...");
+        log::warn(log::target::HOTKEY, "🪟 HUD positioning failed: {}", placed.error().message());
+    log::info(log::target::HOTKEY, "🪟 HUD window found, calling show()...");
     if (auto shown = hud->show(); shown)
-        log::info(HOTKEY_TARGET, "🪟 HUD show() succeeded");
+        log::info(log::target::HOTKEY, "🪟 HUD show() succeeded");
     else
-        log::warn(HOTKEY_TARGET, "🪟 HUD show() failed: {}", shown.error().message());
+        log::warn(log::target::HOTKEY, "🪟 HUD show() failed: {}", shown.error().message());
 }
 
 void hide_hud(shell::AppHandle& app)
@@ -151,9 +150,9 @@ void hide_hud(shell::AppHandle& app)
     if (!hud)
         return;
     if (auto hidden = hud->hide(); hidden)
-        log::info(HOTKEY_TARGET, "🪟 HUD hide() succeeded");
+        log::info(log::target::HOTKEY, "🪟 HUD hide() succeeded");
     else
-        log::warn(HOTKEY_TARGET, "🪟 HUD hide() failed: {}", hidden.error().message());
+        log::warn(log::target::HOTKEY, "🪟 HUD hide() failed: {}", hidden.error().message());
 }
 
 }

@@ -22,11 +22,11 @@ namespace {
         std::error_code error;
         auto status = std::filesystem::status(*path, error);
         if (!error && std::filesystem::exists(status)) {
-            log::info(ENGINE_TARGET, "Using local Whisper backend (model on disk)");
+            log::info(log::target::TRANSCRIPTION, "Using local Whisper backend (model on disk)");
             return *path;
         }
-        log::warn(ENGINE_TARGET, "Local Whisper toggled on but model not found at {} — falling back to cloud",
-            path->string());
+        log::warn(log::target::TRANSCRIPTION,
+            "Local Whisper toggled on but model not found at {} — falling back to cloud", path->string());
         return std::nullopt;
     }
 
@@ -49,7 +49,7 @@ Result<std::string> recognise(
     auto const& settings = snapshot.config;
     if (auto model = local_model(settings))
         return await_local(app, std::move(*model), std::move(wav), std::move(prompt));
-    log::info(ENGINE_TARGET, "Using cloud Whisper backend");
+    log::info(log::target::TRANSCRIPTION, "Using cloud Whisper backend");
     if (settings.openai_api_key.empty()) {
         auto reading = snapshot.reading(&Config::openai_api_key);
         if (auto unread = unreadable_secret_message(reading, "the OpenAI API key")) {

@@ -12,8 +12,7 @@
 // The stages of one dictation between the recording and the paste.
 namespace tessaryn::pipeline {
 
-inline constexpr std::string_view TARGET = "tessaryn_lib::hotkey";
-inline constexpr std::string_view ENGINE_TARGET = "tessaryn_lib::transcription";
+inline constexpr std::string_view TARGET = log::target::HOTKEY;
 
 // Local recognition when it is switched on and the model file is there, else the cloud
 // (which fails naming the keyring when the key is in one that cannot be read). A missing

@@ -14,7 +14,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::hotkey";
+    constexpr std::string_view TARGET = log::target::HOTKEY;
 
     // An atomic flip; returns the value before it (std::atomic<bool> has no fetch_xor).
     bool flip(std::atomic<bool>& flag)

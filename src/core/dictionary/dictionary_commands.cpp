@@ -55,7 +55,7 @@ namespace {
         TRY_ASSIGN(secrets, credentials_of(app));
         TRY(update_settings(*secrets, "Failed to write dictionary_fuzzy_disabled to config",
             [&](Config& config) { config.dictionary_fuzzy_disabled = !enabled; }));
-        log::info("tessaryn_lib", "dictionary fuzzy auto-correct set to {}", enabled);
+        log::info(log::target::LIB, "dictionary fuzzy auto-correct set to {}", enabled);
         return nullptr;
     }
 

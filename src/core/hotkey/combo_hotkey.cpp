@@ -13,7 +13,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::hotkey";
+    constexpr std::string_view TARGET = log::target::HOTKEY;
 
     uint32_t shortcut_modifier(ComboModifier modifier)
     {

@@ -15,7 +15,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     void tear_down(shell::AppHandle& app, HotkeyConfig const& old_hotkey)
     {

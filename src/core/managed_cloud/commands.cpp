@@ -14,7 +14,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view LOG_TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     Result<std::shared_ptr<platform::CredentialStore>> credentials(shell::AppHandle& app)
     {
@@ -50,7 +50,7 @@ namespace {
             return std::unexpected(step_error("Failed to write use_managed_cloud to config", stored.error()));
         held.unlock();
 
-        log::info(LOG_TARGET, "Managed Cloud signed in as {}", session->email);
+        log::info(TARGET, "Managed Cloud signed in as {}", session->email);
         return to_json(read_managed_cloud_status(*secrets));
     }
 
@@ -63,7 +63,7 @@ namespace {
         held.unlock();
         if (!cleared)
             return std::unexpected(cleared.error());
-        log::info(LOG_TARGET, "Managed Cloud signed out");
+        log::info(TARGET, "Managed Cloud signed out");
         return to_json(read_managed_cloud_status(*secrets));
     }
 
@@ -80,7 +80,7 @@ namespace {
         auto written = write_use_managed_cloud(*secrets, enabled);
         if (!written)
             return std::unexpected(written.error());
-        log::info(LOG_TARGET, "use_managed_cloud set to {}", enabled);
+        log::info(TARGET, "use_managed_cloud set to {}", enabled);
         return nullptr;
     }
 

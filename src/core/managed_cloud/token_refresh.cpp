@@ -10,7 +10,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view LOG_TARGET = "tessaryn_lib::managed_cloud";
+    constexpr std::string_view TARGET = log::target::MANAGED_CLOUD;
     constexpr int64_t REFRESH_MARGIN_SECONDS = 300;
 
     int64_t seconds_left(int64_t expires_at, int64_t now)
@@ -41,7 +41,7 @@ namespace {
         if (!managed_cloud_is_set_up())
             return fail(MANAGED_CLOUD_NOT_SET_UP);
 
-        log::info(LOG_TARGET, "Managed Cloud token near expiry — refreshing");
+        log::info(TARGET, "Managed Cloud token near expiry — refreshing");
         auto session = request_token("refresh_token", { { "refresh_token", config.mc_refresh_token } });
         if (!session)
             return fail("Your Managed Cloud session expired. Open Settings and sign in again.", session.error());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error/error.hpp"
+#include "base/log/targets.hpp"
 #include "platform/automation.hpp"
 #include "platform/pasteboard.hpp"
 
@@ -10,7 +11,7 @@
 // The steps of a paste, each logged under the paste module's own target.
 namespace tessaryn::paste {
 
-inline constexpr std::string_view TARGET = "tessaryn_lib::paste";
+inline constexpr std::string_view TARGET = log::target::PASTE;
 
 // Replaces the pasteboard's contents by the text; null means no pasteboard at all.
 [[nodiscard]] Result<void> write_to_pasteboard(platform::Pasteboard* pasteboard, std::string_view text);

@@ -13,13 +13,12 @@ namespace tessaryn {
 namespace {
 
     // The outcome lines belong to the dictation flow that posted the paste.
-    constexpr std::string_view HOTKEY_TARGET = "tessaryn_lib::hotkey";
 
     // The outcome events tell the pages that listen; the text is in place (or not) either way.
     void report_fallback(shell::AppHandle& app, std::string const& reason)
     {
         log::warn(paste::TARGET, "{}", reason);
-        log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
+        log::warn(log::target::HOTKEY, "Auto-paste failed — text is in clipboard, user can paste manually");
         std::ignore = emit_failure(app, "paste-fallback", FailureKind::ClipboardOnly,
             "Text is in your clipboard. Press Cmd+V to paste manually.");
     }
@@ -34,7 +33,7 @@ void paste_text(shell::AppHandle& app, PlatformServices const& services, std::st
     auto* pasteboard = services.pasteboard.get();
     auto written = paste::write_to_pasteboard(pasteboard, text);
     if (!written) {
-        log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
+        log::error(log::target::HOTKEY, "Clipboard write failed: {}", written.error().message());
         std::ignore = emit_failure(app, "paste-error", FailureKind::PasteFailed, written.error().message());
         return;
     }
@@ -51,7 +50,7 @@ void paste_text(shell::AppHandle& app, PlatformServices const& services, std::st
         report_fallback(app, sent.error().message());
         return;
     }
-    log::info(HOTKEY_TARGET, "✅ Paste complete");
+    log::info(log::target::HOTKEY, "✅ Paste complete");
 }
 
 }

@@ -12,7 +12,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::readiness";
+    constexpr std::string_view TARGET = log::target::READINESS;
 
     char const* facility_title(std::string_view facility)
     {

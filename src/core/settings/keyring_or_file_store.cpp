@@ -8,7 +8,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     using platform::CredentialLookup;
     using platform::CredentialProblem;
@@ -26,9 +26,9 @@ namespace {
             if (answer || answer.error().problem == CredentialProblem::Away)
                 continue;
             if (answer.error().problem == CredentialProblem::Locked)
-                log::warn(LOG_TARGET, "The keyring is locked: keys stored there cannot be read until it is unlocked");
+                log::warn(TARGET, "The keyring is locked: keys stored there cannot be read until it is unlocked");
             else
-                log::warn(LOG_TARGET, "{}: keys stored there cannot be read", answer.error().error.message());
+                log::warn(TARGET, "{}: keys stored there cannot be read", answer.error().error.message());
             return;
         }
     }
@@ -85,14 +85,14 @@ void KeyringOrFileStore::move_home(std::string_view account, std::string const& 
         return;
     }
     std::ignore = m_file->remove_if(account, secret);
-    log::info(LOG_TARGET, "Moved {} from {} into the keyring", account, m_file->file().string());
+    log::info(TARGET, "Moved {} from {} into the keyring", account, m_file->file().string());
 }
 
 void KeyringOrFileStore::warn_unmoved_once(std::string_view account, platform::CredentialError const& why)
 {
     std::lock_guard lock(m_mutex);
     if (m_move_warned.insert(std::string(account)).second)
-        log::warn(LOG_TARGET, "{} is not in the keyring yet and stays where it is: {}", account, why.error.message());
+        log::warn(TARGET, "{} is not in the keyring yet and stays where it is: {}", account, why.error.message());
 }
 
 CredentialResult<void> KeyringOrFileStore::set(
@@ -113,7 +113,7 @@ CredentialResult<void> KeyringOrFileStore::set(
     if (prompt == platform::UnlockPrompt::Never)
         warn_unmoved_once(account, stored.error());
     else
-        log::warn(LOG_TARGET, "{}: {} was not saved", stored.error().error.message(), account);
+        log::warn(TARGET, "{}: {} was not saved", stored.error().error.message(), account);
     return stored;
 }
 
@@ -123,7 +123,7 @@ CredentialResult<void> KeyringOrFileStore::remove(std::string_view account)
     auto removed
         = m_keyring ? m_keyring->remove(account) : platform::credential_failure(CredentialProblem::Away, "No keyring");
     if (!removed && removed.error().problem != CredentialProblem::Away) {
-        log::warn(LOG_TARGET, "{}: {} was not removed", removed.error().error.message(), account);
+        log::warn(TARGET, "{}: {} was not removed", removed.error().error.message(), account);
         return removed;
     }
     return from_file;
@@ -135,11 +135,10 @@ void KeyringOrFileStore::note_away(bool away)
     if (said == (away ? 1 : 0))
         return;
     if (away)
-        log::warn(LOG_TARGET,
-            "No Secret Service on the session bus: secrets are kept in {}, readable by this user only",
+        log::warn(TARGET, "No Secret Service on the session bus: secrets are kept in {}, readable by this user only",
             m_file->file().string());
     else if (said == 1)
-        log::info(LOG_TARGET, "The keyring is on the session bus again: secrets are kept there");
+        log::info(TARGET, "The keyring is on the session bus again: secrets are kept there");
 }
 
 }

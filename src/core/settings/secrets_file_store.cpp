@@ -19,7 +19,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_lib";
+    constexpr std::string_view TARGET = log::target::LIB;
 
     using Entries = SecretsFileStore::Entries;
 
@@ -189,7 +189,7 @@ FileContent SecretsFileStore::read_content()
     auto path = file();
     auto content = read_secrets_file(path);
     if (content.mended)
-        log::warn(LOG_TARGET, "The secrets file {} was readable by others: {}", path.string(), *content.mended);
+        log::warn(TARGET, "The secrets file {} was readable by others: {}", path.string(), *content.mended);
     if (!content.problem)
         return content;
     std::string const& problem = *content.problem;
@@ -197,9 +197,9 @@ FileContent SecretsFileStore::read_content()
     if (m_warned_problem != problem) {
         m_warned_problem = problem;
         if (content.foreign)
-            log::warn(LOG_TARGET, "Not using the secrets file {}: {}", path.string(), problem);
+            log::warn(TARGET, "Not using the secrets file {}: {}", path.string(), problem);
         else
-            log::warn(LOG_TARGET, "Ignoring the secrets file {}: {}; it counts as empty until a secret is saved",
+            log::warn(TARGET, "Ignoring the secrets file {}: {}; it counts as empty until a secret is saved",
                 path.string(), problem);
     }
     return content;

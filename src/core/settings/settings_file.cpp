@@ -29,7 +29,7 @@ namespace {
 
     void warn_too_large(std::filesystem::path const& path)
     {
-        log::warn("tessaryn_lib", "{} is larger than {} MiB, so it is not read: the settings are the defaults",
+        log::warn(log::target::LIB, "{} is larger than {} MiB, so it is not read: the settings are the defaults",
             path.string(), MAX_SETTINGS_BYTES >> 20);
     }
 

@@ -225,13 +225,13 @@ Result<void> complete_onboarding(platform::CredentialStore& secrets)
     auto updated = update_settings(
         secrets, "Failed to write onboarding flag", [](Config& config) { config.has_completed_onboarding = true; });
     if (updated)
-        log::info("tessaryn_lib", "Onboarding marked complete");
+        log::info(log::target::LIB, "Onboarding marked complete");
     return updated;
 }
 
 Result<void> set_use_local_whisper(platform::CredentialStore& secrets, bool enabled)
 {
-    log::info("tessaryn_lib", "Use Local Whisper toggle: {}", enabled);
+    log::info(log::target::LIB, "Use Local Whisper toggle: {}", enabled);
     return update_settings(secrets, "Failed to write use_local_whisper to config",
         [&](Config& config) { config.use_local_whisper = enabled; });
 }

@@ -10,7 +10,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view TARGET = "tessaryn_lib::transcription";
+    constexpr std::string_view TARGET = log::target::TRANSCRIPTION;
 
 }
 

@@ -11,7 +11,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view TARGET = "tessaryn_lib::transcription";
+    constexpr std::string_view TARGET = log::target::TRANSCRIPTION;
 
     std::string apply_variants(std::string text, std::vector<DictEntry> const& dictionary)
     {

@@ -10,7 +10,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::tray";
+    constexpr std::string_view TARGET = log::target::TRAY;
     constexpr std::string_view MODE_PREFIX = "mode:";
     constexpr char const* TRAY_ID = "main";
 

@@ -14,7 +14,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
+    constexpr std::string_view TARGET = log::target::WHISPER_MODEL;
 
     Result<CommandValue> get_status(shell::AppHandle&, nlohmann::json const&)
     {
@@ -47,7 +47,7 @@ namespace {
             std::filesystem::remove(*path, error);
             if (error)
                 return fail(fmt::format("Failed to remove model at {}", path->string()), Error(error.message()));
-            log::info(LOG_TARGET, "Whisper model deleted");
+            log::info(TARGET, "Whisper model deleted");
         }
         auto partial = partial_model_path(path->parent_path());
         if (anything_at(partial)) {

@@ -24,7 +24,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view LOG_TARGET = "tessaryn_lib::whisper_model";
+    constexpr std::string_view TARGET = log::target::WHISPER_MODEL;
     constexpr auto DOWNLOAD_CLIENT_TIMEOUT = std::chrono::seconds(600);
     constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
     constexpr long MAX_REDIRECTS = 10;
@@ -207,7 +207,7 @@ namespace {
         if (anything_at(partial))
             std::filesystem::remove(partial, error);
 
-        log::info(LOG_TARGET, "Downloading Whisper model to {}", model.string());
+        log::info(TARGET, "Downloading Whisper model to {}", model.string());
         std::ignore = emit_download_progress(app, 0, MODEL_EXPECTED_BYTES, "starting");
 
         http::Request request;
@@ -232,7 +232,7 @@ namespace {
         auto finished = transfer.finish(model);
         if (!finished)
             return finished;
-        log::info(LOG_TARGET, "Whisper model downloaded successfully ({} bytes)", transfer.downloaded);
+        log::info(TARGET, "Whisper model downloaded successfully ({} bytes)", transfer.downloaded);
         std::ignore = emit_download_progress(app, transfer.downloaded, transfer.total, "done");
         return {};
     }

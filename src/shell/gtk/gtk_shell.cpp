@@ -16,7 +16,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell";
+    constexpr std::string_view TARGET = log::target::SHELL;
 
     // Used when no global-shortcut plugin was registered.
     class MissingGlobalShortcuts final : public GlobalShortcuts {

@@ -12,8 +12,56 @@ namespace {
 
     constexpr guint REVEAL_WAIT_MS = 500;
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::window";
+    constexpr std::string_view TARGET = log::target::SHELL_WINDOW;
     constexpr std::string_view LOCAL_ORIGIN = "tessaryn://localhost/";
+
+    void apply_size(GtkWindow* window, WindowConfig const& config)
+    {
+        // GTK sizes a window it may not resize to its content's natural size, and a web view
+        // asks for its page's height. So every window stays resizable for GTK, starts at its
+        // configured size, and one that the user may not resize is pinned by equal minimum
+        // and maximum hints.
+        gtk_window_set_resizable(window, TRUE);
+        gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
+        GdkGeometry geometry {};
+        int hints = 0;
+        if (!config.resizable) {
+            geometry.min_width = geometry.max_width = static_cast<int>(config.width);
+            geometry.min_height = geometry.max_height = static_cast<int>(config.height);
+            hints = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+        } else {
+            if (config.min_width || config.min_height) {
+                geometry.min_width = static_cast<int>(config.min_width.value_or(0));
+                geometry.min_height = static_cast<int>(config.min_height.value_or(0));
+                hints |= GDK_HINT_MIN_SIZE;
+            }
+            if (config.max_width || config.max_height) {
+                geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXSHORT));
+                geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXSHORT));
+                hints |= GDK_HINT_MAX_SIZE;
+            }
+        }
+        if (hints)
+            gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+    }
+
+    void configure_web_view(WebKitWebView* view, WindowConfig const& config)
+    {
+        auto* settings = webkit_web_view_get_settings(view);
+        webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+        webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
+        if (config.user_agent)
+            webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+        // A window hidden at start is one that comes and goes (the HUD). With GPU compositing, a
+        // page shown again first shows the frame it had when hidden, for up to a few hundred ms
+        // (an old state: "Ready", or the last failure); drawn without it, the first frame is current.
+        if (!config.visible)
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        if (config.transparent) {
+            GdkRGBA clear { 0, 0, 0, 0 };
+            webkit_web_view_set_background_color(view, &clear);
+        }
+    }
 
 }
 
@@ -61,32 +109,7 @@ void GtkShellWindow::apply_config()
     auto* window = GTK_WINDOW(m_window);
     auto const& config = m_config;
     gtk_window_set_title(window, config.title.c_str());
-    // GTK sizes a window it may not resize to its content's natural size, and a web view
-    // asks for its page's height. So every window stays resizable for GTK, starts at its
-    // configured size, and one that the user may not resize is pinned by equal minimum
-    // and maximum hints.
-    gtk_window_set_resizable(window, TRUE);
-    gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
-    GdkGeometry geometry {};
-    int hints = 0;
-    if (!config.resizable) {
-        geometry.min_width = geometry.max_width = static_cast<int>(config.width);
-        geometry.min_height = geometry.max_height = static_cast<int>(config.height);
-        hints = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
-    } else {
-        if (config.min_width || config.min_height) {
-            geometry.min_width = static_cast<int>(config.min_width.value_or(0));
-            geometry.min_height = static_cast<int>(config.min_height.value_or(0));
-            hints |= GDK_HINT_MIN_SIZE;
-        }
-        if (config.max_width || config.max_height) {
-            geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXSHORT));
-            geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXSHORT));
-            hints |= GDK_HINT_MAX_SIZE;
-        }
-    }
-    if (hints)
-        gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+    apply_size(window, config);
     gtk_window_set_decorated(window, config.decorations);
     gtk_window_set_deletable(window, config.closable);
     gtk_window_set_keep_above(window, config.always_on_top);
@@ -112,21 +135,7 @@ void GtkShellWindow::apply_config()
     m_has_shadow = config.shadow;
     if (config.transparent)
         set_opaque(false);
-
-    auto* settings = webkit_web_view_get_settings(m_web_view);
-    webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
-    webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
-    if (config.user_agent)
-        webkit_settings_set_user_agent(settings, config.user_agent->c_str());
-    // A window hidden at start is one that comes and goes (the HUD). With GPU compositing, a
-    // page shown again first shows the frame it had when hidden, for up to a few hundred ms
-    // (an old state: "Ready", or the last failure); drawn without it, the first frame is current.
-    if (!config.visible)
-        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    if (config.transparent) {
-        GdkRGBA clear { 0, 0, 0, 0 };
-        webkit_web_view_set_background_color(m_web_view, &clear);
-    }
+    configure_web_view(m_web_view, config);
 }
 
 void GtkShellWindow::load()
@@ -334,8 +343,8 @@ gboolean GtkShellWindow::on_decide_policy(
     std::string_view target = uri ? uri : "";
     if (target.starts_with("tessaryn://localhost/") || target == "about:blank")
         return FALSE;
-    log::warn(LOG_TARGET, "Refused to load {} in window {}", target.substr(0, 200),
-        static_cast<GtkShellWindow*>(self)->label());
+    log::warn(
+        TARGET, "Refused to load {} in window {}", target.substr(0, 200), static_cast<GtkShellWindow*>(self)->label());
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -346,7 +355,7 @@ gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self)
     // The close control is hidden, but a window manager's shortcut or a close message from
     // another client still arrives here.
     if (!window->m_config.closable) {
-        log::debug(LOG_TARGET, "Refused to close window {}", window->label());
+        log::debug(TARGET, "Refused to close window {}", window->label());
         return TRUE;
     }
     WindowEvent event(WindowEvent::Kind::CloseRequested);
@@ -403,7 +412,7 @@ void GtkShellWindow::on_script_message(WebKitUserContentManager*, WebKitJavascri
     auto* window = static_cast<GtkShellWindow*>(self);
     // Only pages of our own scheme get the bridge.
     if (!window->shows_local_page()) {
-        log::warn(LOG_TARGET, "Ignored a bridge message from a page outside the program in {}", window->label());
+        log::warn(TARGET, "Ignored a bridge message from a page outside the program in {}", window->label());
         return;
     }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS

@@ -32,7 +32,7 @@ void install_option_list_style(OptionListColors const& colors)
     GError* error = nullptr;
     if (!gtk_css_provider_load_from_data(provider, css.c_str(), -1, &error)) {
         log::warn(
-            "tessaryn_shell", "drop-down lists keep the desktop's theme: {}", error ? error->message : "bad style");
+            log::target::SHELL, "drop-down lists keep the desktop's theme: {}", error ? error->message : "bad style");
         g_clear_error(&error);
     }
     gtk_style_context_add_provider_for_screen(

@@ -8,7 +8,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::tray";
+    constexpr std::string_view TARGET = log::target::SHELL_TRAY;
     constexpr char const* ITEM_INTERFACE = "org.kde.StatusNotifierItem";
     constexpr int CALL_TIMEOUT_MS = 5000;
 
@@ -164,11 +164,11 @@ void SniTray::register_again()
             GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
             if (!reply) {
                 log::warn(
-                    LOG_TARGET, "Tray: registering again with the StatusNotifierWatcher failed: {}", error_text(error));
+                    TARGET, "Tray: registering again with the StatusNotifierWatcher failed: {}", error_text(error));
                 return;
             }
             g_variant_unref(reply);
-            log::info(LOG_TARGET, "Tray: registered again with the StatusNotifierWatcher");
+            log::info(TARGET, "Tray: registered again with the StatusNotifierWatcher");
         },
         nullptr);
 }
@@ -190,7 +190,7 @@ void SniTray::on_watcher_vanished(GDBusConnection*, char const*, gpointer self)
         return;
     tray->m_watcher_gone = true;
     log::warn(
-        LOG_TARGET, "Tray: the StatusNotifierWatcher left the session bus; the item registers again when one returns");
+        TARGET, "Tray: the StatusNotifierWatcher left the session bus; the item registers again when one returns");
 }
 
 Result<void> SniTray::set_tooltip(std::string_view text)

@@ -20,7 +20,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::tray";
+    constexpr std::string_view TARGET = log::target::SHELL_TRAY;
 
     bool name_has_owner(GDBusConnection* bus, char const* name)
     {
@@ -88,7 +88,7 @@ Result<std::shared_ptr<ShellTray>> build_shell_tray(GtkShell& shell, TrayConfig 
 
     std::vector<std::string> tried;
     if (auto tray = try_status_notifier(shell, config, tried)) {
-        log::info(LOG_TARGET, "Tray: StatusNotifierItem, registered with org.kde.StatusNotifierWatcher");
+        log::info(TARGET, "Tray: StatusNotifierItem, registered with org.kde.StatusNotifierWatcher");
         return *tray;
     }
     auto selection = xembed_selection();
@@ -99,14 +99,14 @@ Result<std::shared_ptr<ShellTray>> build_shell_tray(GtkShell& shell, TrayConfig 
     } else {
         auto tray = std::make_shared<GtkTray>(shell, std::move(config));
         TRY(tray->build());
-        log::info(LOG_TARGET, "Tray: XEmbed icon, a tray manager owns {}; tried first: {}", selection,
-            fmt::join(tried, ", "));
+        log::info(
+            TARGET, "Tray: XEmbed icon, a tray manager owns {}; tried first: {}", selection, fmt::join(tried, ", "));
         return tray;
     }
     // A panel that starts later still gets the icon.
     auto waiting = std::make_shared<WaitingTray>(shell, std::move(config), !selection.empty());
     TRY(waiting->start());
-    log::warn(LOG_TARGET, "No tray icon is shown yet: tried {}; a panel with a tray that starts later gets it",
+    log::warn(TARGET, "No tray icon is shown yet: tried {}; a panel with a tray that starts later gets it",
         fmt::join(tried, " and "));
     return waiting;
 }

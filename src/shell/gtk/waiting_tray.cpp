@@ -12,7 +12,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::tray";
+    constexpr std::string_view TARGET = log::target::SHELL_TRAY;
 
 }
 
@@ -77,8 +77,8 @@ void WaitingTray::watcher_appeared()
         return;
     auto tray = std::make_shared<SniTray>(m_shell, m_config, m_bus);
     if (auto built = tray->build(); !built) {
-        log::warn(LOG_TARGET, "Tray: a StatusNotifierWatcher came, but the item could not register: {}",
-            built.error().message());
+        log::warn(
+            TARGET, "Tray: a StatusNotifierWatcher came, but the item could not register: {}", built.error().message());
         return;
     }
     m_sni = std::move(tray);
@@ -88,8 +88,7 @@ void WaitingTray::watcher_appeared()
         g_signal_handler_disconnect(m_xembed->status_icon(), m_embedded_handler);
     m_embedded_handler = 0;
     m_xembed.reset();
-    log::info(
-        LOG_TARGET, "Tray: StatusNotifierItem, registered with the StatusNotifierWatcher that came after the start");
+    log::info(TARGET, "Tray: StatusNotifierItem, registered with the StatusNotifierWatcher that came after the start");
 }
 
 void WaitingTray::xembed_embedded()
@@ -100,7 +99,7 @@ void WaitingTray::xembed_embedded()
     if (m_watch)
         g_bus_unwatch_name(m_watch);
     m_watch = 0;
-    log::info(LOG_TARGET, "Tray: XEmbed icon, docked in the tray manager that came after the start");
+    log::info(TARGET, "Tray: XEmbed icon, docked in the tray manager that came after the start");
 }
 
 void WaitingTray::on_watcher_appeared(GDBusConnection*, char const*, char const*, gpointer self)

@@ -10,7 +10,7 @@ namespace tessaryn::shell {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_shell::process";
+    constexpr std::string_view TARGET = log::target::SHELL_PROCESS;
 
 }
 
@@ -47,11 +47,11 @@ void ProcessPlugin::restart(shell::AppHandle& app, shell::PluginReply const& rep
         return;
     if (auto armed = m_relauncher(*m_image); !armed) {
         m_restarting = false;
-        log::error(LOG_TARGET, "restart failed: {}", armed.error().message());
+        log::error(TARGET, "restart failed: {}", armed.error().message());
         reply(std::unexpected(armed.error()));
         return;
     }
-    log::info(LOG_TARGET, "restarting {}", m_image->executable.string());
+    log::info(TARGET, "restarting {}", m_image->executable.string());
     app.run_on_main_thread([&app] { app.exit(0); });
 }
 

@@ -13,7 +13,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr std::string_view TARGET = "tessaryn_lib::transcription::cloud";
+    constexpr std::string_view TARGET = log::target::TRANSCRIPTION_CLOUD;
     constexpr char const* REACH_ERROR = "Failed to reach Whisper API — check your internet connection";
     constexpr char const* PARSE_ERROR = "Failed to parse Whisper API response";
     // A transcript reply is a few kilobytes; anything near this is not one.

@@ -17,7 +17,7 @@ namespace tessaryn {
 
 namespace {
 
-    constexpr char const* LOG_TARGET = "tessaryn_lib::transcription::local";
+    constexpr std::string_view TARGET = log::target::TRANSCRIPTION_LOCAL;
     constexpr uint32_t WHISPER_RATE = 16000;
 
     struct ContextDeleter {
@@ -113,7 +113,7 @@ namespace {
                 model_path.string()));
 
         TRY_ASSIGN(samples, samples_at_16k(wav));
-        log::info(LOG_TARGET, "Local Whisper: {} samples ({:.2f}s) at 16 kHz mono", samples.size(),
+        log::info(TARGET, "Local Whisper: {} samples ({:.2f}s) at 16 kHz mono", samples.size(),
             static_cast<float>(samples.size()) / 16000.0f);
 
         std::string path = model_path.native();
@@ -137,7 +137,7 @@ namespace {
         if (code != 0)
             return fail("Local Whisper inference failed", Error("error code " + std::to_string(code)));
         std::chrono::duration<float> took = std::chrono::steady_clock::now() - started;
-        log::info(LOG_TARGET, "Local Whisper inference: {:.2f}s", took.count());
+        log::info(TARGET, "Local Whisper inference: {:.2f}s", took.count());
 
         TRY_ASSIGN(text, joined_segments(state.get()));
         return trimmed(text);

@@ -61,6 +61,71 @@ namespace {
         return 1;
     }
 
+    // The helper with `input_fd` as its standard input and `error_fd` as its standard error.
+    Result<pid_t> spawn_helper(std::vector<std::string> const& argv, int input_fd, int error_fd)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, error_fd, STDERR_FILENO);
+        std::vector<char*> args;
+        for (auto const& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        pid_t pid = -1;
+        int spawned = ::posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return fail("cannot start " + argv[0], os_error(spawned));
+        return pid;
+    }
+
+    // As much of `input` as the helper takes; one that does not read all of it gets a
+    // broken pipe, not us a signal.
+    void write_all(int fd, std::string_view input)
+    {
+        struct sigaction ignore {
+        }, previous {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous);
+        size_t written = 0;
+        while (written < input.size()) {
+            ssize_t put = ::write(fd, input.data() + written, input.size() - written);
+            if (put <= 0)
+                break;
+            written += static_cast<size_t>(put);
+        }
+        ::sigaction(SIGPIPE, &previous, nullptr);
+    }
+
+    // Collects standard error until the helper exits; kills it at the deadline.
+    Result<HelperExit> wait_for_exit(
+        pid_t pid, std::string const& name, int error_fd, std::chrono::milliseconds timeout)
+    {
+        HelperExit exit;
+        auto deadline = Clock::now() + timeout;
+        for (;;) {
+            int status = 0;
+            pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                drain(error_fd, exit.standard_error);
+                exit.status = exit_status(status);
+                return exit;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return fail(name + " did not finish within " + std::to_string(timeout.count()) + " ms");
+            }
+            pollfd watch { error_fd, POLLIN, 0 };
+            // Short slices: the exit itself is not a file event once standard error is shared.
+            ::poll(&watch, 1, static_cast<int>(std::min<long>(left.count(), 10)));
+            drain(error_fd, exit.standard_error);
+        }
+    }
+
 }
 
 bool helper_available(std::string_view name)
@@ -86,63 +151,15 @@ Result<HelperExit> run_helper(
     if (!make_pipe(in) || !make_pipe(err))
         return fail("cannot make pipes for " + argv[0], os_error(errno));
     ::fcntl(err.read, F_SETFL, O_NONBLOCK);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-    std::vector<char*> args;
-    for (auto const& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = ::posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return fail("cannot start " + argv[0], os_error(spawned));
+    TRY_ASSIGN(pid, spawn_helper(argv, in.read, err.write));
     ::close(in.read);
     in.read = -1;
     ::close(err.write);
     err.write = -1;
-
-    // A helper that does not read all of it gets a broken pipe, not us a signal.
-    struct sigaction ignore {
-    }, previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &previous);
-    size_t written = 0;
-    while (written < input.size()) {
-        ssize_t put = ::write(in.write, input.data() + written, input.size() - written);
-        if (put <= 0)
-            break;
-        written += static_cast<size_t>(put);
-    }
-    ::sigaction(SIGPIPE, &previous, nullptr);
+    write_all(in.write, input);
     ::close(in.write);
     in.write = -1;
-
-    HelperExit exit;
-    auto deadline = Clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            drain(err.read, exit.standard_error);
-            exit.status = exit_status(status);
-            return exit;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return fail(argv[0] + " did not finish within " + std::to_string(timeout.count()) + " ms");
-        }
-        pollfd watch { err.read, POLLIN, 0 };
-        // Short slices: the exit itself is not a file event once standard error is shared.
-        ::poll(&watch, 1, static_cast<int>(std::min<long>(left.count(), 10)));
-        drain(err.read, exit.standard_error);
-    }
+    return wait_for_exit(pid, argv[0], err.read, timeout);
 }
 
 }

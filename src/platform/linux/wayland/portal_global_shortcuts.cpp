@@ -21,7 +21,7 @@ namespace tessaryn::platform::wayland {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::hotkey";
+    constexpr std::string_view TARGET = log::target::HOTKEY;
     constexpr char const* INTERFACE = "org.freedesktop.portal.GlobalShortcuts";
 
 }

@@ -19,7 +19,7 @@ namespace tessaryn::platform::wayland {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::paste";
+    constexpr std::string_view TARGET = log::target::PASTE;
     constexpr char const* INTERFACE = "org.freedesktop.portal.RemoteDesktop";
     constexpr uint32_t DEVICE_KEYBOARD = 1;
     // Kept until the user revokes it.

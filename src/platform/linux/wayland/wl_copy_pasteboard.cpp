@@ -10,7 +10,7 @@
 namespace tessaryn::platform::wayland {
 
 namespace {
-    constexpr char const* TARGET = "tessaryn_lib::paste";
+    constexpr std::string_view TARGET = log::target::PASTE;
 }
 
 WlCopyPasteboard::WlCopyPasteboard(std::vector<std::string> copy_command)

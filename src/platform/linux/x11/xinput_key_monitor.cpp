@@ -15,7 +15,7 @@ namespace tessaryn::platform {
 
 namespace {
 
-    constexpr char const* TARGET = "tessaryn_lib::bare_modifier";
+    constexpr std::string_view TARGET = log::target::BARE_MODIFIER;
 
 }
 
