@@ -141,7 +141,7 @@ namespace {
 
 Result<Node> parse_tree(std::string_view text)
 {
-    // nlohmann's lexer skips a leading byte-order mark; the settings format does not.
+    // nlohmann's lexer skips a leading byte-order mark; this reader (and the settings file) does not.
     if (starts_with_byte_order_mark(text))
         return fail("expected value at line 1 column 1");
     TreeBuilder builder;
