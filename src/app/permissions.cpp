@@ -1,5 +1,11 @@
 #include "app/context.hpp"
 
+#include "shell/plugins/event_plugin.hpp"
+#include "shell/plugins/global_shortcut_plugin.hpp"
+#include "shell/plugins/notification_plugin.hpp"
+#include "shell/plugins/process_plugin.hpp"
+#include "updater/updater_plugin.hpp"
+
 #include <cassert>
 #include <set>
 
@@ -9,22 +15,8 @@ namespace {
 
     using Commands = std::vector<std::string>;
 
-    std::vector<std::string> allow_all(Commands const& commands)
-    {
-        std::vector<std::string> names;
-        for (auto const& command : commands) {
-            std::string name = "allow-" + command;
-            std::replace(name.begin(), name.end(), '_', '-');
-            names.push_back(name);
-        }
-        return names;
-    }
-
-    shell::PermissionCatalogue everything(Commands commands)
-    {
-        auto defaults = allow_all(commands);
-        return { std::move(commands), std::move(defaults) };
-    }
+    using shell::catalogue_granting;
+    using shell::catalogue_granting_all;
 
     // "core:window" → "window"; a plugin's catalogue is named after the plugin.
     std::string plugin_of(std::string const& catalogue)
@@ -39,7 +31,7 @@ namespace {
         if (!permission.starts_with("allow-"))
             return std::nullopt;
         for (auto const& command : catalogue.commands) {
-            if (allow_all({ command }).front() == permission)
+            if (shell::allow_permission(command) == permission)
                 return command;
         }
         return std::nullopt;
@@ -72,27 +64,23 @@ std::map<std::string, shell::PermissionCatalogue> permission_catalogues()
     catalogues["core"] = { {},
         { "core:path:default", "core:event:default", "core:window:default", "core:webview:default", "core:app:default",
             "core:image:default", "core:resources:default", "core:menu:default", "core:tray:default" } };
-    Commands app_granted { "bundle_type", "identifier", "name", "register_listener", "remove_listener",
-        "supports_multiple_windows", "version", "shell_version" };
-    Commands app_commands = app_granted;
-    app_commands.push_back("set_app_theme");
-    catalogues["core:app"] = { app_commands, allow_all(app_granted) };
-    catalogues["core:event"] = everything({ "emit", "emit_to", "listen", "unlisten" });
-    catalogues["core:image"] = everything({ "from_bytes", "from_path", "new", "rgba", "size" });
-    catalogues["core:menu"] = everything({ "append", "create_default", "get", "insert", "is_checked", "is_enabled",
-        "items", "new", "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
+    catalogues["core:app"] = shell::AppPlugin::permission_catalogue();
+    catalogues["core:event"] = shell::EventPlugin::permission_catalogue();
+    catalogues["core:image"] = catalogue_granting_all({ "from_bytes", "from_path", "new", "rgba", "size" });
+    catalogues["core:menu"] = catalogue_granting_all({ "append", "create_default", "get", "insert", "is_checked",
+        "is_enabled", "items", "new", "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
         "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked",
         "set_enabled", "set_icon", "set_text", "text" });
-    catalogues["core:path"] = everything(
+    catalogues["core:path"] = catalogue_granting_all(
         { "basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory" });
-    catalogues["core:resources"] = everything({ "close" });
-    catalogues["core:tray"] = everything({ "get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title",
-        "set_tooltip", "set_visible" });
+    catalogues["core:resources"] = catalogue_granting_all({ "close" });
+    catalogues["core:tray"] = catalogue_granting_all({ "get_by_id", "new", "remove_by_id", "set_icon",
+        "set_icon_as_template", "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
+        "set_temp_dir_path", "set_title", "set_tooltip", "set_visible" });
     Commands webview_granted { "get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size" };
     Commands webview_commands = webview_granted;
     webview_commands.insert(webview_commands.end(), { "create_webview", "set_webview_size", "webview_close" });
-    catalogues["core:webview"] = { webview_commands, allow_all(webview_granted) };
+    catalogues["core:webview"] = catalogue_granting(webview_commands, webview_granted);
     Commands window_granted { "activity_name", "available_monitors", "current_monitor", "cursor_position",
         "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top",
         "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
@@ -100,16 +88,12 @@ std::map<std::string, shell::PermissionCatalogue> permission_catalogues()
         "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme", "title" };
     Commands window_commands = window_granted;
     window_commands.insert(window_commands.end(), { "set_size", "close", "hide", "show", "set_position", "set_title" });
-    catalogues["core:window"] = { window_commands, allow_all(window_granted) };
-    catalogues["global-shortcut"]
-        = { { "is_registered", "register", "register_all", "unregister", "unregister_all" }, {} };
-    catalogues["notification"]
-        = everything({ "batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
-            "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
-            "register_action_types", "register_listener", "remove_active", "request_permission", "show" });
-    catalogues["process"] = everything({ "exit", "restart" });
+    catalogues["core:window"] = catalogue_granting(window_commands, window_granted);
+    catalogues["global-shortcut"] = shell::GlobalShortcutPlugin::permission_catalogue();
+    catalogues["notification"] = shell::NotificationPlugin::permission_catalogue();
+    catalogues["process"] = shell::ProcessPlugin::permission_catalogue();
     catalogues["shell"] = { { "execute", "kill", "open", "spawn", "stdin_write" }, { "allow-open" } };
-    catalogues["updater"] = everything({ "check", "configured", "download", "download_and_install", "install" });
+    catalogues["updater"] = updater::UpdaterPlugin::permission_catalogue();
     return catalogues;
 }
 

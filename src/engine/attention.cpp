@@ -32,21 +32,6 @@ namespace {
         size_t value_panels; // per head: ceil(head_dim / 16) panels of n x 16
     };
 
-    // Values as panels over the head's output columns: panel[key * 16 + j].
-    void pack_values(ThreadPool& pool, Layout const& l, float const* v, size_t n_head, float* dst)
-    {
-        pool.run(n_head * l.value_panels, [&](size_t task) {
-            size_t head = task / l.value_panels;
-            size_t panel = task % l.value_panels;
-            size_t col0 = head * l.head_dim + panel * GEMM_NR;
-            size_t cols = std::min<size_t>(GEMM_NR, l.head_dim - panel * GEMM_NR);
-            float* out = dst + task * l.n * GEMM_NR;
-            for (size_t key = 0; key < l.n; ++key)
-                for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
-                    out[key * GEMM_NR + j] = j < cols ? v[key * l.state + col0 + j] : 0.0f;
-        });
-    }
-
     struct BlockState {
         float scores[QUERY_BLOCK][KEY_BLOCK];
         float acc[QUERY_BLOCK][MAX_HEAD_DIM];
@@ -132,29 +117,30 @@ size_t attention_scratch_size(size_t n, size_t state, size_t n_head)
     return n_head * (l.key_panels * GEMM_NR * l.head_dim + l.value_panels * GEMM_NR * n);
 }
 
-void fused_attention(ThreadPool& pool, std::span<float> scratch, float* q, float const* k, float const* v, size_t n,
-    size_t state, size_t n_head, float* out)
+AttentionInputs attention_inputs(std::span<float> scratch, size_t n, size_t state, size_t n_head)
+{
+    assert(scratch.size() >= attention_scratch_size(n, state, n_head));
+    Layout l = layout_of(n, state, n_head);
+    return { scratch.data(), scratch.data() + n_head * l.key_panels * GEMM_NR * l.head_dim };
+}
+
+float attention_scale(size_t head_dim)
+{
+    return static_cast<float>(1.0 / std::sqrt(static_cast<double>(head_dim)));
+}
+
+void fused_attention(
+    ThreadPool& pool, float const* q, AttentionInputs const& kv, size_t n, size_t state, size_t n_head, float* out)
 {
     Layout l = layout_of(n, state, n_head);
-    auto scale = static_cast<float>(1.0 / std::sqrt(static_cast<double>(l.head_dim)));
-    pool.run_ranges(n * state, [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i)
-            q[i] *= scale;
-    });
     size_t key_stride = l.key_panels * GEMM_NR * l.head_dim;
     size_t value_stride = l.value_panels * GEMM_NR * n;
-    float* keys = scratch.data();
-    float* values = keys + n_head * key_stride;
-    assert(scratch.size() >= attention_scratch_size(n, state, n_head));
-    for (size_t head = 0; head < n_head; ++head)
-        pack_rows(pool, k + head * l.head_dim, state, n, l.head_dim, keys + head * key_stride);
-    pack_values(pool, l, v, n_head, values);
     size_t blocks = ceil_div(n, QUERY_BLOCK);
     pool.run(n_head * blocks, [&](size_t task) {
         size_t head = task / blocks;
         size_t q0 = (task % blocks) * QUERY_BLOCK;
-        attend_block(
-            l, q, keys + head * key_stride, values + head * value_stride, q0, std::min(QUERY_BLOCK, n - q0), out, head);
+        attend_block(l, q, kv.keys + head * key_stride, kv.values + head * value_stride, q0,
+            std::min(QUERY_BLOCK, n - q0), out, head);
     });
 }
 

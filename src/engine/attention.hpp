@@ -7,13 +7,24 @@ namespace tessaryn::engine {
 
 class ThreadPool;
 
-// Floats of scratch that fused_attention over n positions needs (its packed keys and values).
+// The keys and values fused_attention reads, in one block of scratch, as the
+// projections store them (GemmOutput::Store::KeyPanels and ValuePanels).
+struct AttentionInputs {
+    float* keys;
+    float* values;
+};
+
+// Floats of scratch that the keys and values of n positions take.
 [[nodiscard]] size_t attention_scratch_size(size_t n, size_t state, size_t n_head);
+[[nodiscard]] AttentionInputs attention_inputs(std::span<float> scratch, size_t n, size_t state, size_t n_head);
+
+// What the queries are multiplied by before they meet the keys, 1 / sqrt(head_dim).
+[[nodiscard]] float attention_scale(size_t head_dim);
 
 // Full (non-causal) multi-head attention over n positions, flash style: per head and
 // block of queries the scores of one block of keys at a time, with a running softmax,
-// so the n x n score matrix never exists. q, k, v and out are n rows of `state`
-// values; q is scaled in place.
-void fused_attention(ThreadPool& pool, std::span<float> scratch, float* q, float const* k, float const* v, size_t n,
-    size_t state, size_t n_head, float* out);
+// so the n x n score matrix never exists. q (already scaled) and out are n rows of
+// `state` values.
+void fused_attention(
+    ThreadPool& pool, float const* q, AttentionInputs const& kv, size_t n, size_t state, size_t n_head, float* out);
 }

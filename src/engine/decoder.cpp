@@ -1,5 +1,7 @@
 #include "engine/decoder.hpp"
 
+#include "engine/decoder_parts.hpp"
+
 #include "engine/kernels.hpp"
 #include "engine/model.hpp"
 #include "engine/thread_pool.hpp"
@@ -12,66 +14,6 @@ namespace tessaryn::engine {
 
 namespace {
 
-    struct Dims {
-        size_t state;
-        size_t n_head;
-        size_t head_dim;
-        size_t audio_ctx;
-    };
-
-    Dims dims_of(Model const& model)
-    {
-        auto state = static_cast<size_t>(model.hparams.n_text_state);
-        auto heads = static_cast<size_t>(model.hparams.n_text_head);
-        return { state, heads, state / heads, static_cast<size_t>(model.hparams.n_audio_ctx) };
-    }
-
-    void embed(Model const& model, std::span<Token const> tokens, int n_past, float* x)
-    {
-        size_t state = static_cast<size_t>(model.hparams.n_text_state);
-        auto const& kern = kernels::active();
-        Tensor const& embedding = *model.token_embedding;
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            float* row = x + i * state;
-            auto id = static_cast<size_t>(tokens[i]);
-            if (embedding.type == TensorType::F16)
-                kern.half_to_float_row(embedding.f16() + id * state, row, state);
-            else
-                std::copy_n(embedding.f32() + id * state, state, row);
-            float const* pos = model.decoder_pos->f32() + (static_cast<size_t>(n_past) + i) * state;
-            for (size_t c = 0; c < state; ++c)
-                row[c] += pos[c];
-        }
-    }
-
-    // Softmax-weighted sum over the first `n_keys` cached positions, for one query and head.
-    void attend_cached(
-        Dims const& d, float const* q, float const* keys, float const* values, size_t n_keys, float* scores, float* out)
-    {
-        auto const& kern = kernels::active();
-        for (size_t j = 0; j < n_keys; ++j)
-            scores[j] = kern.dot_f32(keys + j * d.state, q, d.head_dim);
-        float max = kern.max_of(scores, n_keys);
-        float sum = kern.exp_sum(scores, n_keys, max);
-        std::fill(out, out + d.head_dim, 0.0f);
-        for (size_t j = 0; j < n_keys; ++j)
-            kern.axpy(scores[j] / sum, values + j * d.state, out, d.head_dim);
-    }
-
-    void attend_cross(
-        Dims const& d, float const* q, DecoderLayerCache const& cache, size_t head, float* scores, float* out)
-    {
-        auto const& kern = kernels::active();
-        kern.dot_f16_rows(
-            cache.cross_keys.data() + head * d.audio_ctx * d.head_dim, d.head_dim, q, d.head_dim, d.audio_ctx, scores);
-        float max = kern.max_of(scores, d.audio_ctx);
-        float sum = kern.exp_sum(scores, d.audio_ctx, max);
-        for (size_t j = 0; j < d.audio_ctx; ++j)
-            scores[j] /= sum;
-        kern.dot_f16_rows(cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx, d.audio_ctx, scores,
-            d.audio_ctx, d.head_dim, out);
-    }
-
     void scale(float* x, size_t count, float factor)
     {
         for (size_t i = 0; i < count; ++i)
@@ -81,7 +23,7 @@ namespace {
     void self_attention(ThreadPool& pool, Model const& model, DecoderLayer const& layer, DecoderLayerCache& cache,
         size_t n, DecoderState& s)
     {
-        Dims d = dims_of(model);
+        DecoderDims d = decoder_dims(model);
         auto past = static_cast<size_t>(s.n_past);
         linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.attn.query_w), layer.attn.query_b, s.q.data());
         linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.attn.key_w), nullptr,
@@ -106,7 +48,7 @@ namespace {
     void cross_attention(ThreadPool& pool, Model const& model, DecoderLayer const& layer,
         DecoderLayerCache const& cache, size_t n, DecoderState& s)
     {
-        Dims d = dims_of(model);
+        DecoderDims d = decoder_dims(model);
         linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.cross_attn.query_w), layer.cross_attn.query_b,
             s.q.data());
         scale(s.q.data(), n * d.state, static_cast<float>(1.0 / std::sqrt(static_cast<double>(d.head_dim))));
@@ -129,10 +71,10 @@ namespace {
         add_in_place(pool, s.x.data(), s.projected.data(), n * state);
     }
 
-    void ensure_buffers(DecoderState& s, size_t n, Dims const& d)
+    void ensure_buffers(DecoderState& s, size_t n, DecoderDims const& d)
     {
         size_t count = n * d.state;
-        for (auto* buffer : { &s.x, &s.normed, &s.q, &s.k, &s.v, &s.attended, &s.projected })
+        for (auto* buffer : { &s.x, &s.normed, &s.q, &s.attended, &s.projected })
             buffer->resize(count);
         s.hidden.resize(count * 4);
         s.scores.resize(n * d.n_head * std::max(d.audio_ctx, static_cast<size_t>(s.n_past) + n));
@@ -140,18 +82,31 @@ namespace {
 
 }
 
-DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing)
+size_t self_caches_size(Model const& model)
+{
+    auto const& h = model.hparams;
+    return 2 * static_cast<size_t>(h.n_text_layer) * static_cast<size_t>(h.n_text_ctx)
+        * static_cast<size_t>(h.n_text_state);
+}
+
+DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing, std::span<float> borrowed)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     LargeAllocator<float> floats(arena);
-    LargeAllocator<float> growing_floats(growing ? growing : arena);
     LargeAllocator<uint16_t> halves(arena);
+    std::span<float> self = borrowed;
+    if (self.size() < self_caches_size(model)) {
+        state.self_caches
+            = LargeVector<float>(self_caches_size(model), LargeAllocator<float>(growing ? growing : arena));
+        self = state.self_caches;
+    }
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
-    for (auto& layer : state.layers) {
-        layer.self_keys = LargeVector<float>(cache, growing_floats);
-        layer.self_values = LargeVector<float>(cache, growing_floats);
+    for (size_t l = 0; l < state.layers.size(); ++l) {
+        auto& layer = state.layers[l];
+        layer.self_keys = self.subspan(2 * l * cache, cache);
+        layer.self_values = self.subspan((2 * l + 1) * cache, cache);
         layer.cross_keys = LargeVector<uint16_t>(cross, halves);
         layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
     }
@@ -160,41 +115,48 @@ DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing
     return state;
 }
 
+size_t cross_cache_scratch_size(Model const& model)
+{
+    auto const& attn = model.decoder_layers.front().cross_attn;
+    MatrixView const kv[] = { matrix(*attn.key_w), matrix(*attn.value_w) };
+    return packed_size(kv);
+}
+
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
     std::span<float> scratch, DecoderState& state)
 {
-    Dims d = dims_of(model);
-    auto const& kern = kernels::active();
-    assert(scratch.size() >= d.audio_ctx * d.state);
-    auto buffer = scratch.first(d.audio_ctx * d.state);
+    DecoderDims d = decoder_dims(model);
+    assert(scratch.size() >= cross_cache_scratch_size(model));
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto const& attn = model.decoder_layers[l].cross_attn;
         auto& cache = state.layers[l];
-        linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.key_w), nullptr, buffer.data());
-        pool.run_ranges(d.audio_ctx, [&](size_t first, size_t end) {
-            for (size_t row = first; row < end; ++row)
-                for (size_t head = 0; head < d.n_head; ++head)
-                    kern.float_to_half_row(buffer.data() + row * d.state + head * d.head_dim,
-                        cache.cross_keys.data() + (head * d.audio_ctx + row) * d.head_dim, d.head_dim);
-        });
-        linear(pool, state.workspace, encoder_output.data(), d.audio_ctx, matrix(*attn.value_w), attn.value_b,
-            buffer.data());
-        pool.run_ranges(d.state, [&](size_t first, size_t end) {
-            std::vector<float> column(d.audio_ctx);
-            for (size_t c = first; c < end; ++c) {
-                for (size_t j = 0; j < d.audio_ctx; ++j)
-                    column[j] = buffer[j * d.state + c];
-                kern.float_to_half_row(column.data(), cache.cross_values_t.data() + c * d.audio_ctx, d.audio_ctx);
-            }
-        });
+        MatrixView const kv[] = { matrix(*attn.key_w), matrix(*attn.value_w) };
+        GemmOutput const outputs[] = {
+            { .cols = d.state,
+                .store = GemmOutput::Store::HalfHeads,
+                .dst = cache.cross_keys.data(),
+                .head_dim = d.head_dim,
+                .n_rows = d.audio_ctx },
+            { .cols = d.state,
+                .store = GemmOutput::Store::HalfColumns,
+                .dst = cache.cross_values_t.data(),
+                .n_rows = d.audio_ctx,
+                .bias = attn.value_b->f32() },
+        };
+        Panels panels = pack_weights(pool, kv, scratch.data());
+        gemm(pool, encoder_output.data(), d.state, d.audio_ctx, panels, outputs);
     }
 }
 
 void decode(ThreadPool& pool, Model const& model, std::span<Token const> tokens, DecoderState& s)
 {
-    Dims d = dims_of(model);
+    DecoderDims d = decoder_dims(model);
     size_t n = tokens.size();
     ensure_buffers(s, n, d);
+    if (n == 1) {
+        decode_step(pool, model, tokens[0], s);
+        return;
+    }
     embed(model, tokens, s.n_past, s.x.data());
     for (size_t l = 0; l < model.decoder_layers.size(); ++l) {
         auto const& layer = model.decoder_layers[l];

@@ -1,5 +1,7 @@
 #include "engine/encoder.hpp"
 
+#include "engine/decoder.hpp"
+
 #include "engine/mel.hpp"
 #include "engine/model.hpp"
 #include "engine/thread_pool.hpp"
@@ -40,36 +42,80 @@ namespace {
             pool,
             [&](size_t frame, size_t band) { return mel.at(static_cast<int>(band), seek + static_cast<int>(frame)); },
             CHUNK_FRAMES, n_mels, 1, s.hidden);
-        linear(pool, s.workspace, s.hidden.data(), CHUNK_FRAMES, conv_matrix(*model.conv1_w), model.conv1_b,
-            s.conv1.data());
-        gelu_in_place(pool, s.conv1.data(), size_t { CHUNK_FRAMES } * state);
+        MatrixView conv1 = conv_matrix(*model.conv1_w);
+        GemmOutput gelu1 {
+            .cols = state, .dst = s.conv1.data(), .ld = state, .bias = model.conv1_b->f32(), .gelu = true
+        };
+        linear(pool, s.workspace, s.hidden.data(), CHUNK_FRAMES, std::span(&conv1, 1), std::span(&gelu1, 1));
         unfold(
             pool, [&](size_t t, size_t c) { return s.conv1[t * state + c]; }, CHUNK_FRAMES, state, 2, s.hidden);
-        size_t ctx = CHUNK_FRAMES / 2;
-        linear(pool, s.workspace, s.hidden.data(), ctx, conv_matrix(*model.conv2_w), model.conv2_b, s.x.data());
-        gelu_in_place(pool, s.x.data(), ctx * state);
-        add_in_place(pool, s.x.data(), model.encoder_pos->f32(), ctx * state);
+        MatrixView conv2 = conv_matrix(*model.conv2_w);
+        GemmOutput gelu2 { .cols = state,
+            .dst = s.x.data(),
+            .ld = state,
+            .bias = model.conv2_b->f32(),
+            .gelu = true,
+            .add = model.encoder_pos->f32() };
+        linear(pool, s.workspace, s.hidden.data(), CHUNK_FRAMES / 2, std::span(&conv2, 1), std::span(&gelu2, 1));
     }
 
-    void encoder_layer(ThreadPool& pool, Model const& model, EncoderLayer const& layer, EncoderScratch& s)
+    // x += attention(LN(x)): the three projections in one pass, the queries scaled and the
+    // keys and values stored as the attention reads them; the output projection adds
+    // itself to x.
+    void self_attention(ThreadPool& pool, Model const& model, EncoderLayer const& layer, EncoderScratch& s)
     {
-        size_t state = static_cast<size_t>(model.hparams.n_audio_state);
+        auto state = static_cast<size_t>(model.hparams.n_audio_state);
+        auto n_head = static_cast<size_t>(model.hparams.n_audio_head);
         size_t ctx = CHUNK_FRAMES / 2;
-        size_t count = ctx * state;
+        size_t head_dim = state / n_head;
+        AttentionInputs kv = attention_inputs(s.hidden, ctx, state, n_head);
         layer_norm(pool, s.x.data(), ctx, state, *layer.attn_ln.weight, *layer.attn_ln.bias, s.normed.data());
-        linear(pool, s.workspace, s.normed.data(), ctx, matrix(*layer.attn.query_w), layer.attn.query_b, s.q.data());
-        linear(pool, s.workspace, s.normed.data(), ctx, matrix(*layer.attn.key_w), nullptr, s.k.data());
-        linear(pool, s.workspace, s.normed.data(), ctx, matrix(*layer.attn.value_w), layer.attn.value_b, s.v.data());
-        fused_attention(pool, s.hidden, s.q.data(), s.k.data(), s.v.data(), ctx, state,
-            static_cast<size_t>(model.hparams.n_audio_head), s.attended.data());
-        linear(pool, s.workspace, s.attended.data(), ctx, matrix(*layer.attn.out_w), layer.attn.out_b, s.normed.data());
-        add_in_place(pool, s.x.data(), s.normed.data(), count);
+        MatrixView const qkv[]
+            = { matrix(*layer.attn.query_w), matrix(*layer.attn.key_w), matrix(*layer.attn.value_w) };
+        GemmOutput const outputs[] = {
+            { .cols = state,
+                .dst = s.q.data(),
+                .ld = state,
+                .bias = layer.attn.query_b->f32(),
+                .scale = attention_scale(head_dim) },
+            { .cols = state,
+                .store = GemmOutput::Store::KeyPanels,
+                .dst = kv.keys,
+                .head_dim = head_dim,
+                .n_rows = ctx },
+            { .cols = state,
+                .store = GemmOutput::Store::ValuePanels,
+                .dst = kv.values,
+                .head_dim = head_dim,
+                .n_rows = ctx,
+                .bias = layer.attn.value_b->f32() },
+        };
+        linear(pool, s.workspace, s.normed.data(), ctx, qkv, outputs);
+        fused_attention(pool, s.q.data(), kv, ctx, state, n_head, s.attended.data());
+        MatrixView out = matrix(*layer.attn.out_w);
+        GemmOutput residual { .cols = state,
+            .store = GemmOutput::Store::AddToRows,
+            .dst = s.x.data(),
+            .ld = state,
+            .bias = layer.attn.out_b->f32() };
+        linear(pool, s.workspace, s.attended.data(), ctx, std::span(&out, 1), std::span(&residual, 1));
+    }
 
+    // x += MLP(LN(x)); the down projection's packed weights take the hidden buffer, which
+    // the fused MLP leaves free.
+    void mlp(ThreadPool& pool, Model const& model, EncoderLayer const& layer, EncoderScratch& s)
+    {
+        auto state = static_cast<size_t>(model.hparams.n_audio_state);
+        size_t ctx = CHUNK_FRAMES / 2;
         layer_norm(pool, s.x.data(), ctx, state, *layer.mlp_ln.weight, *layer.mlp_ln.bias, s.normed.data());
-        linear(pool, s.workspace, s.normed.data(), ctx, matrix(*layer.mlp.up_w), layer.mlp.up_b, s.hidden.data());
-        gelu_in_place(pool, s.hidden.data(), count * 4);
-        linear(pool, s.workspace, s.hidden.data(), ctx, matrix(*layer.mlp.down_w), layer.mlp.down_b, s.normed.data());
-        add_in_place(pool, s.x.data(), s.normed.data(), count);
+        MatrixView const up = matrix(*layer.mlp.up_w);
+        MatrixView const down = matrix(*layer.mlp.down_w);
+        s.workspace.packed.resize(packed_size(std::span(&up, 1)));
+        Panels up_panels = pack_weights(pool, std::span(&up, 1), s.workspace.packed.data());
+        assert(s.hidden.size() >= packed_size(std::span(&down, 1)));
+        Panels down_panels = pack_weights(pool, std::span(&down, 1), s.hidden.data());
+        engine::mlp(pool, s.normed.data(), ctx, up_panels, layer.mlp.up_b->f32(), down_panels, layer.mlp.down_b->f32(),
+            s.x.data());
     }
 
 }
@@ -79,30 +125,37 @@ EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
     auto state = static_cast<size_t>(model.hparams.n_audio_state);
     auto n_mels = static_cast<size_t>(model.hparams.n_mels);
     size_t ctx = CHUNK_FRAMES / 2;
-    size_t packed = std::max(packed_size(conv_matrix(*model.conv1_w)), packed_size(conv_matrix(*model.conv2_w)));
-    for (auto const& layer : model.encoder_layers)
-        for (Tensor const* w : { layer.attn.query_w, layer.attn.key_w, layer.attn.value_w, layer.attn.out_w,
-                 layer.mlp.up_w, layer.mlp.down_w })
-            packed = std::max(packed, packed_size(matrix(*w)));
+    MatrixView const conv1 = conv_matrix(*model.conv1_w);
+    MatrixView const conv2 = conv_matrix(*model.conv2_w);
+    size_t packed = std::max(packed_size(std::span(&conv1, 1)), packed_size(std::span(&conv2, 1)));
+    for (auto const& layer : model.encoder_layers) {
+        MatrixView const qkv[]
+            = { matrix(*layer.attn.query_w), matrix(*layer.attn.key_w), matrix(*layer.attn.value_w) };
+        packed = std::max(packed, packed_size(qkv));
+        for (Tensor const* w : { layer.attn.out_w, layer.mlp.up_w, layer.mlp.down_w }) {
+            MatrixView const one = matrix(*w);
+            packed = std::max(packed, packed_size(std::span(&one, 1)));
+        }
+    }
     LargeAllocator<float> from(arena);
     EncoderScratch s;
     s.workspace.packed = LargeVector<float>(packed, from);
 
     size_t count = ctx * state;
-    // The convolutions' unfolded input, the MLP, the attention's scratch and the
-    // decoder's cross-attention projection take turns in hidden.
+    // The convolutions' unfolded input, the MLP, the attention's keys and values and the
+    // decoder's packed cross-attention weights take turns in hidden.
     size_t hidden = std::max({ count * 4, size_t { CHUNK_FRAMES } * n_mels * 3, count * 3,
         attention_scratch_size(ctx, state, static_cast<size_t>(model.hparams.n_audio_head)),
-        static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state) });
-    s.memory = LargeVector<float>(7 * count + hidden, from);
+        cross_cache_scratch_size(model) });
+    s.memory = LargeVector<float>(5 * count + hidden, from);
     std::span<float> all(s.memory);
     size_t at = 0;
-    for (auto* view : { &s.x, &s.normed, &s.q, &s.k, &s.v, &s.attended, &s.output }) {
+    for (auto* view : { &s.x, &s.normed, &s.q, &s.attended, &s.output }) {
         *view = all.subspan(at, count);
         at += count;
     }
     s.hidden = all.subspan(at, hidden);
-    // q and k lie side by side: together they hold conv1's CHUNK_FRAMES x state.
+    // q and attended lie side by side: together they hold conv1's CHUNK_FRAMES x state.
     static_assert(CHUNK_FRAMES == 2 * (CHUNK_FRAMES / 2));
     s.conv1 = all.subspan(2 * count, 2 * count);
     return s;
@@ -111,8 +164,10 @@ EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
 void encode(ThreadPool& pool, Model const& model, MelSpectrogram const& mel, int seek, EncoderScratch& s)
 {
     convolutions(pool, model, mel, seek, s);
-    for (auto const& layer : model.encoder_layers)
-        encoder_layer(pool, model, layer, s);
+    for (auto const& layer : model.encoder_layers) {
+        self_attention(pool, model, layer, s);
+        mlp(pool, model, layer, s);
+    }
     size_t state = static_cast<size_t>(model.hparams.n_audio_state);
     size_t ctx = CHUNK_FRAMES / 2;
     layer_norm(

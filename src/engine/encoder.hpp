@@ -12,9 +12,10 @@ struct MelSpectrogram;
 class ThreadPool;
 
 // Buffers of the encoder, kept across windows: views into one block, where buffers
-// whose uses never overlap share memory. conv1 spans q and k (free during the
-// convolutions); the attention's scratch and, after the encoder, the decoder's
-// cross-attention projection use hidden (free meanwhile).
+// whose uses never overlap share memory. conv1 spans q and attended (free during the
+// convolutions); the attention's keys and values and, after the encoder, the decoder's
+// packed cross-attention weights and then its self-attention caches use hidden (free
+// meanwhile).
 struct EncoderScratch {
     EncoderScratch() = default;
     // A move keeps the views valid (the block moves with `memory`); a copy would not.
@@ -28,7 +29,7 @@ struct EncoderScratch {
     std::span<float> conv1;
     std::span<float> x;
     std::span<float> normed;
-    std::span<float> q, k, v;
+    std::span<float> q;
     std::span<float> attended;
     std::span<float> output; // n_audio_ctx x n_state, after ln_post
     std::span<float> hidden;

@@ -22,6 +22,13 @@ struct Table {
     void (*dot_f16_rows)(uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out);
     void (*half_to_float_row)(uint16_t const* src, float* dst, size_t n);
     void (*float_to_half_row)(float const* src, uint16_t* dst, size_t n);
+    // One GEMM panel from up to GEMM_NR rows of a row-major matrix (row stride ld, k
+    // columns): panel[kk * GEMM_NR + j] = rows[j * ld + kk], zero for j >= n_rows.
+    void (*pack_panel_f32)(float const* rows, size_t ld, size_t n_rows, size_t k, float* panel);
+    void (*pack_panel_f16)(uint16_t const* rows, size_t ld, size_t n_rows, size_t k, float* panel);
+    // Up to gemm_packed_rows rows of A (row stride lda, kc columns) as the packed tiles
+    // read them: dst[kk * gemm_packed_rows + r]; the missing rows repeat the last one.
+    void (*pack_a)(float const* a, size_t lda, int rows, size_t kc, float* dst);
     // C[rows x cols] (+)= A[rows x kc] (row stride lda) * panel[kc x GEMM_NR];
     // rows <= gemm_rows, cols <= GEMM_NR.
     void (*gemm_micro)(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
@@ -56,7 +63,8 @@ struct Table {
 [[nodiscard]] Table const& portable();
 // Null when the CPU lacks the instructions.
 [[nodiscard]] Table const* avx2();
-// AVX2 plus a 12 x 16 GEMM tile in AVX-512 registers.
+// AVX2 plus the GEMM tiles and their packing, the softmax's and GELU's loops and the
+// f16 row products in AVX-512 registers, each giving what the AVX2 kernel gives.
 [[nodiscard]] Table const* avx512();
 
 }

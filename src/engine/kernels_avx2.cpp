@@ -2,27 +2,18 @@
 // compiled for the baseline like the rest and only runs after the CPU check in avx2().
 #include "engine/half.hpp"
 #include "engine/kernels.hpp"
-
-#include <immintrin.h>
+#include "engine/kernels_x86.hpp"
 
 #include <algorithm>
 #include <cstring>
-
-#define TESSARYN_AVX2 __attribute__((target("avx2,fma,f16c")))
 
 namespace tessaryn::engine::kernels {
 
 namespace {
 
-    TESSARYN_AVX2 float horizontal_sum(__m256 v)
-    {
-        __m128 low = _mm256_castps256_ps128(v);
-        __m128 high = _mm256_extractf128_ps(v, 1);
-        low = _mm_add_ps(low, high);
-        low = _mm_add_ps(low, _mm_movehl_ps(low, low));
-        low = _mm_add_ss(low, _mm_movehdup_ps(low));
-        return _mm_cvtss_f32(low);
-    }
+    using x86::exp8;
+    using x86::horizontal_sum;
+    using x86::load_half8;
 
     TESSARYN_AVX2 float dot_f32(float const* a, float const* b, size_t n)
     {
@@ -42,15 +33,7 @@ namespace {
         return sum;
     }
 
-    TESSARYN_AVX2 __m256 load_half8(uint16_t const* p)
-    {
-        return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
-    }
-
-    // How far ahead of its reads an f16 dot product asks for the weights. A decoder step
-    // streams each weight once, and one core's own requests do not keep enough of them in
-    // flight to use the memory's bandwidth; a prefetch per cache line does, a quarter faster.
-    constexpr size_t PREFETCH_BYTES = 2048;
+    using x86::PREFETCH_BYTES;
 
     TESSARYN_AVX2 float dot_f16(uint16_t const* a, float const* b, size_t n)
     {
@@ -94,6 +77,58 @@ namespace {
                 _mm256_cvtps_ph(_mm256_loadu_ps(src + i), _MM_FROUND_TO_NEAREST_INT));
         for (; i < n; ++i)
             dst[i] = _cvtss_sh(src[i], _MM_FROUND_TO_NEAREST_INT);
+    }
+
+    TESSARYN_AVX2 __m256 load8(float const* p)
+    {
+        return _mm256_loadu_ps(p);
+    }
+    TESSARYN_AVX2 __m256 load8(uint16_t const* p)
+    {
+        return load_half8(p);
+    }
+    float load1(float const* p)
+    {
+        return *p;
+    }
+    TESSARYN_AVX2 float load1(uint16_t const* p)
+    {
+        return _cvtsh_ss(load_half(p));
+    }
+
+    // Eight columns of a panel (from `panel` on) from eight rows, eight values of k at a
+    // time; rows past n_rows are zero.
+    template<typename T>
+    TESSARYN_AVX2 void pack_eight_rows(T const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
+    {
+        size_t kk = 0;
+        for (; kk + 8 <= k; kk += 8) {
+            __m256 r[8];
+            for (size_t j = 0; j < 8; ++j)
+                r[j] = j < n_rows ? load8(rows + j * ld + kk) : _mm256_setzero_ps();
+            x86::transpose8(r);
+            for (size_t c = 0; c < 8; ++c)
+                _mm256_storeu_ps(panel + (kk + c) * GEMM_NR, r[c]);
+        }
+        for (; kk < k; ++kk)
+            for (size_t j = 0; j < 8; ++j)
+                panel[kk * GEMM_NR + j] = j < n_rows ? load1(rows + j * ld + kk) : 0.0f;
+    }
+
+    template<typename T> TESSARYN_AVX2 void pack_panel(T const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
+    {
+        pack_eight_rows(rows, ld, std::min<size_t>(n_rows, 8), k, panel);
+        pack_eight_rows(n_rows > 8 ? rows + 8 * ld : rows, ld, n_rows > 8 ? n_rows - 8 : 0, k, panel + 8);
+    }
+
+    TESSARYN_AVX2 void pack_panel_f32(float const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
+    {
+        pack_panel(rows, ld, n_rows, k, panel);
+    }
+
+    TESSARYN_AVX2 void pack_panel_f16(uint16_t const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
+    {
+        pack_panel(rows, ld, n_rows, k, panel);
     }
 
     // The 6 x 16 register tile: twelve accumulators, two panel vectors, one broadcast.
@@ -191,24 +226,6 @@ namespace {
         }
     }
 
-    // exp() to about 2 ulp over the float range (Cephes polynomial).
-    TESSARYN_AVX2 __m256 exp8(__m256 x)
-    {
-        x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.3f)), _mm256_set1_ps(88.3f));
-        __m256 fx = _mm256_floor_ps(_mm256_fmadd_ps(x, _mm256_set1_ps(1.44269504088896341f), _mm256_set1_ps(0.5f)));
-        x = _mm256_fnmadd_ps(fx, _mm256_set1_ps(0.693359375f), x);
-        x = _mm256_fnmadd_ps(fx, _mm256_set1_ps(-2.12194440e-4f), x);
-        __m256 y = _mm256_set1_ps(1.9875691500e-4f);
-        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(1.3981999507e-3f));
-        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(8.3334519073e-3f));
-        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(4.1665795894e-2f));
-        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(1.6666665459e-1f));
-        y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(5.0000001201e-1f));
-        y = _mm256_fmadd_ps(y, _mm256_mul_ps(x, x), _mm256_add_ps(x, _mm256_set1_ps(1.0f)));
-        __m256i exponent = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(fx), _mm256_set1_epi32(127)), 23);
-        return _mm256_mul_ps(y, _mm256_castsi256_ps(exponent));
-    }
-
     // Finite scores only reach it, so the order of the comparisons cannot change the value.
     TESSARYN_AVX2 float max_of(float const* x, size_t n)
     {
@@ -291,34 +308,25 @@ Table const* avx2()
 {
     static bool const supported
         = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
-    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        nullptr, gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "avx2", 6, 6 };
-    return supported ? &table : nullptr;
-}
-
-void gemm_micro_avx512(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows,
-    int cols, bool accumulate);
-void gemm_micro_pair_avx512(float const* a, size_t lda, float const* panel, size_t panel_stride, size_t kc, float* c,
-    size_t ldc, int rows, int cols, bool accumulate);
-void gemm_micro_packed_avx512(
-    float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate);
-void gemm_micro_packed_pair_avx512(float const* a, float const* panel, size_t panel_stride, size_t kc, float* c,
-    size_t ldc, int rows, int cols, bool accumulate);
-
-Table const* avx512()
-{
-    static bool const supported = avx2() && __builtin_cpu_supports("avx512f");
-    static Table const table = [] {
-        Table t = avx2() ? *avx2() : portable();
-        t.gemm_micro = gemm_micro_avx512;
-        t.gemm_micro_pair = gemm_micro_pair_avx512;
-        t.gemm_micro_packed = gemm_micro_packed_avx512;
-        t.gemm_micro_packed_pair = gemm_micro_packed_pair_avx512;
-        t.name = "avx512";
-        t.gemm_rows = 12;
-        t.gemm_packed_rows = PACKED_ROWS_AVX512;
-        return t;
-    }();
+    static Table const table { .dot_f32 = dot_f32,
+        .dot_f16 = dot_f16,
+        .dot_f16_rows = dot_f16_rows,
+        .half_to_float_row = half_to_float_row,
+        .float_to_half_row = float_to_half_row,
+        .pack_panel_f32 = pack_panel_f32,
+        .pack_panel_f16 = pack_panel_f16,
+        .pack_a = portable().pack_a, // six rows: the tile's, too few to gain from vectors
+        .gemm_micro = gemm_micro,
+        .gemm_micro_pair = nullptr,
+        .gemm_micro_packed = gemm_micro_packed,
+        .gemm_micro_packed_pair = nullptr,
+        .max_of = max_of,
+        .exp_sum = exp_sum,
+        .axpy = axpy,
+        .gelu_lookup = gelu_lookup,
+        .name = "avx2",
+        .gemm_rows = 6,
+        .gemm_packed_rows = 6 };
     return supported ? &table : nullptr;
 }
 

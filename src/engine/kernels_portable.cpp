@@ -47,6 +47,35 @@ namespace {
             dst[i] = float_to_half(src[i]);
     }
 
+    template<typename T, typename Convert>
+    void pack_panel(T const* rows, size_t ld, size_t n_rows, size_t k, float* panel, Convert convert)
+    {
+        for (size_t kk = 0; kk < k; ++kk)
+            for (size_t j = 0; j < static_cast<size_t>(GEMM_NR); ++j)
+                panel[kk * GEMM_NR + j] = j < n_rows ? convert(rows + j * ld + kk) : 0.0f;
+    }
+
+    void pack_panel_f32(float const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
+    {
+        pack_panel(rows, ld, n_rows, k, panel, [](float const* p) { return *p; });
+    }
+
+    void pack_panel_f16(uint16_t const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
+    {
+        pack_panel(rows, ld, n_rows, k, panel, [](uint16_t const* p) { return half_to_float(load_half(p)); });
+    }
+
+    constexpr int PACKED_ROWS = 6;
+
+    void pack_a(float const* a, size_t lda, int rows, size_t kc, float* dst)
+    {
+        for (int r = 0; r < PACKED_ROWS; ++r) {
+            float const* src = a + static_cast<size_t>(std::min(r, rows - 1)) * lda;
+            for (size_t kk = 0; kk < kc; ++kk)
+                dst[kk * PACKED_ROWS + r] = src[kk];
+        }
+    }
+
     void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols,
         bool accumulate)
     {
@@ -71,7 +100,7 @@ namespace {
         for (size_t k = 0; k < kc; ++k)
             for (int r = 0; r < rows; ++r)
                 for (int j = 0; j < GEMM_NR; ++j)
-                    acc[r][j] += a[k * 6 + r] * panel[k * GEMM_NR + j];
+                    acc[r][j] += a[k * PACKED_ROWS + r] * panel[k * GEMM_NR + j];
         for (int r = 0; r < rows; ++r)
             for (int j = 0; j < cols; ++j)
                 c[r * ldc + j] = accumulate ? c[r * ldc + j] + acc[r][j] : acc[r][j];
@@ -112,8 +141,25 @@ namespace {
 
 Table const& portable()
 {
-    static Table const table { dot_f32, dot_f16, dot_f16_rows, half_to_float_row, float_to_half_row, gemm_micro,
-        nullptr, gemm_micro_packed, nullptr, max_of, exp_sum, axpy, gelu_lookup, "portable", 6, 6 };
+    static Table const table { .dot_f32 = dot_f32,
+        .dot_f16 = dot_f16,
+        .dot_f16_rows = dot_f16_rows,
+        .half_to_float_row = half_to_float_row,
+        .float_to_half_row = float_to_half_row,
+        .pack_panel_f32 = pack_panel_f32,
+        .pack_panel_f16 = pack_panel_f16,
+        .pack_a = pack_a,
+        .gemm_micro = gemm_micro,
+        .gemm_micro_pair = nullptr,
+        .gemm_micro_packed = gemm_micro_packed,
+        .gemm_micro_packed_pair = nullptr,
+        .max_of = max_of,
+        .exp_sum = exp_sum,
+        .axpy = axpy,
+        .gelu_lookup = gelu_lookup,
+        .name = "portable",
+        .gemm_rows = 6,
+        .gemm_packed_rows = PACKED_ROWS };
     return table;
 }
 

@@ -25,5 +25,12 @@ struct FilterOptions {
 // keep their order, so the result is the same to the bit.
 [[nodiscard]] std::vector<float> filter_logits(std::span<float> logits, std::span<Token const> tokens,
     Vocab const& vocab, FilterOptions const& options, ThreadPool* pool = nullptr);
+// The same into `logprobs`, which a decoder step reuses.
+void filter_logits(std::span<float> logits, std::span<Token const> tokens, Vocab const& vocab,
+    FilterOptions const& options, ThreadPool* pool, std::vector<float>& logprobs);
+
+// The sum of exp(x[i] - max) in double, in the order of x, the exponentials spread over
+// the pool's threads (none: this thread); a -inf adds an exact zero.
+[[nodiscard]] double sum_of_exponentials(std::span<float const> x, float max, ThreadPool* pool);
 
 }

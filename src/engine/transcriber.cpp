@@ -1,5 +1,7 @@
 #include "engine/transcriber.hpp"
 
+#include "engine/costs.hpp"
+#include "engine/kernels.hpp"
 #include "engine/logit_filter.hpp"
 #include "engine/mel.hpp"
 #include "engine/model.hpp"
@@ -51,19 +53,20 @@ namespace {
         bool no_timestamps;
     };
 
-    float no_speech_probability(std::span<float const> logits, Token nosp)
+    float no_speech_probability(std::span<float const> logits, Token nosp, ThreadPool& pool)
     {
-        float max = *std::max_element(logits.begin(), logits.end());
-        double sum = 0.0;
-        for (float value : logits)
-            sum += std::exp(static_cast<double>(value - max));
+        float max = kernels::active().max_of(logits.data(), logits.size());
+        double sum = sum_of_exponentials(logits, max, &pool);
         return static_cast<float>(std::exp(static_cast<double>(logits[static_cast<size_t>(nosp)] - max)) / sum);
     }
 
     Token pick(std::vector<float> const& logprobs, std::mt19937* rng)
     {
-        if (!rng)
-            return static_cast<Token>(std::max_element(logprobs.begin(), logprobs.end()) - logprobs.begin());
+        if (!rng) {
+            // The first of the largest, as std::max_element finds it.
+            float best = kernels::active().max_of(logprobs.data(), logprobs.size());
+            return static_cast<Token>(std::find(logprobs.begin(), logprobs.end(), best) - logprobs.begin());
+        }
         thread_local std::vector<double> weights;
         weights.resize(logprobs.size());
         for (size_t id = 0; id < logprobs.size(); ++id)
@@ -147,13 +150,15 @@ namespace {
             static_cast<int>(std::lround(c.options.max_initial_ts / 0.02f)) };
         decoder.n_past = 0;
         decode(c.pool, c.model, prompt, decoder);
-        attempt.no_speech_prob = no_speech_probability(decoder.logits, c.model.vocab.special().nosp);
+        c.state.timings.decode_bytes += decoder_bytes(c.model, prompt.size());
+        attempt.no_speech_prob = no_speech_probability(decoder.logits, c.model.vocab.special().nosp, c.pool);
         int max_steps = std::min(
             c.model.hparams.n_text_ctx / 2 - 4, c.model.hparams.n_text_ctx - static_cast<int>(prompt.size()));
         StepOutcome outcome;
+        std::vector<float> logprobs;
         int step = 0;
         for (; step < max_steps; ++step) {
-            auto logprobs = filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool);
+            filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool, logprobs);
             Token token = pick(logprobs, rng);
             if (step == 0)
                 attempt.first_timestamp = most_probable_timestamp(logprobs, c.model.vocab.special().timestamp_begin);
@@ -165,6 +170,7 @@ namespace {
             Token const next[] = { token };
             decode(c.pool, c.model, next, decoder);
             ++c.state.timings.n_decoded;
+            c.state.timings.decode_bytes += decoder_bytes(c.model, static_cast<size_t>(decoder.n_past));
         }
         if (step == max_steps && (!outcome.saw_timestamp || outcome.seek_delta < 1500))
             attempt.failed = true;
@@ -267,7 +273,9 @@ RunState make_run_state(Model const& model)
     state.arena->defer_faults();
     state.growing->defer_faults(); // and never fault_in(): pages come in as they are written
     state.encoder = make_encoder_scratch(model, state.arena.get());
-    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get());
+    // The encoder's MLP buffer is free while the decoder runs: the self-attention caches
+    // take it where it is large enough.
+    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get(), state.encoder.hidden);
     state.arena->fault_in();
     return state;
 }
@@ -296,7 +304,11 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
         started = Clock::now();
         encode(pool, model, mel, w.seek, state.encoder);
         compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
-        state.timings.encode_ms += elapsed_ms(started);
+        double encoded_ms = elapsed_ms(started);
+        if (state.timings.n_windows == 0)
+            state.timings.first_encode_ms = encoded_ms;
+        state.timings.encode_ms += encoded_ms;
+        state.timings.encode_flops += encoder_flops(model);
         ++state.timings.n_windows;
 
         started = Clock::now();

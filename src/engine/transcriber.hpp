@@ -24,9 +24,12 @@ struct Segment {
 struct Timings {
     double mel_ms = 0;
     double encode_ms = 0;
+    double first_encode_ms = 0; // of the first window, whose buffers are the run's fresh memory
     double decode_ms = 0;
     int n_decoded = 0; // decoder steps over sampled tokens
     int n_windows = 0;
+    double encode_flops = 0; // the arithmetic of the encoder windows run (see costs.hpp)
+    double decode_bytes = 0; // what the decoder passes read
 };
 
 struct RunOptions {
@@ -50,8 +53,9 @@ struct RunOptions {
 
 // Decoding state of one context: encoder and decoder buffers, results of the last run.
 struct RunState {
-    // The buffers of fixed size, faulted in at once; the self-attention caches, faulted
-    // in as they fill. Declared first, freed last.
+    // The buffers of fixed size, faulted in at once; the self-attention caches of a
+    // model too large for them to share the encoder's buffers, faulted in as they fill.
+    // Declared first, freed last.
     std::unique_ptr<Arena> arena;
     std::unique_ptr<Arena> growing;
     EncoderScratch encoder;
@@ -65,7 +69,9 @@ struct RunState {
 
 // A state with every buffer of fixed size allocated and faulted in at once: a run
 // then touches little fresh memory, which is slow to fault in. The self-attention
-// caches are the exception: a window fills a few pages of them, not the megabytes.
+// caches live in the encoder's MLP buffer, which nothing uses while the decoder runs and
+// which the encoder has just written (where a model's caches outgrow it, they fault in
+// as they fill: a window fills a few pages of them, not the megabytes).
 [[nodiscard]] RunState make_run_state(Model const& model);
 
 // Recognises a whole clip of 16 kHz mono samples window by window into state.segments.

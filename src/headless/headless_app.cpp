@@ -31,17 +31,18 @@ HeadlessApp::~HeadlessApp()
     m_runtime.reset();
 }
 
-Result<void> HeadlessApp::emit(std::string_view event, nlohmann::ordered_json const& payload)
+Result<void> HeadlessApp::broadcast(
+    std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind)
 {
-    return emit_from("", event, payload);
+    return emit_from("", event, payload, kind);
 }
 
 Result<void> HeadlessApp::emit_from(
-    std::string_view window, std::string_view event, nlohmann::ordered_json const& payload)
+    std::string_view window, std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind)
 {
     auto text = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     RecordedEvent recorded { std::string(event), nlohmann::json(payload), std::string(window),
-        std::chrono::steady_clock::now(), text };
+        std::chrono::steady_clock::now(), text, std::string(kind) };
     std::vector<shell::EventHandler> handlers;
     EventObserver observer;
     {
@@ -58,7 +59,7 @@ Result<void> HeadlessApp::emit_from(
     if (observer)
         observer(recorded);
     for (auto const& handler : handlers)
-        handler(text);
+        handler(text, recorded.kind);
     return {};
 }
 

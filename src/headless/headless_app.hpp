@@ -38,11 +38,13 @@ struct RecordedEvent {
     std::chrono::steady_clock::time_point at {};
     // The payload as sent, its keys in the sender's order.
     std::string payload_text {};
+    // What a failure event names as its kind; empty for other events.
+    std::string kind {};
 
     // The time is not compared: tests state what was sent, not when.
     bool operator==(RecordedEvent const& other) const
     {
-        return name == other.name && payload == other.payload && window == other.window;
+        return name == other.name && payload == other.payload && window == other.window && kind == other.kind;
     }
 };
 
@@ -76,7 +78,8 @@ public:
     explicit HeadlessApp(HeadlessOptions options = {});
     ~HeadlessApp() override;
 
-    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    [[nodiscard]] Result<void> broadcast(
+        std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind) override;
     shell::ListenerId listen(std::string event, shell::EventHandler handler) override;
     void unlisten(shell::ListenerId id) override;
 
@@ -125,8 +128,8 @@ public:
     [[nodiscard]] std::optional<int> exit_code() const;
 
     // Windows emit through this, naming themselves.
-    [[nodiscard]] Result<void> emit_from(
-        std::string_view window, std::string_view event, nlohmann::ordered_json const& payload);
+    [[nodiscard]] Result<void> emit_from(std::string_view window, std::string_view event,
+        nlohmann::ordered_json const& payload, std::string_view kind = {});
 
 private:
     mutable std::mutex m_mutex;

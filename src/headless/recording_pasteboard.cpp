@@ -16,21 +16,21 @@ void RecordingPasteboard::clear_contents()
     m_contents.reset();
 }
 
-bool RecordingPasteboard::write_string(std::string_view text)
+Result<void> RecordingPasteboard::write_string(std::string_view text)
 {
     Observer observer;
     {
         std::lock_guard lock(m_mutex);
         m_calls.push_back("write: " + std::string(text));
         if (m_fail_write)
-            return false;
+            return fail("The test refuses the write");
         m_contents = std::string(text);
         m_writes.emplace_back(text);
         observer = m_observer;
     }
     if (observer)
         observer(text);
-    return true;
+    return {};
 }
 
 bool RecordingPasteboard::write_primary(std::string_view text)

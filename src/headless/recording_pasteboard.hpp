@@ -11,7 +11,8 @@
 namespace tessaryn::headless {
 
 // A pasteboard in memory that records every call, for the tessaryn-dev harness and
-// tests; `open` and `write_string` succeed unless told to fail. An observer hears of
+// tests; `open` and `write_string` succeed unless told to fail (a refused write says
+// "The test refuses the write"). An observer hears of
 // every successful write as it happens.
 class RecordingPasteboard final : public platform::Pasteboard {
 public:
@@ -19,7 +20,7 @@ public:
 
     bool open() override;
     void clear_contents() override;
-    bool write_string(std::string_view text) override;
+    Result<void> write_string(std::string_view text) override;
     bool write_primary(std::string_view text) override;
 
     void fail_open(bool fail);

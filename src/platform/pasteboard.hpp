@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error/error.hpp"
+
 #include <string_view>
 
 namespace tessaryn::platform {
@@ -13,8 +15,8 @@ public:
     // False when the pasteboard cannot be had at all.
     [[nodiscard]] virtual bool open() = 0;
     virtual void clear_contents() = 0;
-    // False when the text could not be written.
-    [[nodiscard]] virtual bool write_string(std::string_view text) = 0;
+    // Why the text could not be written, when it could not.
+    [[nodiscard]] virtual Result<void> write_string(std::string_view text) = 0;
     // The same text as the primary selection; false when it could not be set.
     [[nodiscard]] virtual bool write_primary(std::string_view text) = 0;
 };

@@ -46,9 +46,10 @@ struct Monitor {
     double scale_factor { 1 };
 };
 
-// Listeners inside the core receive the payload as its JSON text.
+// Listeners inside the core receive the payload as its JSON text, and the kind an event
+// that reports a failure names beside it (empty for every other event).
 using ListenerId = uint64_t;
-using EventHandler = std::function<void(std::string const& payload_json)>;
+using EventHandler = std::function<void(std::string const& payload_json, std::string const& kind)>;
 
 class NativeWindow;
 class GlobalShortcuts;
@@ -93,8 +94,15 @@ class AppHandle {
 public:
     virtual ~AppHandle() = default;
 
-    // Broadcast to every page's listeners and to listeners inside the core.
-    [[nodiscard]] virtual Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) = 0;
+    // Broadcast to every page's listeners and to listeners inside the core. A failure event
+    // names its kind beside the payload, so nobody reads the kind out of the payload's words.
+    [[nodiscard]] virtual Result<void> broadcast(
+        std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind)
+        = 0;
+    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload)
+    {
+        return broadcast(event, payload, {});
+    }
     virtual ListenerId listen(std::string event, EventHandler handler) = 0;
     virtual void unlisten(ListenerId id) = 0;
 

@@ -5,6 +5,7 @@
 
 #include "shell/acl.hpp"
 #include "shell/assets.hpp"
+#include "shell/permission_catalogue.hpp"
 #include "shell/window_config.hpp"
 
 #include <nlohmann/json.hpp>
@@ -32,13 +33,6 @@ struct PackageInfo {
     std::string authors;
     std::string description;
     std::string short_name;
-};
-
-// One permission catalogue: its commands (each with "allow-" and "deny-" permissions named
-// after it) and the permission names of its "default" set.
-struct PermissionCatalogue {
-    std::vector<std::string> commands;
-    std::vector<std::string> default_set;
 };
 
 // The colours of the lists a page's drop-down opens. GTK draws those lists itself, in its

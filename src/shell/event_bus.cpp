@@ -16,7 +16,7 @@ void EventBus::unlisten(ListenerId id)
     m_listeners.erase(id);
 }
 
-void EventBus::dispatch(std::string_view event, std::string const& payload_json)
+void EventBus::dispatch(std::string_view event, std::string const& payload_json, std::string const& kind)
 {
     std::vector<std::shared_ptr<EventHandler>> handlers;
     {
@@ -27,7 +27,7 @@ void EventBus::dispatch(std::string_view event, std::string const& payload_json)
         }
     }
     for (auto const& handler : handlers)
-        (*handler)(payload_json);
+        (*handler)(payload_json, kind);
 }
 
 std::string to_json_text(nlohmann::json const& value)

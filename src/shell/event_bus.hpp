@@ -18,7 +18,7 @@ class EventBus {
 public:
     ListenerId listen(std::string event, EventHandler handler);
     void unlisten(ListenerId id);
-    void dispatch(std::string_view event, std::string const& payload_json);
+    void dispatch(std::string_view event, std::string const& payload_json, std::string const& kind = {});
 
 private:
     struct Listener {

@@ -34,7 +34,8 @@ namespace {
             if (answered->exchange(true))
                 return;
             IpcReply reply { id, result.has_value(),
-                result ? std::move(*result) : nlohmann::json(result.error().message()) };
+                result ? std::move(*result) : nlohmann::json(result.error().message()),
+                result ? std::string() : result.error().kind() };
             log::debug(
                 LOG_TARGET, "reply {} {} ok={} {}", id, command, reply.ok, to_json_text(reply.value).substr(0, 300));
             sink(std::move(reply));
@@ -107,16 +108,26 @@ void IpcRouter::route(uint64_t id, std::string const& command, nlohmann::json ar
     }
 }
 
-std::string resolve_script(IpcReply const& reply)
-{
-    return fmt::format("window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.resolve({},{},{});", reply.id,
-        reply.ok ? "true" : "false", to_json_text(reply.value));
+namespace {
+
+    // A kind is one more argument, only where there is one.
+    std::string kind_argument(std::string_view kind)
+    {
+        return kind.empty() ? std::string() : "," + to_json_text(nlohmann::json(std::string(kind)));
+    }
+
 }
 
-std::string event_script(std::string_view event, nlohmann::ordered_json const& payload)
+std::string resolve_script(IpcReply const& reply)
 {
-    return fmt::format("window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event({},{});",
-        to_json_text(nlohmann::json(std::string(event))), to_json_text(payload));
+    return fmt::format("window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.resolve({},{},{}{});", reply.id,
+        reply.ok ? "true" : "false", to_json_text(reply.value), kind_argument(reply.kind));
+}
+
+std::string event_script(std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind)
+{
+    return fmt::format("window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event({},{}{});",
+        to_json_text(nlohmann::json(std::string(event))), to_json_text(payload), kind_argument(kind));
 }
 
 }

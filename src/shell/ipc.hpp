@@ -36,6 +36,8 @@ struct IpcReply {
     bool ok { false };
     // The result, or the error text as a JSON string; members keep their order.
     nlohmann::ordered_json value;
+    // A refusal's kind where the error names one (the page tells refusals apart by it).
+    std::string kind {};
 };
 
 using IpcReplySink = std::function<void(IpcReply)>;
@@ -62,6 +64,7 @@ private:
 
 // The scripts the shell evaluates in a page.
 [[nodiscard]] std::string resolve_script(IpcReply const& reply);
-[[nodiscard]] std::string event_script(std::string_view event, nlohmann::ordered_json const& payload);
+[[nodiscard]] std::string event_script(
+    std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind = {});
 
 }

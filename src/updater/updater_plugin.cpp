@@ -119,6 +119,11 @@ Result<void> UpdaterPlugin::init(shell::AppHandle& app)
     return {};
 }
 
+shell::PermissionCatalogue UpdaterPlugin::permission_catalogue()
+{
+    return shell::catalogue_granting_all({ "check", "configured", "download", "download_and_install", "install" });
+}
+
 bool UpdaterPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)
 {
     if (call.command != "check" && call.command != "download_and_install" && call.command != "configured")

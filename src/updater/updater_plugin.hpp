@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/permission_catalogue.hpp"
 #include "shell/plugin.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,8 @@ public:
     ~UpdaterPlugin() override;
 
     [[nodiscard]] std::string_view name() const override { return "updater"; }
+    // Every command the permission system knows for this plugin, and its default grants.
+    [[nodiscard]] static shell::PermissionCatalogue permission_catalogue();
     [[nodiscard]] Result<void> init(shell::AppHandle& app) override;
     bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/command_table.hpp"
 #include "core/commands/dispatcher.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/state/app_state.hpp"
@@ -43,7 +44,7 @@ struct HeadlessCore {
         std::make_shared<headless::InMemoryCredentialStore>()
     };
     std::shared_ptr<RecordingOpener> opener { std::make_shared<RecordingOpener>() };
-    CommandTable table { build_command_table() };
+    CommandTable table { app::build_command_table() };
 };
 
 }

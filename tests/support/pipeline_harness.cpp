@@ -49,7 +49,7 @@ std::string PipelineHarness::claude_answer(std::string const& text)
 void PipelineHarness::dictate(
     std::optional<CapturedAudio> audio, std::string mode_id, std::optional<platform::DesktopWindow> target)
 {
-    process_recording(app, std::move(audio), std::move(mode_id), std::move(target));
+    process_recording(app, registered_platform_services(app), std::move(audio), std::move(mode_id), std::move(target));
     app.wait_for_main_thread();
 }
 

@@ -27,6 +27,8 @@ DevApp::DevApp()
     app.set_event_observer([](headless::RecordedEvent const& event) {
         nlohmann::ordered_json line { { "event", event.name },
             { "payload", nlohmann::ordered_json::parse(event.payload_text, nullptr, false) } };
+        if (!event.kind.empty())
+            line["kind"] = event.kind;
         print_line(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     });
     auto credentials = app::program_credential_store();

@@ -1,5 +1,6 @@
 #include "tools/dev/invoke_command.hpp"
 
+#include "app/command_table.hpp"
 #include "base/json/bounded_json.hpp"
 #include "core/commands/dispatcher.hpp"
 #include "tools/dev/dev_services.hpp"
@@ -40,7 +41,7 @@ int run_invoke_command(std::vector<std::string> const& args)
     }
 
     DevApp dev;
-    CommandTable table = build_command_table();
+    CommandTable table = app::build_command_table();
     auto replied = std::make_shared<std::promise<CommandResponse>>();
     auto reply = replied->get_future();
     bool handled = invoke_handler(table, dev.app, args[0], std::move(parsed),

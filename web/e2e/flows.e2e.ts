@@ -90,7 +90,11 @@ describe("in the browser", () => {
     await expect.poll(() => backend.listenedEvents().length).toBe(21);
     backend.emit("recording-state-changed", true);
     backend.emit("recording-state-changed", false);
-    backend.emit("transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.");
+    backend.emit(
+      "transcription-error",
+      "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.",
+      "openai-key-missing",
+    );
     await expect.poll(() => hud.page.getByTestId("hud-label").innerText()).toBe("No API key — open Settings");
     expect(await hud.page.getByTestId("hud-pill").getAttribute("data-phase")).toBe("failed");
     const failure = main.page.getByRole("region", { name: "Last failure" });

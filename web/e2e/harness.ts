@@ -93,13 +93,16 @@ export async function openWindow(
   if (options.bridge !== false) {
     type Ipc = { __TESSARYN_IPC__?: MockPage };
     const shellEnd: MockPage = {
-      resolve: (id, ok, value) =>
+      resolve: (id, ok, value, kind) =>
         void page
-          .evaluate(([i, o, v]) => (window as unknown as Ipc).__TESSARYN_IPC__?.resolve(i as number, o as boolean, v), [id, ok, value])
+          .evaluate(
+            ([i, o, v, k]) => (window as unknown as Ipc).__TESSARYN_IPC__?.resolve(i as number, o as boolean, v, k as string | undefined),
+            [id, ok, value, kind],
+          )
           .catch(() => {}),
-      event: (name, payload) =>
+      event: (name, payload, kind) =>
         void page
-          .evaluate(([n, p]) => (window as unknown as Ipc).__TESSARYN_IPC__?.event(n as string, p), [name, payload])
+          .evaluate(([n, p, k]) => (window as unknown as Ipc).__TESSARYN_IPC__?.event(n as string, p, k as string | undefined), [name, payload, kind])
           .catch(() => {}),
     };
     const post = backend.connect(label, shellEnd);

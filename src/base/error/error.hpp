@@ -26,8 +26,10 @@ public:
     {
     }
 
+    // The wrapped error keeps its cause's kind.
     Error(std::string message, Error cause)
         : m_message(std::move(message))
+        , m_kind(cause.kind())
         , m_cause(std::make_shared<Error const>(std::move(cause)))
     {
     }
@@ -35,11 +37,23 @@ public:
     [[nodiscard]] std::string const& message() const { return m_message; }
     [[nodiscard]] Error const* cause() const { return m_cause.get(); }
 
+    // A short stable name of what went wrong, for a caller that must tell failures apart
+    // without reading the words (a page choosing its own); empty when nobody needs one.
+    //
+    //     return std::unexpected(Error("Failed to register combo hotkey").with_kind("shortcut-taken"));
+    [[nodiscard]] std::string const& kind() const { return m_kind; }
+    [[nodiscard]] Error with_kind(std::string kind) &&
+    {
+        m_kind = std::move(kind);
+        return std::move(*this);
+    }
+
     // "outer: inner: innermost", never shown to a user.
     [[nodiscard]] std::string chain() const;
 
 private:
     std::string m_message;
+    std::string m_kind;
     std::shared_ptr<Error const> m_cause;
 };
 

@@ -4,10 +4,9 @@
 #include "base/unicode/unicode_text.hpp"
 #include "core/ai_processor/modes.hpp"
 #include "core/ai_processor/rewrite_reply.hpp"
-#include "core/ai_processor/service_call.hpp"
 #include "core/dictionary/correction_terms.hpp"
+#include "core/services/service_call.hpp"
 #include "core/services/service_timeout.hpp"
-#include "core/transcription/transcription.hpp"
 
 #include <fmt/format.h>
 

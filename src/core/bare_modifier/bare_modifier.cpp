@@ -1,7 +1,6 @@
 #include "core/bare_modifier/bare_modifier.hpp"
 
 #include "base/log/log.hpp"
-#include "core/services/platform_services.hpp"
 
 namespace tessaryn {
 
@@ -34,14 +33,13 @@ void InstalledBareModifierMonitor::remove()
 }
 
 Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
-    shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger)
+    std::shared_ptr<platform::KeyMonitor> monitors, BareModifierKey key, MonotonicClock clock,
+    std::function<void()> trigger)
 {
     auto context = std::make_shared<BareModifierHandlerContext>(key, std::move(clock), std::move(trigger));
     auto handler = std::make_shared<platform::KeyEventHandler>(
         [context](platform::KeyEvent const& event) { on_bare_modifier_key(*context, event); });
 
-    auto services = app.try_state<PlatformServices>();
-    auto monitors = services ? services->key_monitor : nullptr;
     auto monitor = monitors ? monitors->add_monitor(handler) : std::nullopt;
     if (!monitor) {
         // The line stays this module's; the caller gets the same reason.

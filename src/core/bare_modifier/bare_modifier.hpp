@@ -5,7 +5,6 @@
 #include "core/bare_modifier/bare_modifier_monitor.hpp"
 #include "core/settings/config.hpp"
 #include "platform/key_monitor.hpp"
-#include "shell/app_handle.hpp"
 
 #include <functional>
 #include <memory>
@@ -31,11 +30,12 @@ private:
     std::shared_ptr<platform::KeyEventHandler> m_handler;
 };
 
-// The installed monitor, or why the system gave none (no display, no input extension).
+// A monitor on the system's key monitor that calls `trigger` for each accepted press of the
+// key, or why the system gave none (no monitor, no display, no input extension).
+//
+//     auto monitor = install_bare_modifier_monitor(services.key_monitor, key, system_monotonic_clock(), toggle);
 [[nodiscard]] Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
-    shell::AppHandle& app, BareModifierKey key);
-// The same with the clock and the action of an accepted press given (tests).
-[[nodiscard]] Result<std::unique_ptr<BareModifierMonitor>> install_bare_modifier_monitor(
-    shell::AppHandle& app, BareModifierKey key, MonotonicClock clock, std::function<void()> trigger);
+    std::shared_ptr<platform::KeyMonitor> monitors, BareModifierKey key, MonotonicClock clock,
+    std::function<void()> trigger);
 
 }

@@ -34,7 +34,8 @@ struct CommandEntry {
     CommandBody body;
 };
 
-// The program's page commands by exact name.
+// The program's page commands by exact name. Each module adds its own through the
+// register_*_commands of its own header; app/command_table.hpp puts them together.
 //
 //     table.add("get_settings", CommandKind::Sync, get_settings_command);
 class CommandTable {
@@ -59,13 +60,5 @@ public:
 private:
     std::map<std::string, CommandEntry, std::less<>> m_entries;
 };
-
-// Each area adds its own commands to the table (see all_commands.cpp).
-void register_settings_commands(CommandTable& table);
-void register_dictionary_commands(CommandTable& table);
-void register_managed_cloud_commands(CommandTable& table);
-void register_whisper_model_commands(CommandTable& table);
-void register_hotkey_commands(CommandTable& table);
-void register_readiness_commands(CommandTable& table);
 
 }

@@ -28,7 +28,4 @@ bool invoke_handler(CommandTable const& table, shell::AppHandle& app, std::strin
 // The shell's own answer for a name the dispatcher does not handle.
 [[nodiscard]] std::string command_not_found(std::string_view command);
 
-// The program's whole command table (every area's register function).
-[[nodiscard]] CommandTable build_command_table();
-
 }

@@ -1,3 +1,5 @@
+#include "core/commands/settings_commands.hpp"
+
 // The page commands of the application core: settings, mode, hotkey, recording state,
 // onboarding, the local-engine switch, the install location and the three "open" commands.
 

@@ -4,10 +4,12 @@
 #include "base/runtime/runtime.hpp"
 #include "base/unicode/utf8.hpp"
 #include "core/dictation/hud.hpp"
+#include "core/events/failure_kind.hpp"
 #include "core/state/state.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <mutex>
@@ -26,9 +28,45 @@ namespace {
         return payload.is_string() ? payload.get<std::string>() : std::string();
     }
 
-    bool mentions_missing_key(std::string_view text)
+    // Where the core's own text, shortened, goes in the notice.
+    enum class Detail {
+        None,
+        Before,
+        After,
+    };
+
+    struct NoticeWords {
+        FailureKind kind;
+        std::string_view text;
+        Detail detail;
+    };
+
+    // What the notification says for each kind of a dictation's failure.
+    constexpr std::array NOTICE_WORDS {
+        NoticeWords { FailureKind::OpenAiKeyMissing,
+            "No API key — open Settings to add your OpenAI key, or turn on Local Whisper.", Detail::None },
+        NoticeWords { FailureKind::EmptyRecording, "Nothing was recorded.", Detail::None },
+        NoticeWords { FailureKind::TranscriptionFailed, "Couldn't transcribe: ", Detail::After },
+        NoticeWords { FailureKind::NothingHeard, "Nothing was heard in the recording.", Detail::None },
+        NoticeWords { FailureKind::NoMicrophone,
+            "No microphone — check that a sound server runs and a microphone is connected.", Detail::None },
+        NoticeWords {
+            FailureKind::ClipboardOnly, "Text is on the clipboard — press Ctrl+V to paste it.", Detail::None },
+        NoticeWords { FailureKind::PasteFailed,
+            "Couldn't paste or copy the text; it is kept in Tessaryn's last result: ", Detail::After },
+        NoticeWords {
+            FailureKind::RewriteFailed, "Couldn't polish the text, so the raw transcript was pasted: ", Detail::After },
+        NoticeWords { FailureKind::AnthropicKeyMissing,
+            " needs an Anthropic key — the raw transcript was pasted. Add the key in Settings.", Detail::Before },
+    };
+
+    // A keyring problem is told as the failure of the step it stopped, whose words say
+    // what became of the dictation; the core's text names the keyring.
+    FailureKind told_as(std::string_view event, FailureKind kind)
     {
-        return text.find("API key not set") != std::string_view::npos;
+        if (kind != FailureKind::KeyringLocked && kind != FailureKind::KeyringSilent)
+            return kind;
+        return event == "transcription-error" ? FailureKind::TranscriptionFailed : FailureKind::RewriteFailed;
     }
 
     // Body text of a notification may be read as markup by the notification server.
@@ -127,14 +165,20 @@ namespace {
             log::warn(TARGET, "Could not show the failure notification: {}", shown.error().message());
     }
 
+    struct WatchedEvent {
+        char const* name;
+        // The dictation has ended (or never started) without a paste.
+        bool ends_on_hud;
+    };
+
     constexpr std::array WATCHED_EVENTS {
-        "transcription-error",
-        "transcription-result",
-        "ai-processing-error",
-        "anthropic-key-missing",
-        "paste-fallback",
-        "paste-error",
-        "recording-error",
+        WatchedEvent { "transcription-error", true },
+        WatchedEvent { "transcription-result", true },
+        WatchedEvent { "ai-processing-error", false },
+        WatchedEvent { "anthropic-key-missing", false },
+        WatchedEvent { "paste-fallback", true },
+        WatchedEvent { "paste-error", true },
+        WatchedEvent { "recording-error", true },
     };
 
 }
@@ -184,38 +228,24 @@ std::string plain_short_text(std::string_view text, size_t limit)
     return plain;
 }
 
-std::optional<FailureNotice> failure_notice(std::string_view event, std::string const& payload_json)
+std::optional<FailureNotice> failure_notice(
+    std::string_view event, std::string_view kind_name, std::string const& payload_json)
 {
-    auto text = payload_text(payload_json);
-    auto detail = plain_short_text(text, DETAIL_LIMIT);
-    if (event == "transcription-error") {
-        if (mentions_missing_key(text))
-            return FailureNotice { true,
-                "No API key — open Settings to add your OpenAI key, or turn on Local Whisper." };
-        if (text == "Recording was empty")
-            return FailureNotice { true, "Nothing was recorded." };
-        return FailureNotice { true, "Couldn't transcribe: " + detail };
-    }
-    if (event == "transcription-result") {
-        // Only an empty transcript ends the dictation here.
-        auto payload = nlohmann::json::parse(payload_json, nullptr, false);
-        if (!payload.is_string() || !payload.get_ref<std::string const&>().empty())
-            return std::nullopt;
-        return FailureNotice { true, "Nothing was heard in the recording." };
-    }
-    if (event == "recording-error")
-        return FailureNotice { true, "No microphone — check that a sound server runs and a microphone is connected." };
-    if (event == "paste-fallback")
-        return FailureNotice { true, "Text is on the clipboard — press Ctrl+V to paste it." };
-    if (event == "paste-error")
-        return FailureNotice { true,
-            "Couldn't paste or copy the text; it is kept in Tessaryn's last result: " + detail };
-    if (event == "ai-processing-error")
-        return FailureNotice { false, "Couldn't polish the text, so the raw transcript was pasted: " + detail };
-    if (event == "anthropic-key-missing")
-        return FailureNotice { false,
-            detail + " needs an Anthropic key — the raw transcript was pasted. Add the key in Settings." };
-    return std::nullopt;
+    auto const* watched = std::ranges::find_if(
+        WATCHED_EVENTS, [event](WatchedEvent const& candidate) { return candidate.name == event; });
+    auto kind = parse_failure_kind(kind_name);
+    if (watched == WATCHED_EVENTS.end() || !kind)
+        return std::nullopt;
+    auto const* words = std::ranges::find(NOTICE_WORDS, told_as(event, *kind), &NoticeWords::kind);
+    if (words == NOTICE_WORDS.end())
+        return std::nullopt;
+    auto detail = plain_short_text(payload_text(payload_json), DETAIL_LIMIT);
+    std::string text(words->text);
+    if (words->detail == Detail::After)
+        text += detail;
+    else if (words->detail == Detail::Before)
+        text.insert(0, detail);
+    return FailureNotice { watched->ends_on_hud, std::move(text) };
 }
 
 FailureNoticeServices failure_notice_services(shell::AppHandle& app)
@@ -237,21 +267,22 @@ void watch_dictation_failures(shell::AppHandle& app, FailureNoticeServices servi
 {
     auto state = std::make_shared<WatchState>();
     state->services = std::move(services);
-    app.listen("recording-state-changed", [state](std::string const& payload) {
+    app.listen("recording-state-changed", [state](std::string const& payload, std::string const&) {
         // Delivered twice per change; a second start only renumbers the same dictation.
         if (nlohmann::json::parse(payload, nullptr, false) == true)
             state->begin_dictation();
     });
-    for (char const* event : WATCHED_EVENTS) {
-        app.listen(event, [&app, state, event = std::string(event)](std::string const& payload) {
-            auto notice = failure_notice(event, payload);
-            if (!notice)
-                return;
-            auto dictation = event == "recording-error" ? state->begin_dictation() : state->current();
-            if (notice->ends_on_hud)
-                show_then_hide_hud(app, state, dictation);
-            notify(app, *state, dictation, *notice);
-        });
+    for (auto const& watched : WATCHED_EVENTS) {
+        app.listen(watched.name,
+            [&app, state, event = std::string(watched.name)](std::string const& payload, std::string const& kind) {
+                auto notice = failure_notice(event, kind, payload);
+                if (!notice)
+                    return;
+                auto dictation = event == "recording-error" ? state->begin_dictation() : state->current();
+                if (notice->ends_on_hud)
+                    show_then_hide_hud(app, state, dictation);
+                notify(app, *state, dictation, *notice);
+            });
     }
 }
 

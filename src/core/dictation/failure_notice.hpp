@@ -26,9 +26,11 @@ struct FailureNotice {
     std::string text;
 };
 
-// The notice for an event of the dictation, or none when the event is not a failure.
-// The payload is the event's JSON text; the core's error texts are shortened.
-[[nodiscard]] std::optional<FailureNotice> failure_notice(std::string_view event, std::string const& payload_json);
+// The notice for an event of the dictation by the failure kind it carries, or none when
+// it carries none. The payload is the event's JSON text; the core's error texts are
+// shortened where the notice quotes them.
+[[nodiscard]] std::optional<FailureNotice> failure_notice(
+    std::string_view event, std::string_view kind, std::string const& payload_json);
 
 // The desktop notifier, registered as managed state by the program.
 struct FailureNotifier {

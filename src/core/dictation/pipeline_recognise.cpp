@@ -51,10 +51,29 @@ Result<std::string> recognise(
         return await_local(app, std::move(*model), std::move(wav), std::move(prompt));
     log::info(ENGINE_TARGET, "Using cloud Whisper backend");
     if (settings.openai_api_key.empty()) {
-        if (auto unread = unreadable_secret_message(snapshot.reading(&Config::openai_api_key), "the OpenAI API key"))
-            return fail(*unread);
+        auto reading = snapshot.reading(&Config::openai_api_key);
+        if (auto unread = unreadable_secret_message(reading, "the OpenAI API key")) {
+            auto kind = unreadable_secret_kind(reading);
+            return std::unexpected(kind ? with_failure_kind(Error(*unread), *kind) : Error(*unread));
+        }
+        auto refused = transcribe_cloud(std::move(wav), std::move(prompt), settings.openai_api_key);
+        if (!refused)
+            return std::unexpected(with_failure_kind(std::move(refused).error(), FailureKind::OpenAiKeyMissing));
+        return refused;
     }
     return transcribe_cloud(std::move(wav), std::move(prompt), settings.openai_api_key);
+}
+
+std::optional<FailureKind> unreadable_secret_kind(SecretReading reading)
+{
+    switch (reading) {
+    case SecretReading::Locked:
+        return FailureKind::KeyringLocked;
+    case SecretReading::NoAnswer:
+        return FailureKind::KeyringSilent;
+    default:
+        return std::nullopt;
+    }
 }
 
 }

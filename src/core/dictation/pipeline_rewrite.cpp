@@ -21,7 +21,8 @@ namespace {
         if (!rewritten) {
             log::error(TARGET, "AI processing failed: {}", rewritten.error().message());
             log::warn(TARGET, "Falling back to raw transcription so user doesn't lose work");
-            std::ignore = emit_str(app, "ai-processing-error", rewritten.error().message());
+            std::ignore
+                = emit_failure(app, "ai-processing-error", FailureKind::RewriteFailed, rewritten.error().message());
             return transcript;
         }
         log::info(TARGET, "✅ AI processing complete ({} chars)", unicode::count_chars(*rewritten));
@@ -44,19 +45,22 @@ std::string rewrite_for_mode(shell::AppHandle& app, platform::CredentialStore& s
         || (!settings.mc_email.empty() && snapshot.reading(&Config::mc_refresh_token) != SecretReading::Read);
     bool managed_route = settings.use_managed_cloud && has_session;
 
+    auto key_reading = snapshot.reading(&Config::anthropic_api_key);
     auto unread_key = settings.anthropic_api_key.empty()
-        ? unreadable_secret_message(snapshot.reading(&Config::anthropic_api_key), "the Anthropic API key")
+        ? unreadable_secret_message(key_reading, "the Anthropic API key")
         : std::nullopt;
     if (needs_rewriting && !managed_route && unread_key) {
         log::error(TARGET, "AI processing failed: {}", *unread_key);
-        std::ignore = emit_str(app, "ai-processing-error", *unread_key);
+        std::ignore = emit_failure(app, "ai-processing-error",
+            unreadable_secret_kind(key_reading).value_or(FailureKind::RewriteFailed), *unread_key);
         std::ignore = emit_str(app, "ai-processing-result", transcript);
         return transcript;
     }
     if (needs_rewriting && !managed_route && settings.anthropic_api_key.empty()) {
         log::warn(TARGET,
             "Anthropic key missing for mode {} — emitting guard rail event, falling back to raw transcript", mode_id);
-        std::ignore = emit_string(app, "anthropic-key-missing", mode_label(mode).value_or(mode_id));
+        std::ignore = emit_failure(
+            app, "anthropic-key-missing", FailureKind::AnthropicKeyMissing, mode_label(mode).value_or(mode_id));
         std::ignore = emit_str(app, "ai-processing-result", transcript);
         return transcript;
     }
@@ -64,7 +68,10 @@ std::string rewrite_for_mode(shell::AppHandle& app, platform::CredentialStore& s
         auto token = ensure_fresh_access_token(secrets);
         if (!token) {
             log::error(TARGET, "Managed Cloud token refresh failed: {}", token.error().message());
-            std::ignore = emit_str(app, "ai-processing-error", token.error().message());
+            // A session the keyring holds but could not give says so by its kind.
+            auto kind = unreadable_secret_kind(snapshot.reading(&Config::mc_refresh_token));
+            std::ignore = emit_failure(
+                app, "ai-processing-error", kind.value_or(FailureKind::RewriteFailed), token.error().message());
             std::ignore = emit_str(app, "ai-processing-result", transcript);
             return transcript;
         }

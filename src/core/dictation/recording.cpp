@@ -4,7 +4,6 @@
 #include "core/audio/capture.hpp"
 #include "core/dictation/frontmost_app.hpp"
 #include "core/events/emit.hpp"
-#include "core/services/platform_services.hpp"
 #include "core/state/state.hpp"
 
 #include <atomic>
@@ -25,16 +24,16 @@ namespace {
         return before;
     }
 
-    Result<ActiveRecording> open_microphone(PlatformServices* services)
+    Result<ActiveRecording> open_microphone(PlatformServices const& services)
     {
-        if (!services || !services->audio)
+        if (!services.audio)
             return fail(NO_MICROPHONE_MESSAGE);
-        return start_capture(*services->audio);
+        return start_capture(*services.audio);
     }
 
-    void remember_target_app(AppState& state, PlatformServices* services)
+    void remember_target_app(AppState& state, PlatformServices const& services)
     {
-        auto window = capture_front_window(services ? services->automation.get() : nullptr);
+        auto window = capture_front_window(services.automation.get());
         if (window)
             log::info(TARGET, "🎯 Captured target app: {}", window->app);
         else
@@ -43,19 +42,19 @@ namespace {
         state.target_app->value = std::move(window);
     }
 
-    void start_recording(shell::AppHandle& app, AppState& state, RecordingHandoff const& handoff)
+    void start_recording(
+        shell::AppHandle& app, AppState& state, PlatformServices const& services, RecordingHandoff const& handoff)
     {
         log::info(TARGET, "▶ Recording STARTED");
-        auto services = app.try_state<PlatformServices>();
-        remember_target_app(state, services.get());
+        remember_target_app(state, services);
 
-        auto capture = open_microphone(services.get());
+        auto capture = open_microphone(services);
         if (!capture) {
             auto message = capture.error().message();
             log::error(TARGET, "Microphone error: {}", message);
             flip(*state.is_recording);
             // Told to the pages that listen; the toggle is back to idle either way.
-            std::ignore = emit_string(app, "recording-error", message);
+            std::ignore = emit_failure(app, "recording-error", FailureKind::NoMicrophone, message);
             return;
         }
 
@@ -110,13 +109,13 @@ namespace {
 
 }
 
-void toggle_recording(shell::AppHandle& app, RecordingHandoff const& handoff)
+void toggle_recording(shell::AppHandle& app, PlatformServices const& services, RecordingHandoff const& handoff)
 {
     auto state = require_app_state(app);
     if (flip(*state->is_recording))
         stop_recording(app, *state, handoff);
     else
-        start_recording(app, *state, handoff);
+        start_recording(app, *state, services, handoff);
 }
 
 Result<void> emit_recording_state_changed(shell::Window& window, bool recording)

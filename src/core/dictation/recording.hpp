@@ -14,7 +14,8 @@
 
 namespace tessaryn {
 
-// Starts or stops a recording; runs on the main thread (both hotkey handlers call it).
+// Starts or stops a recording; runs on the main thread (both hotkey handlers call it). It
+// reads the registered services once and hands them to the recording and its pipeline.
 void toggle_recording(shell::AppHandle& app);
 
 // What a start and a stop hand over to the HUD and the pipeline. The program uses
@@ -26,7 +27,8 @@ struct RecordingHandoff {
         spawn_pipeline;
 };
 
-void toggle_recording(shell::AppHandle& app, RecordingHandoff const& handoff);
+// The microphone and the front window come from the services.
+void toggle_recording(shell::AppHandle& app, PlatformServices const& services, RecordingHandoff const& handoff);
 
 // Broadcasts "recording-state-changed" through "main" and then "hud"; failures are ignored.
 void set_recording_state(shell::AppHandle& app, bool recording);

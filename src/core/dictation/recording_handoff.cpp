@@ -8,14 +8,15 @@ namespace tessaryn {
 
 void toggle_recording(shell::AppHandle& app)
 {
-    static RecordingHandoff const handoff {
+    auto services = registered_platform_services(app);
+    RecordingHandoff const handoff {
         [](shell::AppHandle& app) { show_hud(app); },
-        [](shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode,
+        [services](shell::AppHandle& app, std::optional<CapturedAudio> audio, std::string mode,
             std::optional<platform::DesktopWindow> target) {
-            spawn_pipeline(app, std::move(audio), std::move(mode), std::move(target));
+            spawn_pipeline(app, services, std::move(audio), std::move(mode), std::move(target));
         },
     };
-    toggle_recording(app, handoff);
+    toggle_recording(app, services, handoff);
 }
 
 }

@@ -1,3 +1,5 @@
+#include "core/dictionary/dictionary_commands.hpp"
+
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"

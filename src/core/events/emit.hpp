@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error/error.hpp"
+#include "core/events/failure_kind.hpp"
 #include "shell/app_handle.hpp"
 
 #include <string>
@@ -18,6 +19,15 @@ namespace tessaryn {
 [[nodiscard]] inline Result<void> emit_str(shell::AppHandle& app, std::string_view event, std::string_view text)
 {
     return app.emit(event, nlohmann::json(std::string(text)));
+}
+
+// A failure event: the text as the payload, the kind beside it.
+//
+//     emit_failure(app, "paste-error", FailureKind::PasteFailed, "Failed to write to clipboard");
+[[nodiscard]] inline Result<void> emit_failure(
+    shell::AppHandle& app, std::string_view event, FailureKind kind, std::string_view text)
+{
+    return app.broadcast(event, nlohmann::json(std::string(text)), failure_kind_name(kind));
 }
 
 }

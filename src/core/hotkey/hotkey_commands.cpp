@@ -1,6 +1,8 @@
-#include "core/bare_modifier/bare_modifier.hpp"
+#include "core/hotkey/hotkey_commands.hpp"
+
 #include "core/commands/command_services.hpp"
 #include "core/commands/command_table.hpp"
+#include "core/hotkey/bare_modifier_install.hpp"
 #include "core/hotkey/hotkey_status.hpp"
 #include "core/hotkey/set_hotkey.hpp"
 #include "core/services/credentials_or_none.hpp"
@@ -38,7 +40,7 @@ HotkeyChangeServices default_hotkey_change_services(shell::AppHandle& app)
                 [&](Config& config) { config.hotkey = hotkey; });
         },
         [&app] { publish_hotkey_status(app); },
-        [&app](BareModifierKey key) { return install_bare_modifier_monitor(app, key); },
+        [&app](BareModifierKey key) { return install_toggle_bare_modifier(app, key); },
     };
 }
 

@@ -1,7 +1,8 @@
 #include "core/hotkey/hotkey_install.hpp"
 
 #include "base/log/log.hpp"
-#include "core/bare_modifier/bare_modifier.hpp"
+#include "core/bare_modifier/bare_modifier_handler.hpp"
+#include "core/hotkey/bare_modifier_install.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/state/state.hpp"
 
@@ -32,7 +33,7 @@ Result<void> install_hotkey(
 void install_saved_hotkey(shell::AppHandle& app, HotkeyConfig const& hotkey)
 {
     auto installed
-        = install_hotkey(app, hotkey, [&app](BareModifierKey key) { return install_bare_modifier_monitor(app, key); });
+        = install_hotkey(app, hotkey, [&app](BareModifierKey key) { return install_toggle_bare_modifier(app, key); });
     if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
         if (installed)
             log::info(TARGET, "🎹 Bare modifier hotkey active: {}", bare_modifier_log_text(bare->key));

@@ -76,7 +76,7 @@ void publish_hotkey_status(shell::AppHandle& app);
 // hotkey is installed).
 void watch_hotkey_status(shell::AppHandle& app);
 
-// register_hotkey_commands (command_table.hpp) adds
+// register_hotkey_commands (hotkey_commands.hpp) adds
 //   "get_hotkey_status" → hotkey_status_json
 
 }

@@ -2,6 +2,7 @@
 
 #include "base/log/log.hpp"
 #include "core/bare_modifier/bare_modifier.hpp"
+#include "core/events/failure_kind.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
 #include "core/hotkey/hotkey_install.hpp"
 #include "core/state/state.hpp"
@@ -32,17 +33,20 @@ namespace {
         auto installed = install_hotkey(app, hotkey, services.install_bare_modifier);
         if (auto const* bare = std::get_if<HotkeyConfig::BareModifier>(&hotkey.value)) {
             if (!installed)
-                return fail(
-                    "Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
+                return std::unexpected(with_failure_kind(
+                    Error(
+                        "Could not install bare modifier monitor. Check Accessibility permission in System Settings."),
+                    FailureKind::KeyMonitorUnavailable));
             log::info(TARGET, "🎹 Switched to bare modifier hotkey: {}", bare_modifier_log_text(bare->key));
             return {};
         }
         auto const& combo = std::get<HotkeyConfig::Combo>(hotkey.value);
         if (!installed)
-            return fail(
-                fmt::format("Failed to register combo hotkey: {}. Another app may already own this combination.",
-                    installed.error().message()),
-                installed.error());
+            return std::unexpected(with_failure_kind(
+                Error(fmt::format("Failed to register combo hotkey: {}. Another app may already own this combination.",
+                          installed.error().message()),
+                    installed.error()),
+                FailureKind::ShortcutTaken));
         log::info(TARGET, "🎹 Switched to combo hotkey: {} + {}", modifier_list_text(combo.modifiers), combo.key);
         return {};
     }

@@ -1,3 +1,5 @@
+#include "core/managed_cloud/commands.hpp"
+
 #include "base/log/log.hpp"
 #include "base/unicode/unicode_text.hpp"
 #include "core/commands/command_args.hpp"

@@ -1,7 +1,7 @@
 #include "base/unicode/unicode_text.hpp"
-#include "core/ai_processor/service_call.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/managed_cloud/token_response.hpp"
+#include "core/services/service_call.hpp"
 
 #include <fmt/format.h>
 

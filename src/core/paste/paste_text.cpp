@@ -3,7 +3,6 @@
 #include "core/paste/paste.hpp"
 #include "core/paste/paste_steps.hpp"
 #include "core/paste/terminal_table.hpp"
-#include "core/services/platform_services.hpp"
 
 #include <chrono>
 #include <thread>
@@ -21,21 +20,22 @@ namespace {
     {
         log::warn(paste::TARGET, "{}", reason);
         log::warn(HOTKEY_TARGET, "Auto-paste failed — text is in clipboard, user can paste manually");
-        std::ignore = emit_str(app, "paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.");
+        std::ignore = emit_failure(app, "paste-fallback", FailureKind::ClipboardOnly,
+            "Text is in your clipboard. Press Cmd+V to paste manually.");
     }
 
 }
 
 // Shift+Insert pastes the primary selection: it gets the text too, and a primary
 // selection that could not be set sends no keystroke (it would paste older text).
-void paste_text(shell::AppHandle& app, std::string text, std::optional<platform::DesktopWindow> target)
+void paste_text(shell::AppHandle& app, PlatformServices const& services, std::string text,
+    std::optional<platform::DesktopWindow> target)
 {
-    auto services = app.try_state<PlatformServices>();
-    auto* pasteboard = services ? services->pasteboard.get() : nullptr;
+    auto* pasteboard = services.pasteboard.get();
     auto written = paste::write_to_pasteboard(pasteboard, text);
     if (!written) {
         log::error(HOTKEY_TARGET, "Clipboard write failed: {}", written.error().message());
-        std::ignore = emit_str(app, "paste-error", written.error().message());
+        std::ignore = emit_failure(app, "paste-error", FailureKind::PasteFailed, written.error().message());
         return;
     }
     auto const keystroke = paste_keystroke_for(target);
@@ -46,7 +46,7 @@ void paste_text(shell::AppHandle& app, std::string text, std::optional<platform:
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    auto sent = paste::send_paste_keystroke(services ? services->automation.get() : nullptr, target, keystroke);
+    auto sent = paste::send_paste_keystroke(services.automation.get(), target, keystroke);
     if (!sent) {
         report_fallback(app, sent.error().message());
         return;

@@ -9,8 +9,8 @@ Result<void> write_to_pasteboard(platform::Pasteboard* pasteboard, std::string_v
     if (!pasteboard || !pasteboard->open())
         return fail("Failed to open system clipboard");
     pasteboard->clear_contents();
-    if (!pasteboard->write_string(text))
-        return fail("Failed to write to clipboard", Error("NSPasteboard#writeObjects: returned false"));
+    if (auto written = pasteboard->write_string(text); !written)
+        return fail("Failed to write to clipboard", std::move(written).error());
     log::info(TARGET, "Copied {} chars to clipboard", unicode::count_chars(text));
     return {};
 }

@@ -58,7 +58,7 @@ private:
 [[nodiscard]] char const* readiness_state_name(platform::Readiness state);
 [[nodiscard]] CommandValue readiness_rows_json(std::vector<ReadinessRow> const& rows);
 
-// register_readiness_commands (command_table.hpp) adds
-//   "get_system_readiness" → [{"facility", "title", "state", "detail", "fix"}, …]
+// Adds "get_system_readiness" → [{"facility", "title", "state", "detail", "fix"}, …]
+void register_readiness_commands(CommandTable& table);
 
 }

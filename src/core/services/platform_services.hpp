@@ -6,6 +6,7 @@
 #include "platform/key_monitor.hpp"
 #include "platform/opener.hpp"
 #include "platform/pasteboard.hpp"
+#include "shell/app_handle.hpp"
 
 #include <memory>
 
@@ -21,5 +22,9 @@ struct PlatformServices {
     std::shared_ptr<platform::AudioInput> audio;
     std::shared_ptr<platform::KeyMonitor> key_monitor;
 };
+
+// The registered services, or none of them. The entry points (a hotkey's toggle, the
+// installers) read them once and hand them to what they start.
+[[nodiscard]] PlatformServices registered_platform_services(shell::AppHandle& app);
 
 }

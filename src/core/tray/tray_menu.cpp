@@ -61,7 +61,8 @@ Result<void> build_tray(shell::AppHandle& app, TrayServices const& services)
     std::vector<shell::MenuEntry> menu { std::move(mode_menu), shell::MenuSeparator {}, show_window, settings,
         shell::MenuSeparator {}, quit };
 
-    app.listen("mode-changed", [mode_items](std::string const& payload) { on_mode_changed(mode_items, payload); });
+    app.listen("mode-changed",
+        [mode_items](std::string const& payload, std::string const&) { on_mode_changed(mode_items, payload); });
 
     shell::TrayConfig tray;
     tray.id = TRAY_ID;

@@ -1,3 +1,5 @@
+#include "core/whisper_model/model_commands.hpp"
+
 #include "base/log/log.hpp"
 #include "base/unicode/utf8.hpp"
 #include "core/commands/command_services.hpp"

@@ -130,10 +130,10 @@ Result<void> GtkShell::initialise()
     return {};
 }
 
-Result<void> GtkShell::emit(std::string_view event, nlohmann::ordered_json const& payload)
+Result<void> GtkShell::broadcast(std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind)
 {
-    m_events.dispatch(event, to_json_text(payload));
-    deliver_to_pages(event_script(event, payload));
+    m_events.dispatch(event, to_json_text(payload), std::string(kind));
+    deliver_to_pages(event_script(event, payload, kind));
     return {};
 }
 

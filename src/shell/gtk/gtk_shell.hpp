@@ -35,7 +35,8 @@ public:
     void set_global_shortcuts_factory(GlobalShortcutsFactory factory) { m_shortcuts_factory = std::move(factory); }
 
     // AppHandle
-    [[nodiscard]] Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    [[nodiscard]] Result<void> broadcast(
+        std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind) override;
     ListenerId listen(std::string event, EventHandler handler) override;
     void unlisten(ListenerId id) override;
     std::shared_ptr<Window> get_window(std::string_view label) override;

@@ -33,6 +33,11 @@ namespace {
 
 }
 
+PermissionCatalogue EventPlugin::permission_catalogue()
+{
+    return catalogue_granting_all({ "emit", "emit_to", "listen", "unlisten" });
+}
+
 bool EventPlugin::handle(AppHandle& app, PluginCall const& call, PluginReply reply)
 {
     if (call.command == "listen") {
@@ -86,6 +91,15 @@ AppPlugin::AppPlugin(std::string name, std::string version, std::string identifi
     , m_version(std::move(version))
     , m_identifier(std::move(identifier))
 {
+}
+
+PermissionCatalogue AppPlugin::permission_catalogue()
+{
+    std::vector<std::string> granted { "bundle_type", "identifier", "name", "register_listener", "remove_listener",
+        "supports_multiple_windows", "version", "shell_version" };
+    auto commands = granted;
+    commands.push_back("set_app_theme");
+    return catalogue_granting(std::move(commands), granted);
 }
 
 bool AppPlugin::handle(AppHandle&, PluginCall const& call, PluginReply reply)

@@ -4,6 +4,7 @@
 // reaches every page anyway (the page-side module filters); the record is what the
 // permission set guards.
 
+#include "shell/permission_catalogue.hpp"
 #include "shell/plugin.hpp"
 
 #include <map>
@@ -21,6 +22,8 @@ public:
     };
 
     [[nodiscard]] std::string_view name() const override { return "event"; }
+    // Every command the permission system knows for this plugin, and its default grants.
+    [[nodiscard]] static PermissionCatalogue permission_catalogue();
     bool handle(AppHandle& app, PluginCall const& call, PluginReply reply) override;
 
     [[nodiscard]] std::map<uint64_t, PageListener> listeners() const;
@@ -39,6 +42,8 @@ class AppPlugin final : public Plugin {
 public:
     AppPlugin(std::string name, std::string version, std::string identifier);
     [[nodiscard]] std::string_view name() const override { return "app"; }
+    // Every command the permission system knows for this plugin, and its default grants.
+    [[nodiscard]] static PermissionCatalogue permission_catalogue();
     bool handle(AppHandle& app, PluginCall const& call, PluginReply reply) override;
 
 private:

@@ -121,6 +121,12 @@ void GlobalShortcutPlugin::on_reach_changed(std::function<void()> listener)
         m_backend->on_reach_changed(m_reach_listener);
 }
 
+PermissionCatalogue GlobalShortcutPlugin::permission_catalogue()
+{
+    // Nothing by default: the program grants the three commands its pages use one by one.
+    return catalogue_granting({ "is_registered", "register", "register_all", "unregister", "unregister_all" }, {});
+}
+
 bool GlobalShortcutPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)
 {
     if (call.command == "is_registered") {

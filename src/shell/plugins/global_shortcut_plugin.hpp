@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/global_shortcuts.hpp"
+#include "shell/permission_catalogue.hpp"
 #include "shell/plugin.hpp"
 
 #include <functional>
@@ -27,6 +28,8 @@ public:
     explicit GlobalShortcutPlugin(BackendFactory make_backend);
 
     [[nodiscard]] std::string_view name() const override { return "global-shortcut"; }
+    // Every command the permission system knows for this plugin, and its default grants.
+    [[nodiscard]] static PermissionCatalogue permission_catalogue();
     [[nodiscard]] Result<void> init(shell::AppHandle& app) override;
     bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
 

@@ -30,6 +30,13 @@ NotificationPlugin::NotificationPlugin(std::shared_ptr<platform::Notifier> notif
 {
 }
 
+PermissionCatalogue NotificationPlugin::permission_catalogue()
+{
+    return catalogue_granting_all({ "batch", "cancel", "check_permissions", "create_channel", "delete_channel",
+        "get_active", "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
+        "register_action_types", "register_listener", "remove_active", "request_permission", "show" });
+}
+
 bool NotificationPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)
 {
     if (call.command == "notify")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/notifier.hpp"
+#include "shell/permission_catalogue.hpp"
 #include "shell/plugin.hpp"
 
 #include <memory>
@@ -19,6 +20,8 @@ public:
     explicit NotificationPlugin(std::shared_ptr<platform::Notifier> notifier);
 
     [[nodiscard]] std::string_view name() const override { return "notification"; }
+    // Every command the permission system knows for this plugin, and its default grants.
+    [[nodiscard]] static PermissionCatalogue permission_catalogue();
     bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
 
 private:

@@ -20,6 +20,11 @@ ProcessPlugin::ProcessPlugin(Result<ProcessImage> image, Relauncher relauncher)
 {
 }
 
+PermissionCatalogue ProcessPlugin::permission_catalogue()
+{
+    return catalogue_granting_all({ "exit", "restart" });
+}
+
 bool ProcessPlugin::handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply)
 {
     if (call.command == "restart")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/system/current_process.hpp"
+#include "shell/permission_catalogue.hpp"
 #include "shell/plugin.hpp"
 
 #include <atomic>
@@ -22,6 +23,8 @@ public:
     explicit ProcessPlugin(Result<ProcessImage> image = capture_current_process(), Relauncher relauncher = {});
 
     [[nodiscard]] std::string_view name() const override { return "process"; }
+    // Every command the permission system knows for this plugin, and its default grants.
+    [[nodiscard]] static shell::PermissionCatalogue permission_catalogue();
     bool handle(shell::AppHandle& app, shell::PluginCall const& call, shell::PluginReply reply) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "core/commands/command_table.hpp"
 #include "core/dictation/failure_notice.hpp"
 #include "core/hotkey/combo_hotkey.hpp"
+#include "core/hotkey/hotkey_commands.hpp"
 #include "core/hotkey/hotkey_install.hpp"
 #include "core/hotkey/hotkey_status.hpp"
 #include "core/readiness/readiness.hpp"
@@ -46,7 +47,7 @@ class BrokenPasteboard final : public platform::Pasteboard {
 public:
     bool open() override { return true; }
     void clear_contents() override { }
-    bool write_string(std::string_view) override { return false; }
+    Result<void> write_string(std::string_view) override { return fail("The clipboard is broken for this test"); }
     bool write_primary(std::string_view) override { return false; }
 };
 
@@ -85,7 +86,7 @@ public:
     }
     bool open() override { return m_real->open(); }
     void clear_contents() override { m_real->clear_contents(); }
-    bool write_string(std::string_view text) override
+    Result<void> write_string(std::string_view text) override
     {
         e2e::print_line({ { "pasteboard", text } });
         return m_real->write_string(text);

@@ -259,6 +259,7 @@ namespace {
         press_keys({ { "Alt_R", "tap" } });
         auto error = m_driver->wait_for(is_event("transcription-error"));
         ASSERT_NE(error.value("payload", "").find("API key not set"), std::string::npos) << error.dump();
+        EXPECT_EQ(error.value("kind", ""), "openai-key-missing");
 
         auto is_hud = [](char const* op) {
             return [op](json const& line) { return line.value("window", "") == "hud" && line.value("op", "") == op; };
@@ -318,6 +319,7 @@ namespace {
         press_keys({ { "Alt_R", "tap" } });
         auto error = m_driver->wait_for(is_event("paste-error"));
         EXPECT_EQ(error.value("payload", ""), "Failed to write to clipboard");
+        EXPECT_EQ(error.value("kind", ""), "paste-failed");
         EXPECT_TRUE(m_driver->wait_for(is_event("paste-fallback"), 300ms).is_null());
         EXPECT_TRUE(wait_for_pasted("", 300ms));
     }
@@ -331,6 +333,7 @@ namespace {
         press_keys({ { "Alt_R", "tap" } });
         auto fallback = m_driver->wait_for(is_event("paste-fallback"));
         EXPECT_EQ(fallback.value("payload", ""), "Text is in your clipboard. Press Cmd+V to paste manually.");
+        EXPECT_EQ(fallback.value("kind", ""), "clipboard-only");
         EXPECT_TRUE(wait_for_pasted("", 300ms)) << "nothing was pasted";
 
         // The user pastes by hand: the program still serves the CLIPBOARD.

@@ -115,10 +115,14 @@ DriverAppHandle::DriverAppHandle()
 
 DriverAppHandle::~DriverAppHandle() = default;
 
-Result<void> DriverAppHandle::emit(std::string_view event, nlohmann::ordered_json const& payload)
+Result<void> DriverAppHandle::broadcast(
+    std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind)
 {
-    print_line({ { "event", event }, { "payload", payload } });
-    m_events->dispatch(event, shell::to_json_text(payload));
+    nlohmann::json line { { "event", event }, { "payload", payload } };
+    if (!kind.empty())
+        line["kind"] = kind;
+    print_line(std::move(line));
+    m_events->dispatch(event, shell::to_json_text(payload), std::string(kind));
     return {};
 }
 

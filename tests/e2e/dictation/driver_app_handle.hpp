@@ -23,7 +23,8 @@ public:
     DriverAppHandle();
     ~DriverAppHandle() override;
 
-    Result<void> emit(std::string_view event, nlohmann::ordered_json const& payload) override;
+    Result<void> broadcast(
+        std::string_view event, nlohmann::ordered_json const& payload, std::string_view kind) override;
     shell::ListenerId listen(std::string event, shell::EventHandler handler) override
     {
         return m_events->listen(std::move(event), std::move(handler));

@@ -76,7 +76,7 @@ public:
         std::fflush(stdout);
         for (auto const* event : { "e2e-report", "mode-changed", "open-settings", "hotkey-status-changed" }) {
             std::string name = event;
-            app.listen(name, [name](std::string const& payload) {
+            app.listen(name, [name](std::string const& payload, std::string const&) {
                 std::printf("EVENT %s %s\n", name.c_str(), payload.c_str());
                 std::fflush(stdout);
             });

@@ -1,4 +1,5 @@
 #include "core/commands/command_table.hpp"
+#include "core/managed_cloud/commands.hpp"
 #include "core/managed_cloud/managed_cloud.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"

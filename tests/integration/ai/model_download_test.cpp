@@ -1,4 +1,5 @@
 #include "core/commands/command_table.hpp"
+#include "core/whisper_model/model_commands.hpp"
 #include "core/whisper_model/model_download.hpp"
 #include "core/whisper_model/model_files.hpp"
 #include "core/whisper_model/model_paths.hpp"

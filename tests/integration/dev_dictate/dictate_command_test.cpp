@@ -54,6 +54,14 @@ json event(char const* name, json payload)
     return { { "event", name }, { "payload", std::move(payload) } };
 }
 
+// A failure event's line names its kind beside the payload.
+json failure(char const* name, json payload, char const* kind)
+{
+    auto line = event(name, std::move(payload));
+    line["kind"] = kind;
+    return line;
+}
+
 }
 
 TEST(DictateCommand, RewrittenPathPrintsItsEventsTheActivationAndThePaste)
@@ -91,7 +99,7 @@ TEST(DictateCommand, FallbackPathsStillPasteTheTranscript)
     EXPECT_EQ(lines,
         (std::vector<json> {
             event("transcription-result", "hello"),
-            event("ai-processing-error", "Failed to parse Claude API response"),
+            failure("ai-processing-error", "Failed to parse Claude API response", "rewrite-failed"),
             { { "paste", "hello" } },
             { { "done", true } },
         }));
@@ -103,7 +111,7 @@ TEST(DictateCommand, WithoutAModeTheSavedDefaultIsUsed)
     harness.speech.reply_text("hello");
     unsetenv("ANTHROPIC_API_KEY");
     auto lines = harness.run({ harness.clip, std::nullopt, std::nullopt });
-    EXPECT_EQ(lines.at(1), event("anthropic-key-missing", "Clean Text"));
+    EXPECT_EQ(lines.at(1), failure("anthropic-key-missing", "Clean Text", "anthropic-key-missing"));
 }
 
 TEST(DictateCommand, UsageAndUnreadableClipsAreErrors)

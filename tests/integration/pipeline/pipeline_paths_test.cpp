@@ -19,6 +19,12 @@ constexpr char const* KEYSTROKE = "paste: Ctrl+V to the focused window";
 constexpr char const* SPOKEN = "i use tessarin on my macbook";
 constexpr char const* CORRECTED = "i use Tessaryn on my MacBook";
 
+// A failure event: its message and the kind it names.
+RecordedEvent failed(char const* name, char const* message, char const* kind)
+{
+    return { .name = name, .payload = message, .kind = kind };
+}
+
 Config with_key(Config config = {})
 {
     config.openai_api_key = "sk-openai";
@@ -53,12 +59,14 @@ std::vector<PathCase> path_cases()
         { "no captured audio", [](PipelineHarness& h) { h.store(with_key()); }, std::nullopt, "clean-text", {},
             std::nullopt },
         { "empty sample list", [](PipelineHarness& h) { h.store(with_key()); }, CapturedAudio { {}, 16000, 1 },
-            "clean-text", { { "transcription-error", "Recording was empty" } }, std::nullopt },
+            "clean-text", { failed("transcription-error", "Recording was empty", "empty-recording") }, std::nullopt },
         { "WAV encoding failed", [](PipelineHarness& h) { h.store(with_key()); }, CapturedAudio { { 0.1f }, 16000, 0 },
-            "clean-text", { { "transcription-error", "Failed to create WAV writer" } }, std::nullopt },
+            "clean-text", { failed("transcription-error", "Failed to create WAV writer", "transcription-failed") },
+            std::nullopt },
         { "OpenAI key missing", [](PipelineHarness& h) { h.store(Config {}); }, PipelineHarness::clip(), "clean-text",
-            { { "transcription-error",
-                "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings." } },
+            { failed("transcription-error",
+                "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.",
+                "openai-key-missing") },
             std::nullopt },
         // Keys in a locked keyring: the dictation says so instead of "not set".
         { "OpenAI key in the locked keyring",
@@ -67,8 +75,8 @@ std::vector<PathCase> path_cases()
                 h.secrets->locked = true;
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-error",
-                "The OpenAI API key is in the locked keyring: unlock the keyring, then try again" } },
+            { failed("transcription-error",
+                "The OpenAI API key is in the locked keyring: unlock the keyring, then try again", "keyring-locked") },
             std::nullopt },
         { "Anthropic key behind a keyring that does not answer",
             [&](PipelineHarness& h) {
@@ -83,7 +91,8 @@ std::vector<PathCase> path_cases()
             },
             PipelineHarness::clip(), "clean-text",
             { { "transcription-result", CORRECTED },
-                { "ai-processing-error", "The keyring did not answer, so the Anthropic API key could not be read" },
+                failed("ai-processing-error", "The keyring did not answer, so the Anthropic API key could not be read",
+                    "keyring-silent"),
                 { "ai-processing-result", CORRECTED } },
             CORRECTED },
         { "Managed Cloud session in the locked keyring",
@@ -97,8 +106,9 @@ std::vector<PathCase> path_cases()
             },
             PipelineHarness::clip(), "clean-text",
             { { "transcription-result", CORRECTED },
-                { "ai-processing-error",
-                    "The Managed Cloud session is in the locked keyring: unlock the keyring, then try again" },
+                failed("ai-processing-error",
+                    "The Managed Cloud session is in the locked keyring: unlock the keyring, then try again",
+                    "keyring-locked"),
                 { "ai-processing-result", CORRECTED } },
             CORRECTED },
         { "recognition failed",
@@ -107,20 +117,24 @@ std::vector<PathCase> path_cases()
                 h.speech.reply(401, R"({"error":{"message":"Incorrect API key"}})");
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-error", "Whisper API error (401 Unauthorized): Incorrect API key" } }, std::nullopt },
+            { failed("transcription-error", "Whisper API error (401 Unauthorized): Incorrect API key",
+                "transcription-failed") },
+            std::nullopt },
         { "recognition reply not JSON",
             [](PipelineHarness& h) {
                 h.store(with_key());
                 h.speech.reply(502, "<html>Bad gateway</html>", "text/html");
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-error", "Failed to parse Whisper API response" } }, std::nullopt },
+            { failed("transcription-error", "Failed to parse Whisper API response", "transcription-failed") },
+            std::nullopt },
         { "empty transcript",
             [](PipelineHarness& h) {
                 h.store(with_key());
                 h.speech.reply_text(" \n ");
             },
-            PipelineHarness::clip(), "clean-text", { { "transcription-result", "" } }, std::nullopt },
+            PipelineHarness::clip(), "clean-text", { failed("transcription-result", "", "nothing-heard") },
+            std::nullopt },
         { "raw mode",
             [&](PipelineHarness& h) {
                 h.store(managed());
@@ -156,7 +170,8 @@ std::vector<PathCase> path_cases()
                 speech_says(SPOKEN)(h);
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-result", CORRECTED }, { "anthropic-key-missing", "Clean Text" },
+            { { "transcription-result", CORRECTED },
+                failed("anthropic-key-missing", "Clean Text", "anthropic-key-missing"),
                 { "ai-processing-result", CORRECTED } },
             CORRECTED },
         { "token refresh failed",
@@ -167,7 +182,8 @@ std::vector<PathCase> path_cases()
             },
             PipelineHarness::clip(), "clean-text",
             { { "transcription-result", CORRECTED },
-                { "ai-processing-error", "Your Managed Cloud session expired. Open Settings and sign in again." },
+                failed("ai-processing-error", "Your Managed Cloud session expired. Open Settings and sign in again.",
+                    "rewrite-failed"),
                 { "ai-processing-result", CORRECTED } },
             CORRECTED },
         { "rewriting failed",
@@ -178,7 +194,8 @@ std::vector<PathCase> path_cases()
             },
             PipelineHarness::clip(), "clean-text",
             { { "transcription-result", CORRECTED },
-                { "ai-processing-error", "Claude API error (500 Internal Server Error): Overloaded" } },
+                failed("ai-processing-error", "Claude API error (500 Internal Server Error): Overloaded",
+                    "rewrite-failed") },
             CORRECTED },
         { "rewriting reply not JSON",
             [&](PipelineHarness& h) {
@@ -187,7 +204,8 @@ std::vector<PathCase> path_cases()
                 h.claude.answer("/v1/messages", 200, "<html>captive portal</html>", "text/html");
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-result", CORRECTED }, { "ai-processing-error", "Failed to parse Claude API response" } },
+            { { "transcription-result", CORRECTED },
+                failed("ai-processing-error", "Failed to parse Claude API response", "rewrite-failed") },
             CORRECTED },
         { "unknown mode",
             [&](PipelineHarness& h) {
@@ -195,7 +213,8 @@ std::vector<PathCase> path_cases()
                 speech_says(SPOKEN)(h);
             },
             PipelineHarness::clip(), "no-such-mode",
-            { { "transcription-result", CORRECTED }, { "ai-processing-error", "Unknown mode: no-such-mode" } },
+            { { "transcription-result", CORRECTED },
+                failed("ai-processing-error", "Unknown mode: no-such-mode", "rewrite-failed") },
             CORRECTED },
         // An answer without text would paste nothing and lose the user's words.
         { "empty rewrite falls back to the transcript",
@@ -205,7 +224,8 @@ std::vector<PathCase> path_cases()
                 h.claude.answer("/v1/messages", 200, R"({"content":[]})");
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } },
+            { { "transcription-result", CORRECTED },
+                failed("ai-processing-error", "Claude returned no text", "rewrite-failed") },
             CORRECTED },
         { "blank rewrite on the managed route falls back to the transcript",
             [&](PipelineHarness& h) {
@@ -216,7 +236,8 @@ std::vector<PathCase> path_cases()
                 h.proxy.answer("/api/claude-proxy", 200, R"({"content":[{"type":"text","text":" \n\u2003 "}]})");
             },
             PipelineHarness::clip(), "clean-text",
-            { { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } },
+            { { "transcription-result", CORRECTED },
+                failed("ai-processing-error", "Claude returned no text", "rewrite-failed") },
             CORRECTED },
     };
 }
@@ -258,8 +279,8 @@ TEST(PipelinePaths, AnAnswerWithoutALetterOrDigitPastesTheTranscript)
         harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer(answer));
         harness.dictate(PipelineHarness::clip(), "clean-text");
         EXPECT_EQ(harness.app.events(),
-            (std::vector<RecordedEvent> {
-                { "transcription-result", CORRECTED }, { "ai-processing-error", "Claude returned no text" } }));
+            (std::vector<RecordedEvent> { { "transcription-result", CORRECTED },
+                failed("ai-processing-error", "Claude returned no text", "rewrite-failed") }));
         EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
     }
 }
@@ -361,8 +382,9 @@ TEST(PipelinePaths, LocalRecognitionWithoutAModelFallsBackToTheCloud)
     harness.dictate(PipelineHarness::clip(), "clean-text");
     EXPECT_TRUE(logs.mentions("Local Whisper toggled on but model not found at "));
     EXPECT_EQ(harness.app.events(),
-        (std::vector<RecordedEvent> { { "transcription-error",
-            "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings." } }));
+        (std::vector<RecordedEvent> { failed("transcription-error",
+            "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.",
+            "openai-key-missing") }));
 }
 
 TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
@@ -373,8 +395,10 @@ TEST(PipelineConcurrency, TwoDictationsBothCompleteAndPasteInTheOrderTheyFinish)
     // The first dictation waits for a slow rewrite; the second (raw) overtakes it.
     harness.claude.answer("/v1/messages", 200, PipelineHarness::claude_answer("Slow rewrite."));
     harness.claude.delay("/v1/messages", std::chrono::milliseconds(400));
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "clean-text", std::nullopt);
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "clean-text", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "raw", std::nullopt);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (harness.pasteboard->writes().size() < 2 && std::chrono::steady_clock::now() < deadline)
@@ -424,9 +448,11 @@ TEST(PipelineConcurrency, AStalledTranscriptionFailsAtTheTimeOutAndNeverPastesLa
     harness.store(with_key());
     harness.speech.reply_text(SPOKEN);
     harness.speech.hold_next_replies(1);
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "raw", std::nullopt);
     ASSERT_TRUE(eventually([&] { return harness.speech.requests().size() == 1; }));
-    spawn_pipeline(harness.app, PipelineHarness::clip(), "raw", std::nullopt);
+    spawn_pipeline(
+        harness.app, registered_platform_services(harness.app), PipelineHarness::clip(), "raw", std::nullopt);
 
     ASSERT_TRUE(eventually([&] { return has_event(harness, "transcription-error"); }));
     ASSERT_TRUE(eventually([&] { return harness.pasteboard->writes().size() == 1; }));
@@ -437,7 +463,8 @@ TEST(PipelineConcurrency, AStalledTranscriptionFailsAtTheTimeOutAndNeverPastesLa
     // The two dictations' events, in whichever order they ran.
     std::vector<RecordedEvent> const events { { "transcription-result", CORRECTED },
         { "ai-processing-result", CORRECTED },
-        { "transcription-error", "Failed to reach Whisper API — check your internet connection" } };
+        failed("transcription-error", "Failed to reach Whisper API — check your internet connection",
+            "transcription-failed") };
     EXPECT_TRUE(std::ranges::is_permutation(harness.app.events(), events)) << harness.app.events().size();
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
     EXPECT_EQ(harness.automation->calls().size(), 1u);
@@ -455,6 +482,7 @@ TEST(PipelineConcurrency, AStalledRewriteFailsAtTheTimeOutAndPastesTheTranscript
     harness.dictate(PipelineHarness::clip(), "clean-text");
     EXPECT_EQ(harness.app.events(),
         (std::vector<RecordedEvent> { { "transcription-result", CORRECTED },
-            { "ai-processing-error", "Failed to reach Claude API — check your internet connection" } }));
+            failed("ai-processing-error", "Failed to reach Claude API — check your internet connection",
+                "rewrite-failed") }));
     EXPECT_EQ(harness.pasteboard->writes(), (std::vector<std::string> { CORRECTED }));
 }

@@ -1,3 +1,5 @@
+#include "kernel_fixture.hpp"
+
 #include "engine/half.hpp"
 #include "engine/kernels.hpp"
 #include "engine/ops.hpp"
@@ -14,33 +16,6 @@
 
 namespace tessaryn::engine::test {
 namespace {
-
-    std::vector<float> values(size_t n, uint32_t seed)
-    {
-        std::vector<float> out(n);
-        for (auto& v : out) {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
-        }
-        return out;
-    }
-
-    std::vector<uint16_t> halves_of(std::vector<float> const& values)
-    {
-        std::vector<uint16_t> out(values.size());
-        for (size_t i = 0; i < values.size(); ++i)
-            out[i] = float_to_half(values[i]);
-        return out;
-    }
-
-    std::vector<kernels::Table const*> tables()
-    {
-        std::vector<kernels::Table const*> out { &kernels::portable() };
-        for (auto* t : { kernels::avx2(), kernels::avx512() })
-            if (t)
-                out.push_back(t);
-        return out;
-    }
 
     TEST(Kernels, HalfConversionRoundsToNearestEven)
     {
@@ -251,6 +226,51 @@ namespace {
                     }
                 }
             }
+        }
+    }
+
+    // Packing moves values and nothing else: every table lays A down as the packed tiles
+    // read it, the missing rows repeating the last.
+    TEST(Kernels, PackedRowsOfAHoldTheirValues)
+    {
+        size_t const lda = 45;
+        auto a = values(16 * lda, 21);
+        for (auto const* t : tables()) {
+            auto mr = static_cast<size_t>(t->gemm_packed_rows);
+            for (int rows = 1; rows <= t->gemm_packed_rows; ++rows) {
+                for (size_t kc : { size_t { 1 }, size_t { 7 }, size_t { 8 }, size_t { 37 } }) {
+                    std::vector<float> packed(kc * mr, -1.0f);
+                    t->pack_a(a.data(), lda, rows, kc, packed.data());
+                    for (size_t kk = 0; kk < kc; ++kk)
+                        for (size_t r = 0; r < mr; ++r)
+                            ASSERT_EQ(packed[kk * mr + r], a[std::min<size_t>(r, rows - 1) * lda + kk])
+                                << t->name << " rows " << rows << " kc " << kc;
+                }
+            }
+        }
+    }
+
+    // The AVX-512 softmax kernels work sixteen lanes at a time but must give what the AVX2
+    // ones give to the bit: a wider vector must never change a transcript.
+    TEST(Kernels, WideSoftmaxKernelsGiveTheNarrowOnesBits)
+    {
+        auto const* wide = kernels::avx512();
+        auto const* narrow = kernels::avx2();
+        if (!wide || !narrow)
+            GTEST_SKIP() << "no AVX-512 on this machine";
+        auto x = values(1031, 22);
+        for (float& v : x)
+            v *= 30.0f;
+        for (size_t n : { size_t { 1 }, size_t { 7 }, size_t { 8 }, size_t { 15 }, size_t { 16 }, size_t { 23 },
+                 size_t { 24 }, size_t { 128 }, size_t { 1031 } }) {
+            EXPECT_EQ(wide->max_of(x.data(), n), narrow->max_of(x.data(), n)) << n;
+            std::vector<float> a(x.begin(), x.begin() + static_cast<long>(n)), b = a;
+            float max = narrow->max_of(a.data(), n);
+            float sum_wide = wide->exp_sum(a.data(), n, max);
+            float sum_narrow = narrow->exp_sum(b.data(), n, max);
+            EXPECT_EQ(std::bit_cast<uint32_t>(sum_wide), std::bit_cast<uint32_t>(sum_narrow)) << n;
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(b[i])) << n << " at " << i;
         }
     }
 

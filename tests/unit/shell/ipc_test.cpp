@@ -28,6 +28,8 @@ public:
             reply(json("second"));
         } else if (call.command == "throws") {
             throw std::runtime_error("boom");
+        } else if (call.command == "refuses") {
+            reply(std::unexpected(context("taken", Error("grabbed").with_kind("shortcut-taken"))));
         } else if (call.command != "register" && call.command != "unregister_all" && call.command != "set_size") {
             return false;
         } else {
@@ -51,6 +53,7 @@ struct Bridge {
         permissions.grant("plugin:global-shortcut|register", Grant { true, { "main", "hud" } });
         permissions.grant("plugin:window|twice", Grant { true, { "main" } });
         permissions.grant("plugin:window|throws", Grant { true, { "main" } });
+        permissions.grant("plugin:window|refuses", Grant { true, { "main" } });
         permissions.grant("plugin:window|title", Grant { true, { "main" } });
         permissions.grant("plugin:nosuch|thing", Grant { true, { "main" } });
         auto event = std::make_unique<EventPlugin>();
@@ -224,6 +227,21 @@ TEST(EventPlugin, KeepsThePagesListenerRecord)
     EXPECT_TRUE(bridge.call("plugin:event|emit", { { "event", "open-settings" } }).ok);
     ASSERT_EQ(bridge.app.payloads("open-settings").size(), 1u);
     EXPECT_EQ(bridge.app.payloads("open-settings")[0], nullptr);
+}
+
+// The page tells a refusal by its kind, which the outermost message keeps from its cause.
+TEST(IpcRouter, ARefusalCarriesItsErrorsKind)
+{
+    Bridge bridge;
+    auto refused = bridge.call("plugin:window|refuses");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.value, "taken");
+    EXPECT_EQ(refused.kind, "shortcut-taken");
+    EXPECT_EQ(resolve_script(refused),
+        R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.resolve(7,false,"taken","shortcut-taken");)");
+    EXPECT_EQ(event_script("paste-error", json("Failed to write to clipboard"), "paste-failed"),
+        R"(window.__TESSARYN_IPC__&&window.__TESSARYN_IPC__.event("paste-error","Failed to write to clipboard","paste-failed");)");
+    EXPECT_TRUE(bridge.call("plugin:window|throws").kind.empty());
 }
 
 TEST(PageScripts, CarryJsonSafely)

@@ -41,8 +41,12 @@ namespace {
     {
         std::vector<shell::ListenerId> listeners;
         for (auto const* name : PIPELINE_EVENTS) {
-            listeners.push_back(app.listen(name, [printer, name](std::string const& payload) {
-                printer->print({ { "event", name }, { "payload", nlohmann::json::parse(payload, nullptr, false) } });
+            listeners.push_back(app.listen(name, [printer, name](std::string const& payload, std::string const& kind) {
+                nlohmann::json line { { "event", name },
+                    { "payload", nlohmann::json::parse(payload, nullptr, false) } };
+                if (!kind.empty())
+                    line["kind"] = kind;
+                printer->print(std::move(line));
             }));
         }
         return listeners;
@@ -54,7 +58,8 @@ namespace {
         std::promise<void> finished;
         app.runtime().spawn([&] {
             try {
-                process_recording(app, std::move(clip), std::move(mode_id), std::move(target_app));
+                process_recording(
+                    app, registered_platform_services(app), std::move(clip), std::move(mode_id), std::move(target_app));
             } catch (std::exception const& failure) {
                 fmt::print(stderr, "dictation failed: {}\n", failure.what());
             }

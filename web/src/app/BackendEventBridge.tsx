@@ -9,9 +9,9 @@ function ignored(event: string, payload: unknown): void {
 }
 
 /** Text payloads: anything that is not a string is logged and has no effect. */
-function onText(event: string, apply: (text: string) => void) {
-  return (payload: unknown) => {
-    if (typeof payload === "string") apply(payload);
+function onText(event: string, apply: (text: string, kind: string | null) => void) {
+  return (payload: unknown, kind: string | null) => {
+    if (typeof payload === "string") apply(payload, kind);
     else ignored(event, payload);
   };
 }
@@ -23,7 +23,7 @@ export function BackendEventBridge() {
   }, []);
 
   const store = () => pageStore.getState();
-  const failed = (event: string, payload: unknown) => store().setLastFailure(describeFailure(event, payload));
+  const failed = (kind: string | null, payload: unknown) => store().setLastFailure(describeFailure(kind, payload));
 
   useSubscription("recording-state-changed", (payload) => {
     if (typeof payload !== "boolean") return ignored("recording-state-changed", payload);
@@ -32,16 +32,16 @@ export function BackendEventBridge() {
   });
   useSubscription(
     "transcription-result",
-    onText("transcription-result", (text) => {
+    onText("transcription-result", (text, kind) => {
       log.info(`Whisper transcript: ${text}`);
       store().setLastTranscription(text);
-      // A transcript means this dictation got through; an empty one ends it.
-      store().setLastFailure(describeFailure("transcription-result", text));
+      // A transcript means this dictation got through; an empty one ends it, and says so by its kind.
+      store().setLastFailure(describeFailure(kind, text));
     }),
   );
-  useSubscription("transcription-error", (payload) => {
+  useSubscription("transcription-error", (payload, kind) => {
     log.error(`Transcription error: ${String(payload)}`);
-    failed("transcription-error", payload);
+    failed(kind, payload);
   });
   useSubscription(
     "ai-processing-result",
@@ -50,9 +50,9 @@ export function BackendEventBridge() {
       store().setLastTranscription(text);
     }),
   );
-  useSubscription("ai-processing-error", (payload) => {
+  useSubscription("ai-processing-error", (payload, kind) => {
     log.error(`AI processing error: ${String(payload)}`);
-    failed("ai-processing-error", payload);
+    failed(kind, payload);
   });
   useSubscription(
     "anthropic-key-missing",
@@ -63,17 +63,17 @@ export function BackendEventBridge() {
       store().setApiKeyMissingFor(label);
     }),
   );
-  useSubscription("paste-fallback", (payload) => {
+  useSubscription("paste-fallback", (payload, kind) => {
     log.warn(`Paste fallback: ${String(payload)}`);
-    failed("paste-fallback", payload);
+    failed(kind, payload);
   });
-  useSubscription("paste-error", (payload) => {
+  useSubscription("paste-error", (payload, kind) => {
     log.error(`Paste error: ${String(payload)}`);
-    failed("paste-error", payload);
+    failed(kind, payload);
   });
-  useSubscription("recording-error", (payload) => {
+  useSubscription("recording-error", (payload, kind) => {
     log.error(`Recording error: ${String(payload)}`);
-    failed("recording-error", payload);
+    failed(kind, payload);
   });
 
   return null;

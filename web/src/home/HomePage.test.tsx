@@ -72,7 +72,7 @@ describe("home page: last failure", () => {
     await h.listening("transcription-error", "transcription-result");
     h.emit("recording-state-changed", true);
     h.emit("recording-state-changed", false);
-    h.emit("transcription-error", MISSING_KEY);
+    h.emit("transcription-error", MISSING_KEY, "openai-key-missing");
     expect(failure()).toHaveTextContent("No OpenAI API key is set. Add it in Settings, or turn on Local Whisper there.");
     await userEvent.click(within(failure()!).getByRole("button", { name: "OPEN SETTINGS" }));
     expect(await screen.findByText("SETTINGS")).toBeInTheDocument();
@@ -85,14 +85,14 @@ describe("home page: last failure", () => {
   });
 
   it.each([
-    ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", /^No microphone\. Check that a sound server runs/],
-    ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", /press Ctrl\+V\.$/],
-    ["paste-error", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\. It is kept under LAST RESULT: press COPY\.Failed to write to clipboard$/],
-    ["transcription-result", "", /^Nothing was heard in the recording\.$/],
-  ])("shows %s in Linux words", async (event, payload, text) => {
+    ["recording-error", "no-microphone", "No microphone found. Check System Settings → Privacy → Microphone.", /^No microphone\. Check that a sound server runs/],
+    ["paste-fallback", "clipboard-only", "Text is in your clipboard. Press Cmd+V to paste manually.", /press Ctrl\+V\.$/],
+    ["paste-error", "paste-failed", "Failed to write to clipboard", /^Couldn't put the text on the clipboard\. It is kept under LAST RESULT: press COPY\.Failed to write to clipboard$/],
+    ["transcription-result", "nothing-heard", "", /^Nothing was heard in the recording\.$/],
+  ])("shows %s (%s) in Linux words", async (event, kind, payload, text) => {
     const h = renderWith(<MainShell />);
     await h.listening(event);
-    h.emit(event, payload);
+    h.emit(event, payload, kind);
     expect(failure()).toHaveTextContent(text);
     expect(failure()).not.toHaveTextContent(/Cmd|System Settings/);
   });
@@ -102,7 +102,7 @@ describe("home page: last failure", () => {
     await h.listening("paste-error", "ai-processing-result");
     h.emit("transcription-result", "dictated words");
     h.emit("ai-processing-result", "Dictated words.");
-    h.emit("paste-error", "Failed to write to clipboard");
+    h.emit("paste-error", "Failed to write to clipboard", "paste-failed");
     expect(failure()).toHaveTextContent("Couldn't put the text on the clipboard.");
     expect(screen.getByTestId("last-result-text")).toHaveTextContent("Dictated words.");
     expect(screen.getByRole("button", { name: "COPY" })).toBeInTheDocument();
@@ -112,7 +112,7 @@ describe("home page: last failure", () => {
     const h = renderWith(<MainShell />);
     await h.listening("ai-processing-error", "ai-processing-result");
     h.emit("transcription-result", "raw words");
-    h.emit("ai-processing-error", "<b>Overloaded</b>\n\n" + "x".repeat(10_000));
+    h.emit("ai-processing-error", "<b>Overloaded</b>\n\n" + "x".repeat(10_000), "rewrite-failed");
     h.emit("ai-processing-result", "raw words");
     expect(failure()).toHaveTextContent("Couldn't polish the text, so the raw transcript was pasted.");
     const detail = screen.getByTestId("failure-detail").textContent!;
@@ -160,7 +160,7 @@ describe("home page: last result", () => {
     const h = renderWith(<MainShell />);
     await h.listening("transcription-result");
     vi.spyOn(console, "log").mockImplementation(() => {});
-    h.emit("transcription-result", "");
+    h.emit("transcription-result", "", "nothing-heard");
     expect(screen.queryByText("LAST RESULT")).toBeNull();
     expect(screen.queryByText("RESULT CLEARED")).toBeNull();
   });

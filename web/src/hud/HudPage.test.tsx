@@ -101,7 +101,7 @@ describe("HUD page", () => {
     const hud = await openHud();
     hud.emit("recording-state-changed", true);
     hud.emit("recording-state-changed", false);
-    hud.emit("ai-processing-error", "Unknown mode: x");
+    hud.emit("ai-processing-error", "Unknown mode: x", "rewrite-failed");
     expect(hud.label()).toBe("Pasting");
 
     hud.backend.state.isRecording = true;
@@ -113,19 +113,20 @@ describe("HUD page", () => {
   });
 
   it.each([
-    ["transcription-error", "OpenAI API key not set. Add OPENAI_API_KEY to your environment or set it in Settings.", "No API key — open Settings"],
-    ["transcription-error", "Failed to reach OpenAI: timed out", "Couldn't transcribe"],
-    ["transcription-error", "Recording was empty", "Nothing recorded"],
-    ["transcription-error", "The OpenAI API key is in the locked keyring: unlock the keyring, then try again", "Keyring locked — unlock it"],
-    ["transcription-result", "", "Nothing heard"],
-    ["recording-error", "No microphone found. Check System Settings → Privacy → Microphone.", "No microphone"],
-    ["paste-fallback", "Text is in your clipboard. Press Cmd+V to paste manually.", "Text is on the clipboard — press Ctrl+V"],
-    ["paste-error", "Failed to write to clipboard", "Couldn't paste — the text is kept in Tessaryn"],
-  ])("shows %s (%s) as a red dot and a few words until the next recording", async (event, payload, words) => {
+    ["transcription-error", "openai-key-missing", "No API key — open Settings"],
+    ["transcription-error", "transcription-failed", "Couldn't transcribe"],
+    ["transcription-error", "empty-recording", "Nothing recorded"],
+    ["transcription-error", "keyring-locked", "Keyring locked — unlock it"],
+    ["transcription-result", "nothing-heard", "Nothing heard"],
+    ["recording-error", "no-microphone", "No microphone"],
+    ["paste-fallback", "clipboard-only", "Text is on the clipboard — press Ctrl+V"],
+    ["paste-error", "paste-failed", "Couldn't paste — the text is kept in Tessaryn"],
+  ])("shows %s (%s) as a red dot and a few words until the next recording", async (event, kind, words) => {
     const hud = await openHud();
     hud.emit("recording-state-changed", true);
     hud.emit("recording-state-changed", false);
-    hud.emit(event, payload);
+    // The words come from the kind alone: the core's text may say anything.
+    hud.emit(event, "Some core text, worded any way", kind);
     expect([hud.phase(), hud.label()]).toEqual(["failed", words]);
     expect(screen.getByTestId("hud-failure-dot")).toBeInTheDocument();
     await hud.advance(5000); // the poll keeps the failure while nothing records

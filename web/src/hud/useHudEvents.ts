@@ -5,7 +5,7 @@ import { isKnownModeId } from "../shared/modes";
 import { listen, type UnlistenFn } from "../shell";
 import type { HudState } from "./useHudState";
 
-type Handler = (payload: unknown) => void;
+type Handler = (payload: unknown, kind: string | null) => void;
 
 /** The HUD's subscriptions, one after the other; a refused one ends the chain. */
 export function useHudEvents({ setPhase, fail, startRecording, setMode }: HudState) {
@@ -21,17 +21,18 @@ export function useHudEvents({ setPhase, fail, startRecording, setMode }: HudSta
           else log.warn("Ignoring recording-state-changed with an unexpected payload:", payload);
         },
       ],
-      ["transcription-result", (payload) => fail("transcription-result", payload) || setPhase("processing")],
+      // An empty transcript ends the dictation: the event names it as a failure.
+      ["transcription-result", (payload, kind) => fail(kind, payload) || setPhase("processing")],
       ["ai-processing-result", () => setPhase("pasting")],
       ["ai-processing-error", () => setPhase("pasting")],
       ["mode-changed", (payload) => isKnownModeId(payload) && setMode(payload)],
       // The failures that end a dictation: the core shows the pill for them and hides it later.
-      ...FAILURE_EVENTS.map((event): [string, Handler] => [event, (payload) => fail(event, payload)]),
+      ...FAILURE_EVENTS.map((event): [string, Handler] => [event, (payload, kind) => fail(kind, payload)]),
     ];
     void (async () => {
       for (const [event, handle] of chain) {
         try {
-          const stop = await listen(event, (e) => handle(e.payload));
+          const stop = await listen(event, (e) => handle(e.payload, e.kind));
           if (!live) return stop();
           stops.push(stop);
         } catch (error) {

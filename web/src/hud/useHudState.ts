@@ -17,8 +17,8 @@ export function useHudState() {
     phaseNow.current = next;
     setPhaseState(next);
   };
-  const fail = (event: string, payload: unknown) => {
-    const failed = describeFailure(event, payload);
+  const fail = (kind: string | null, payload: unknown) => {
+    const failed = describeFailure(kind, payload);
     if (!failed) return false;
     setFailure(failed.short);
     setPhase("failed");

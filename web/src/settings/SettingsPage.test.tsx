@@ -214,7 +214,11 @@ describe("settings page: hotkey editor", () => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("radio", { name: /Caps Lock/ }));
-    h.backend.failWith("set_hotkey", "Could not install bare modifier monitor. Check Accessibility permission in System Settings.");
+    h.backend.failWith(
+      "set_hotkey",
+      "Could not install bare modifier monitor. Check Accessibility permission in System Settings.",
+      "key-monitor-unavailable",
+    );
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     expect(await screen.findByText(/Could not watch this key: the desktop's key monitor/)).toBeInTheDocument();
     expect(section("Hotkey")).not.toHaveTextContent(/System Settings|Accessibility/);
@@ -227,13 +231,15 @@ describe("settings page: hotkey editor", () => {
   });
 
   it.each([
-    ["Failed to register combo hotkey: Cmd+Option+V is grabbed. Another app may already own this combination.", "Could not take this combination: another program may already use it. Pick another one."],
-    ["<b>Unknown</b>\n failure", "Unknown failure"],
-  ])("says a refused combination plainly: %s", async (error, shown) => {
+    ["Failed to register combo hotkey: Cmd+Option+V is grabbed. Another app may already own this combination.", "shortcut-taken", "Could not take this combination: another program may already use it. Pick another one."],
+    // A refusal that names no kind is shown as the core says it, plainly.
+    ["<b>Unknown</b>\n failure", undefined, "Unknown failure"],
+    ["Failed to persist hotkey: disk full", undefined, "Failed to persist hotkey: disk full"],
+  ])("says a refused combination plainly: %s", async (error, kind, shown) => {
     const h = openSettings();
     await screen.findByText("SETTINGS");
     await userEvent.click(screen.getByRole("button", { name: "Custom combo" }));
-    h.backend.failWith("set_hotkey", error);
+    h.backend.failWith("set_hotkey", error, kind);
     await userEvent.click(screen.getByRole("button", { name: "APPLY" }));
     expect(await screen.findByText(shown)).toBeInTheDocument();
   });

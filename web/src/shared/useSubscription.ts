@@ -4,9 +4,14 @@ import { log } from "./log";
 
 /**
  * Subscribes to an event while the component is shown. The handler always sees the latest
- * render; a subscription the shell refuses leaves only this event unhandled.
+ * render, and the kind a failure event names (null for others); a subscription the shell
+ * refuses leaves only this event unhandled.
  */
-export function useSubscription(event: string, handler: (payload: unknown) => void, enabled = true): void {
+export function useSubscription(
+  event: string,
+  handler: (payload: unknown, kind: string | null) => void,
+  enabled = true,
+): void {
   const latest = useRef(handler);
   latest.current = handler;
 
@@ -14,7 +19,7 @@ export function useSubscription(event: string, handler: (payload: unknown) => vo
     if (!enabled) return;
     let unlisten: UnlistenFn | undefined;
     let live = true;
-    listen(event, (e) => latest.current(e.payload)).then(
+    listen(event, (e) => latest.current(e.payload, e.kind)).then(
       (stop) => {
         if (live) unlisten = stop;
         else stop();

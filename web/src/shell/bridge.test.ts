@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { BRIDGE_UNAVAILABLE, check, getVersion, invoke, listen, relaunch } from "./index";
+import { BRIDGE_UNAVAILABLE, CommandRefusal, check, errorKind, errorText, getVersion, invoke, listen, relaunch } from "./index";
 import { startBackend } from "../testing/harness";
 
 // A hand-driven shell end: records the posted texts, answers through window.__TESSARYN_IPC__.
@@ -7,7 +7,11 @@ function fakeShell() {
   const posted: Array<{ id: number; cmd: string; args: Record<string, unknown> }> = [];
   window.webkit = { messageHandlers: { tessaryn: { postMessage: (text: string) => posted.push(JSON.parse(text)) } } };
   const ipc = () => window.__TESSARYN_IPC__!;
-  return { posted, resolve: (id: number, ok: boolean, value: unknown) => ipc().resolve(id, ok, value), ipc };
+  return {
+    posted,
+    resolve: (id: number, ok: boolean, value: unknown, kind?: unknown) => ipc().resolve(id, ok, value, kind),
+    ipc,
+  };
 }
 
 describe("page-side bridge", () => {
@@ -33,6 +37,34 @@ describe("page-side bridge", () => {
     shell.resolve(9999, true, "unknown id"); // ignored
     await expect(first).resolves.toBeNull();
     await expect(second).rejects.toBe("Command get_hotkey not found");
+  });
+
+  it("carries the kind of a refusal and of a failure event beside the text", async () => {
+    const shell = fakeShell();
+    const refused = invoke("set_hotkey", { newHotkey: null }).catch((e: unknown) => e);
+    const plain = invoke("set_hotkey", { newHotkey: null }).catch((e: unknown) => e);
+    const [first, second] = shell.posted;
+    shell.resolve(first.id, false, "Failed to register combo hotkey: taken", "shortcut-taken");
+    shell.resolve(second.id, false, "Failed to persist hotkey: disk full", "");
+    const error = await refused;
+    expect(error).toBeInstanceOf(CommandRefusal);
+    expect([errorText(error), errorKind(error)]).toEqual(["Failed to register combo hotkey: taken", "shortcut-taken"]);
+    // Without a kind the refusal stays the bare text it always was.
+    expect(await plain).toBe("Failed to persist hotkey: disk full");
+    expect(errorKind(await plain)).toBeNull();
+
+    const seen: unknown[] = [];
+    const subscribing = listen("paste-error", (e) => seen.push([e.payload, e.kind]));
+    shell.resolve(shell.posted[2].id, true, 7);
+    await subscribing;
+    shell.ipc().event("paste-error", "Failed to write to clipboard", "paste-failed");
+    shell.ipc().event("paste-error", "no kind");
+    shell.ipc().event("paste-error", "odd kind", 12);
+    expect(seen).toEqual([
+      ["Failed to write to clipboard", "paste-failed"],
+      ["no kind", null],
+      ["odd kind", null],
+    ]);
   });
 
   it("rejects every call with 'bridge unavailable' outside the program", async () => {

@@ -1,16 +1,31 @@
 // The page end of the bridge to the native shell (message format: README.md beside this file).
 // Calls go out through the WebKit message handler "tessaryn"; the shell answers each call by
-// evaluating window.__TESSARYN_IPC__.resolve(id, ok, value) and delivers every event to every page
-// through window.__TESSARYN_IPC__.event(name, payload).
+// evaluating window.__TESSARYN_IPC__.resolve(id, ok, value[, kind]) and delivers every event to every
+// page through window.__TESSARYN_IPC__.event(name, payload[, kind]).
 
 export const BRIDGE_UNAVAILABLE = "bridge unavailable";
 
 type Pending = { resolve: (value: unknown) => void; reject: (error: unknown) => void };
-type EventSink = (name: string, payload: unknown) => void;
+type EventSink = (name: string, payload: unknown, kind: string | null) => void;
 
 export interface IpcReceiver {
-  resolve(id: number, ok: boolean, value: unknown): void;
-  event(name: string, payload: unknown): void;
+  resolve(id: number, ok: boolean, value: unknown, kind?: unknown): void;
+  event(name: string, payload: unknown, kind?: unknown): void;
+}
+
+/** A refused call whose error names its kind: the page chooses its words by the kind. */
+export class CommandRefusal extends Error {
+  constructor(
+    message: string,
+    readonly kind: string,
+  ) {
+    super(message);
+    this.name = "CommandRefusal";
+  }
+}
+
+function kindOf(kind: unknown): string | null {
+  return typeof kind === "string" && kind !== "" ? kind : null;
 }
 
 interface MessageHandler {
@@ -29,16 +44,17 @@ let nextCallId = 1;
 let eventSink: EventSink = () => {};
 
 const receiver: IpcReceiver = {
-  resolve(id, ok, value) {
+  resolve(id, ok, value, kind) {
     const call = pending.get(id);
     if (!call) return; // Unknown or already answered: each id is answered at most once.
     pending.delete(id);
+    const refusalKind = kindOf(kind);
     if (ok) call.resolve(value);
-    else call.reject(value);
+    else call.reject(refusalKind && typeof value === "string" ? new CommandRefusal(value, refusalKind) : value);
   },
-  event(name, payload) {
+  event(name, payload, kind) {
     if (typeof name !== "string") return;
-    eventSink(name, payload === undefined ? null : payload);
+    eventSink(name, payload === undefined ? null : payload, kindOf(kind));
   },
 };
 

@@ -1,4 +1,4 @@
-import { postCall } from "./bridge";
+import { CommandRefusal, postCall } from "./bridge";
 
 /**
  * Calls a command of the program or of the shell. Arguments are a JSON object with camelCase
@@ -9,6 +9,11 @@ import { postCall } from "./bridge";
  */
 export function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   return postCall(cmd, args) as Promise<T>;
+}
+
+/** The kind a refused call's error names, or null when it names none. */
+export function errorKind(error: unknown): string | null {
+  return error instanceof CommandRefusal ? error.kind : null;
 }
 
 /** The text a page shows for a rejected call (errors arrive as strings, but be safe). */

@@ -6,6 +6,8 @@ export interface ShellEvent<T = unknown> {
   /** The listener id the shell gave this subscription (0 until it has answered). */
   id: number;
   payload: T;
+  /** What a failure event names as its kind; null for other events. */
+  kind: string | null;
 }
 
 export type EventCallback<T = unknown> = (event: ShellEvent<T>) => void;
@@ -18,11 +20,11 @@ type Listener = { event: string; handler: number; listenerId: number; callback: 
 const listeners = new Map<number, Listener>();
 let nextHandler = 1;
 
-setEventSink((name, payload) => {
+setEventSink((name, payload, kind) => {
   for (const listener of [...listeners.values()]) {
     if (listener.event !== name) continue;
     try {
-      listener.callback({ event: name, id: listener.listenerId, payload });
+      listener.callback({ event: name, id: listener.listenerId, payload, kind });
     } catch (error) {
       console.error(`[Tessaryn] Handler of ${name} failed:`, error);
     }

@@ -6,7 +6,7 @@ import { MockBackend, installMockBackend, type MockCoreState } from "./mockBacke
 
 export interface Harness {
   backend: MockBackend;
-  emit(name: string, payload?: unknown): void;
+  emit(name: string, payload?: unknown, kind?: string): void;
   /** Waits until the page has subscribed to these events (the shell has answered listen). */
   listening(...events: string[]): Promise<void>;
   /** The argument objects of every call of a command. */
@@ -17,7 +17,7 @@ export function startBackend(state: Partial<MockCoreState> = {}, label = "main")
   const backend = installMockBackend(new MockBackend(state), label);
   return {
     backend,
-    emit: (name, payload = null) => act(() => backend.emit(name, payload)),
+    emit: (name, payload = null, kind) => act(() => backend.emit(name, payload, kind)),
     listening: (...events) =>
       waitFor(() => {
         for (const event of events) expect(backend.listenedEvents()).toContain(event);

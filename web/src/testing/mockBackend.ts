@@ -17,8 +17,8 @@ import type {
 
 /** The page end the backend talks to: what window.__TESSARYN_IPC__ offers. */
 export interface MockPage {
-  resolve(id: number, ok: boolean, value: unknown): void;
-  event(name: string, payload: unknown): void;
+  resolve(id: number, ok: boolean, value: unknown, kind?: string): void;
+  event(name: string, payload: unknown, kind?: string): void;
 }
 
 export interface MockCall {
@@ -162,7 +162,7 @@ function isHotkey(value: unknown): value is HotkeyConfig {
   return false;
 }
 
-type Answer = { ok: true; value: unknown } | { ok: false; error: string } | { never: true };
+type Answer = { ok: true; value: unknown } | { ok: false; error: string; kind?: string } | { never: true };
 type Held = { call: MockCall; finish: (answer?: { value?: unknown; error?: string }) => void };
 
 const GRANTED_PLUGIN_COMMANDS = new Set([
@@ -180,6 +180,8 @@ export class MockBackend {
   readonly calls: MockCall[] = [];
   /** Commands that fail, with their error text, until cleared. */
   readonly failures = new Map<string, string>();
+  /** The kinds those failures name, where they name one. */
+  private readonly failureKinds = new Map<string, string>();
   /** Events whose subscription the shell refuses. */
   readonly refusedEvents = new Set<string>();
   /** Commands whose answers wait for release(). */
@@ -206,9 +208,9 @@ export class MockBackend {
     for (const [id, listener] of this.listenerEvents) if (listener.page === label) this.listenerEvents.delete(id);
   }
 
-  /** Broadcasts an event to every connected page, as the shell does (listening or not). */
-  emit(name: string, payload: unknown = null): void {
-    for (const page of this.pages.values()) page.event(name, payload);
+  /** Broadcasts an event to every connected page, as the shell does (listening or not); a failure names its kind. */
+  emit(name: string, payload: unknown = null, kind?: string): void {
+    for (const page of this.pages.values()) page.event(name, payload, kind);
   }
 
   /** The events a page has a live subscription for, in subscription order. */
@@ -221,13 +223,16 @@ export class MockBackend {
     return this.calls.filter((c) => c.cmd === cmd);
   }
 
-  /** Makes every call of a command fail with this text until succeed() is called. */
-  failWith(cmd: string, error: string): void {
+  /** Makes every call of a command fail with this text (and kind) until succeed() is called. */
+  failWith(cmd: string, error: string, kind?: string): void {
     this.failures.set(cmd, error);
+    if (kind === undefined) this.failureKinds.delete(cmd);
+    else this.failureKinds.set(cmd, kind);
   }
 
   succeed(cmd: string): void {
     this.failures.delete(cmd);
+    this.failureKinds.delete(cmd);
   }
 
   /** Holds every later call of a command until stopHolding(); release() answers them one by one. */
@@ -262,10 +267,10 @@ export class MockBackend {
     if (typeof id !== "number" || !Number.isInteger(id) || id <= 0) return;
     const page = this.pages.get(label);
     if (!page) return;
-    const reply = (ok: boolean, value: unknown) => {
+    const reply = (ok: boolean, value: unknown, kind?: string) => {
       const copy = value === undefined ? null : JSON.parse(JSON.stringify(value));
       // The shell answers later, from its own loop, never inside postMessage.
-      setTimeout(() => this.pages.get(label)?.resolve(id, ok, copy), 0);
+      setTimeout(() => this.pages.get(label)?.resolve(id, ok, copy, kind), 0);
     };
     if (typeof message.cmd !== "string" || typeof message.args !== "object" || message.args === null || Array.isArray(message.args)) {
       reply(false, "invalid message");
@@ -279,7 +284,7 @@ export class MockBackend {
       if (override && "value" in override) return reply(true, override.value);
       const answer = this.answer(call);
       if ("never" in answer) return;
-      if (!answer.ok) reply(false, answer.error);
+      if (!answer.ok) reply(false, answer.error, answer.kind);
       else Promise.resolve(answer.value).then((v) => reply(true, v), (e) => reply(false, e instanceof CommandError ? e.text : String(e)));
     };
     if (this.holding.has(call.cmd)) this.held.push({ call, finish });
@@ -288,7 +293,7 @@ export class MockBackend {
 
   private answer(call: MockCall): Answer {
     const failure = this.failures.get(call.cmd);
-    if (failure !== undefined) return { ok: false, error: failure };
+    if (failure !== undefined) return { ok: false, error: failure, kind: this.failureKinds.get(call.cmd) };
     try {
       return this.run(call);
     } catch (error) {
@@ -498,8 +503,8 @@ export class MockBackend {
  */
 export function installMockBackend(backend: MockBackend, label = "main", target: Window = window): MockBackend {
   const page: MockPage = {
-    resolve: (id, ok, value) => target.__TESSARYN_IPC__?.resolve(id, ok, value),
-    event: (name, payload) => target.__TESSARYN_IPC__?.event(name, payload),
+    resolve: (id, ok, value, kind) => target.__TESSARYN_IPC__?.resolve(id, ok, value, kind),
+    event: (name, payload, kind) => target.__TESSARYN_IPC__?.event(name, payload, kind),
   };
   const postMessage = backend.connect(label, page);
   target.webkit = { messageHandlers: { tessaryn: { postMessage } } };

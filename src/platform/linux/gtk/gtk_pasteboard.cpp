@@ -30,11 +30,13 @@ namespace {
         return !GDK_IS_WAYLAND_DISPLAY(display) || own_window_has_focus();
     }
 
-    bool own(GtkPasteboard::Served& served, std::string_view text)
+    Result<void> own(GtkPasteboard::Served& served, std::string_view text)
     {
         auto* board = selection(served.selection);
-        if (!board || !may_set_selection(gtk_clipboard_get_display(board)))
-            return false;
+        if (!board)
+            return fail("There is no display to own a selection on");
+        if (!may_set_selection(gtk_clipboard_get_display(board)))
+            return fail("The compositor gives a selection only to the window with the keyboard focus");
         served.text.assign(text);
         GtkTargetList* list = gtk_target_list_new(nullptr, 0);
         gtk_target_list_add_text_targets(list, 0);
@@ -44,9 +46,10 @@ namespace {
             board, targets, static_cast<guint>(count), serve_text, lost_ownership, &served);
         gtk_target_table_free(targets, count);
         gtk_target_list_unref(list);
-        if (owned)
-            gtk_clipboard_set_can_store(board, nullptr, 0);
-        return owned;
+        if (!owned)
+            return fail("GTK could not take the selection");
+        gtk_clipboard_set_can_store(board, nullptr, 0);
+        return {};
     }
 
 }
@@ -63,14 +66,14 @@ void GtkPasteboard::clear_contents()
     m_clipboard.text.clear();
 }
 
-bool GtkPasteboard::write_string(std::string_view text)
+Result<void> GtkPasteboard::write_string(std::string_view text)
 {
     return own(m_clipboard, text);
 }
 
 bool GtkPasteboard::write_primary(std::string_view text)
 {
-    return own(m_primary, text);
+    return own(m_primary, text).has_value();
 }
 
 }

@@ -15,7 +15,7 @@ class GtkPasteboard final : public Pasteboard {
 public:
     [[nodiscard]] bool open() override;
     void clear_contents() override;
-    [[nodiscard]] bool write_string(std::string_view text) override;
+    [[nodiscard]] Result<void> write_string(std::string_view text) override;
     [[nodiscard]] bool write_primary(std::string_view text) override;
 
     // The text served for a selection until another owner takes it.

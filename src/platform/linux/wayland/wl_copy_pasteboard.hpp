@@ -23,7 +23,7 @@ public:
     [[nodiscard]] bool open() override;
     // The write that follows replaces the whole selection; nothing to do before it.
     void clear_contents() override { }
-    [[nodiscard]] bool write_string(std::string_view text) override;
+    [[nodiscard]] Result<void> write_string(std::string_view text) override;
     [[nodiscard]] bool write_primary(std::string_view text) override;
 
     std::chrono::milliseconds timeout { 3000 };
@@ -33,7 +33,7 @@ public:
     std::chrono::milliseconds focus_return { 0 };
 
 private:
-    [[nodiscard]] bool copy(std::vector<std::string> const& command, std::string_view text);
+    [[nodiscard]] Result<void> copy(std::vector<std::string> const& command, std::string_view text);
 
     std::vector<std::string> m_copy;
 };

@@ -142,7 +142,7 @@ namespace {
         std::unique_ptr<BareModifierMonitor> install(BareModifierKey key)
         {
             auto installed = install_bare_modifier_monitor(
-                app, key, [this] { return now; }, [this] { ++toggles; });
+                services->key_monitor, key, [this] { return now; }, [this] { ++toggles; });
             return installed ? std::move(*installed) : nullptr;
         }
 
@@ -192,7 +192,7 @@ namespace {
     {
         monitors->available = false;
         auto installed = install_bare_modifier_monitor(
-            app, BareModifierKey::CapsLock, [this] { return now; }, [] {});
+            monitors, BareModifierKey::CapsLock, [this] { return now; }, [] {});
         ASSERT_FALSE(installed);
         EXPECT_EQ(installed.error().message(),
             "NSEvent.addGlobalMonitorForEventsMatchingMask returned null — Accessibility permission may be missing");

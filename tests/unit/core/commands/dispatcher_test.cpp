@@ -1,3 +1,4 @@
+#include "app/command_table.hpp"
 #include "core/commands/dispatcher.hpp"
 #include "core/state/state.hpp"
 #include "support/headless_core.hpp"
@@ -32,7 +33,7 @@ namespace {
 
     TEST(Dispatcher, MatchesExactNamesOnly)
     {
-        CommandTable table = build_command_table();
+        CommandTable table = app::build_command_table();
         for (auto name : CORE_COMMANDS)
             EXPECT_NE(table.find(name), nullptr) << name;
         headless::HeadlessApp app { { .workers = 1 } };

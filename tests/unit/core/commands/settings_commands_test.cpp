@@ -128,7 +128,8 @@ namespace {
         TempSettingsHome home;
         HeadlessCore core;
         std::vector<std::string> heard;
-        core.app.listen("mode-changed", [&](std::string const& payload) { heard.push_back(payload); });
+        core.app.listen(
+            "mode-changed", [&](std::string const& payload, std::string const&) { heard.push_back(payload); });
         LogCapture capture;
         EXPECT_TRUE(value_of(core.invoke("set_current_mode", { { "modeId", "not-a-mode" } })).is_null());
         EXPECT_EQ(read_current_mode(*core.state->current_mode), "not-a-mode");

@@ -42,7 +42,7 @@ namespace {
             };
         }
 
-        void press() { toggle_recording(app, handoff); }
+        void press() { toggle_recording(app, *services, handoff); }
         std::optional<DesktopWindow> target_app()
         {
             std::lock_guard lock(state->target_app->mutex);
@@ -168,10 +168,12 @@ namespace {
             hud_shown = 0;
 
             audio->failure = c.failure;
-            toggle_recording(fresh, handoff);
+            toggle_recording(fresh, *services, handoff);
             EXPECT_FALSE(fresh_state->is_recording->load());
             EXPECT_EQ(hud_shown, 0);
-            EXPECT_EQ(fresh.events(), (std::vector<RecordedEvent> { { "recording-error", c.message, "" } }));
+            EXPECT_EQ(fresh.events(),
+                (std::vector<RecordedEvent> {
+                    { .name = "recording-error", .payload = c.message, .kind = "no-microphone" } }));
             EXPECT_TRUE(log.contains("tessaryn_lib::hotkey", std::string("Microphone error: ") + c.message));
             EXPECT_EQ(*audio->live_streams, 0);
             {
@@ -180,10 +182,10 @@ namespace {
             }
 
             audio->failure = FakeAudioInput::Failure::None;
-            toggle_recording(fresh, handoff);
+            toggle_recording(fresh, *services, handoff);
             EXPECT_TRUE(fresh_state->is_recording->load()) << "the next press starts, it does not stop";
             EXPECT_EQ(fresh.payloads("recording-state-changed"), (std::vector<nlohmann::json> { true, true }));
-            toggle_recording(fresh, handoff);
+            toggle_recording(fresh, *services, handoff);
         }
         EXPECT_EQ(pipelines.size(), cases.size());
     }

@@ -1,4 +1,5 @@
 #include "core/commands/command_table.hpp"
+#include "core/dictionary/dictionary_commands.hpp"
 #include "core/services/platform_services.hpp"
 #include "core/settings/settings_store.hpp"
 #include "headless/headless_app.hpp"

@@ -1,4 +1,5 @@
 #include "core/commands/command_table.hpp"
+#include "core/hotkey/hotkey_commands.hpp"
 #include "core/hotkey/hotkey_install.hpp"
 #include "core/hotkey/hotkey_status.hpp"
 #include "core/services/platform_services.hpp"

@@ -1,5 +1,6 @@
 #include "core/bare_modifier/bare_modifier.hpp"
 #include "core/commands/command_table.hpp"
+#include "core/hotkey/hotkey_commands.hpp"
 #include "core/hotkey/hotkey_install.hpp"
 #include "core/hotkey/hotkey_status.hpp"
 #include "core/hotkey/set_hotkey.hpp"
@@ -49,7 +50,7 @@ namespace {
                     hotkey_tooltip(hotkey_status_for(saved, installed_hotkey_reach(app, saved))));
             };
             change.install_bare_modifier = [this](BareModifierKey key) {
-                return install_bare_modifier_monitor(app, key, system_monotonic_clock(), [] {});
+                return install_bare_modifier_monitor(monitors, key, system_monotonic_clock(), [] {});
             };
         }
 

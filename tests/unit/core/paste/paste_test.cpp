@@ -1,4 +1,5 @@
 #include "core/paste/paste.hpp"
+#include "core/paste/paste_steps.hpp"
 #include "core/services/platform_services.hpp"
 #include "headless/headless_app.hpp"
 #include "headless/recording_automation.hpp"
@@ -27,17 +28,13 @@ struct PasteFixture {
     headless::HeadlessApp app { { .workers = 4 } };
     std::shared_ptr<RecordingAutomation> automation = std::make_shared<RecordingAutomation>();
     std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
-
-    PasteFixture()
-    {
-        app.managed_state().manage(std::make_shared<PlatformServices>(PlatformServices {
-            .credentials = nullptr, .automation = automation, .pasteboard = pasteboard, .opener = nullptr }));
-    }
+    PlatformServices services { .credentials = nullptr, .automation = automation, .pasteboard = pasteboard };
 
     void paste(std::string text, std::optional<DesktopWindow> target = EDITOR)
     {
-        app.run_on_main_thread(
-            [this, text = std::move(text), target]() mutable { paste_text(app, std::move(text), std::move(target)); });
+        app.run_on_main_thread([this, text = std::move(text), target]() mutable {
+            paste_text(app, services, std::move(text), std::move(target));
+        });
         app.wait_for_main_thread();
     }
 };
@@ -109,7 +106,9 @@ TEST(PasteText, AnXtermGetsThePrimarySelectionAndShiftInsert)
     EXPECT_EQ(fixture.automation->calls().size(), 1u);
     EXPECT_EQ(fixture.pasteboard->contents(), "pwd");
     EXPECT_EQ(logs.lines().back(), hotkey_line(Level::Warn, FALLBACK_WARNING));
-    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_EQ(fixture.app.events(),
+        (std::vector<headless::RecordedEvent> {
+            { .name = "paste-fallback", .payload = FALLBACK, .kind = "clipboard-only" } }));
 }
 
 TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
@@ -127,9 +126,21 @@ TEST(PasteText, ClipboardFailuresReportPasteErrorAndSkipTheKeystroke)
         fixture.paste("hello");
         EXPECT_EQ(logs.lines(),
             (std::vector { hotkey_line(Level::Error, std::string("Clipboard write failed: ") + c.message) }));
-        EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-error", c.message } }));
+        EXPECT_EQ(fixture.app.events(),
+            (std::vector<headless::RecordedEvent> {
+                { .name = "paste-error", .payload = c.message, .kind = "paste-failed" } }));
         EXPECT_TRUE(fixture.automation->calls().empty());
     }
+}
+
+// The clipboard's own reason stays in the error's chain under the message the page reads.
+TEST(PasteText, AClipboardThatRefusesTheTextGivesItsReasonAsTheCause)
+{
+    RecordingPasteboard pasteboard;
+    pasteboard.fail_write(true);
+    auto written = paste::write_to_pasteboard(&pasteboard, "hello");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().chain(), "Failed to write to clipboard: The test refuses the write");
 }
 
 // "Paste complete" is said only when the keystroke went to the remembered window.
@@ -149,6 +160,8 @@ TEST(PasteText, AKeystrokeThatWasNotSentLeavesTheTextAndReportsTheFallback)
             paste_line(Level::Warn, "The window of Mousepad is no longer in front"),
             hotkey_line(Level::Warn, FALLBACK_WARNING),
         }));
-    EXPECT_EQ(fixture.app.events(), (std::vector<headless::RecordedEvent> { { "paste-fallback", FALLBACK } }));
+    EXPECT_EQ(fixture.app.events(),
+        (std::vector<headless::RecordedEvent> {
+            { .name = "paste-fallback", .payload = FALLBACK, .kind = "clipboard-only" } }));
     EXPECT_FALSE(logs.mentions("Paste complete"));
 }

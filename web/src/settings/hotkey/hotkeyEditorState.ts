@@ -1,5 +1,7 @@
 // The hotkey editor's tables and state: both kinds keep their choices while the page is open.
+import { errorKind, errorText } from "../../shell";
 import { plainShortText } from "../../shared/dictationFailure";
+import { failureWords } from "../../shared/failureWords";
 import { BARE_KEYS, BARE_KEY_LABELS, COMBO_MODIFIERS, COMBO_MODIFIER_NAMES } from "../../shared/hotkeyLabel";
 import type { BareModifierKey, ComboModifier, HotkeyConfig } from "../../types/core";
 
@@ -55,12 +57,8 @@ export function hotkeyFromEditor(editor: EditorState): { hotkey: HotkeyConfig } 
 
 /**
  * The hotkey error box's text for a failed set_hotkey. The core's texts name another
- * desktop's settings and key names; the two known ones are said in this desktop's words.
+ * desktop's settings and key names: a refusal of a known kind is said in this desktop's words.
  */
-export function hotkeyErrorText(error: string): string {
-  if (error.includes("Could not install bare modifier monitor"))
-    return "Could not watch this key: the desktop's key monitor (X11 XInput) is not available. Pick a combination instead.";
-  if (error.includes("Failed to register combo hotkey"))
-    return "Could not take this combination: another program may already use it. Pick another one.";
-  return plainShortText(error);
+export function hotkeyErrorText(error: unknown): string {
+  return failureWords(errorKind(error))?.message ?? plainShortText(errorText(error));
 }

@@ -2,7 +2,6 @@ import { useEffect, useState } from "react";
 import { commands } from "../../api/commands";
 import { log } from "../../shared/log";
 import { useStillMounted } from "../../shared/useStillMounted";
-import { errorText } from "../../shell";
 import type { HotkeyConfig } from "../../types/core";
 import { INITIAL_EDITOR, editorFromHotkey, hotkeyErrorText, hotkeyFromEditor, type EditorState } from "./hotkeyEditorState";
 
@@ -37,7 +36,7 @@ export function useHotkeySetting(markSaved: () => void) {
       setCurrent(built.hotkey);
       markSaved();
     } catch (e) {
-      if (mounted()) setError(hotkeyErrorText(errorText(e)));
+      if (mounted()) setError(hotkeyErrorText(e));
     }
   };
 

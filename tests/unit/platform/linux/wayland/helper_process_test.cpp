@@ -71,8 +71,11 @@ namespace {
         EXPECT_EQ(read_file(file), text);
         fs::remove(file);
 
-        WlCopyPasteboard refusing(shell("exit 1"));
-        EXPECT_FALSE(refusing.write_string("text"));
+        WlCopyPasteboard refusing(shell("echo no seat >&2; exit 1"));
+        auto refused = refusing.write_string("text");
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().message().find("exited with status 1: no seat"), std::string::npos)
+            << refused.error().message();
         EXPECT_FALSE(WlCopyPasteboard({ "tessaryn-no-such-helper" }).open());
     }
 

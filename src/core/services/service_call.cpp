@@ -1,4 +1,4 @@
-#include "core/ai_processor/service_call.hpp"
+#include "core/services/service_call.hpp"
 
 #include "base/json/bounded_json.hpp"
 

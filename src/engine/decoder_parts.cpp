@@ -1,0 +1,62 @@
+#include "engine/decoder_parts.hpp"
+
+#include "engine/kernels.hpp"
+#include "engine/model.hpp"
+
+#include <algorithm>
+
+namespace tessaryn::engine {
+
+DecoderDims decoder_dims(Model const& model)
+{
+    auto state = static_cast<size_t>(model.hparams.n_text_state);
+    auto heads = static_cast<size_t>(model.hparams.n_text_head);
+    return { state, heads, state / heads, static_cast<size_t>(model.hparams.n_audio_ctx) };
+}
+
+void embed(Model const& model, std::span<Token const> tokens, int n_past, float* x)
+{
+    size_t state = static_cast<size_t>(model.hparams.n_text_state);
+    auto const& kern = kernels::active();
+    Tensor const& embedding = *model.token_embedding;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        float* row = x + i * state;
+        auto id = static_cast<size_t>(tokens[i]);
+        if (embedding.type == TensorType::F16)
+            kern.half_to_float_row(embedding.f16() + id * state, row, state);
+        else
+            std::copy_n(embedding.f32() + id * state, state, row);
+        float const* pos = model.decoder_pos->f32() + (static_cast<size_t>(n_past) + i) * state;
+        for (size_t c = 0; c < state; ++c)
+            row[c] += pos[c];
+    }
+}
+
+void attend_cached(DecoderDims const& d, float const* q, float const* keys, float const* values, size_t n_keys,
+    float* scores, float* out)
+{
+    auto const& kern = kernels::active();
+    for (size_t j = 0; j < n_keys; ++j)
+        scores[j] = kern.dot_f32(keys + j * d.state, q, d.head_dim);
+    float max = kern.max_of(scores, n_keys);
+    float sum = kern.exp_sum(scores, n_keys, max);
+    std::fill(out, out + d.head_dim, 0.0f);
+    for (size_t j = 0; j < n_keys; ++j)
+        kern.axpy(scores[j] / sum, values + j * d.state, out, d.head_dim);
+}
+
+void attend_cross(
+    DecoderDims const& d, float const* q, DecoderLayerCache const& cache, size_t head, float* scores, float* out)
+{
+    auto const& kern = kernels::active();
+    kern.dot_f16_rows(
+        cache.cross_keys.data() + head * d.audio_ctx * d.head_dim, d.head_dim, q, d.head_dim, d.audio_ctx, scores);
+    float max = kern.max_of(scores, d.audio_ctx);
+    float sum = kern.exp_sum(scores, d.audio_ctx, max);
+    for (size_t j = 0; j < d.audio_ctx; ++j)
+        scores[j] /= sum;
+    kern.dot_f16_rows(cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx, d.audio_ctx, scores, d.audio_ctx,
+        d.head_dim, out);
+}
+
+}

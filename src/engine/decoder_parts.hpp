@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/decoder.hpp"
+
+#include <cstddef>
+#include <span>
+
+namespace tessaryn::engine {
+
+// The pieces of a decoder pass that the pass over a prompt (decoder.cpp) and the
+// single-token step (decoder_step.cpp) share, so that both compute every value alike.
+struct DecoderDims {
+    size_t state;
+    size_t n_head;
+    size_t head_dim;
+    size_t audio_ctx;
+};
+
+[[nodiscard]] DecoderDims decoder_dims(Model const& model);
+
+// x[i] = token embedding + positional embedding of tokens[i] at position n_past + i.
+void embed(Model const& model, std::span<Token const> tokens, int n_past, float* x);
+
+// Softmax-weighted sum over the first `n_keys` cached positions, for one query and head.
+void attend_cached(DecoderDims const& d, float const* q, float const* keys, float const* values, size_t n_keys,
+    float* scores, float* out);
+
+// The same over the window's audio positions, from the f16 cross-attention cache.
+void attend_cross(
+    DecoderDims const& d, float const* q, DecoderLayerCache const& cache, size_t head, float* scores, float* out);
+
+// Runs one token at position state.n_past through every layer (see decode()).
+void decode_step(ThreadPool& pool, Model const& model, Token token, DecoderState& state);
+
+}
