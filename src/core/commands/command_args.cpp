@@ -1,8 +1,7 @@
 #include "core/commands/command_args.hpp"
 
+#include "base/json/json_readers.hpp"
 #include "core/settings/hotkey_json.hpp"
-#include "core/settings/json_tree.hpp"
-#include "core/settings/value_readers.hpp"
 
 #include <fmt/format.h>
 
@@ -37,13 +36,13 @@ Result<nlohmann::json const*> required_arg(nlohmann::json const& args, std::stri
 Result<std::string> string_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
 {
     TRY_ASSIGN(value, required_arg(args, command, key));
-    return converted(settings::read_string(settings::json_scalar_from(*value)), command, key);
+    return converted(json::read_string(json::scalar_from(*value)), command, key);
 }
 
 Result<bool> bool_arg(nlohmann::json const& args, std::string_view command, std::string_view key)
 {
     TRY_ASSIGN(value, required_arg(args, command, key));
-    return converted(settings::read_bool(settings::json_scalar_from(*value)), command, key);
+    return converted(json::read_bool(json::scalar_from(*value)), command, key);
 }
 
 Result<std::optional<std::string>> optional_string_arg(
@@ -54,7 +53,7 @@ Result<std::optional<std::string>> optional_string_arg(
     auto found = args.find(key);
     if (found == args.end() || found->is_null())
         return std::optional<std::string> {};
-    TRY_ASSIGN(text, converted(settings::read_string(settings::json_scalar_from(*found)), command, key));
+    TRY_ASSIGN(text, converted(json::read_string(json::scalar_from(*found)), command, key));
     return std::optional<std::string> { std::move(text) };
 }
 

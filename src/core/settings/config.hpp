@@ -50,7 +50,8 @@ struct DictEntry {
     bool operator==(DictEntry const&) const = default;
 };
 
-// The settings record, fields in declaration (and file) order.
+// The settings record, fields in declaration (and file) order; each one's key, reader and
+// writer are listed in config_fields.hpp.
 struct Config {
     std::string openai_api_key;
     std::string anthropic_api_key;

@@ -1,6 +1,6 @@
 #include "core/settings/hotkey_json.hpp"
 
-#include "core/settings/json_tree.hpp"
+#include "base/json/json_tree.hpp"
 #include "core/settings/value_readers.hpp"
 
 namespace tessaryn {
@@ -17,7 +17,7 @@ std::string_view name_of(ComboModifier modifier)
 
 Result<HotkeyConfig> hotkey_from_json(nlohmann::json const& value)
 {
-    TRY_ASSIGN(tree, settings::json_tree_from(value));
+    TRY_ASSIGN(tree, json::tree_from(value));
     return settings::read_hotkey(tree);
 }
 

@@ -4,9 +4,11 @@
 // them in one use of the store, and the writer's messages for what the keyring did.
 
 #include "core/settings/config.hpp"
+#include "core/settings/config_fields.hpp"
 #include "core/settings/settings_store.hpp"
 #include "platform/credential_store.hpp"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -20,12 +22,19 @@ struct SecretField {
     std::string Config::*member;
 };
 
-inline constexpr std::array<SecretField, 4> SECRET_FIELDS { {
-    { "openai_api_key", &Config::openai_api_key },
-    { "anthropic_api_key", &Config::anthropic_api_key },
-    { "mc_access_token", &Config::mc_access_token },
-    { "mc_refresh_token", &Config::mc_refresh_token },
-} };
+// The fields of CONFIG_FIELDS kept in the credential store, in its order; the account is
+// the settings key.
+inline constexpr auto SECRET_FIELDS = [] {
+    constexpr auto count
+        = std::ranges::count_if(CONFIG_FIELDS, [](ConfigField const& field) { return field.secret != nullptr; });
+    std::array<SecretField, count> secrets {};
+    size_t next = 0;
+    for (auto const& field : CONFIG_FIELDS) {
+        if (field.secret)
+            secrets[next++] = { field.key, field.secret };
+    }
+    return secrets;
+}();
 
 // The stored record, or the default record when the file is missing, unreadable, not
 // UTF-8 or not a valid record.

@@ -1,4 +1,6 @@
+#include "base/json/bounded_json.hpp"
 #include "base/log/log.hpp"
+#include "base/unicode/unicode_text.hpp"
 #include "core/events/emit.hpp"
 #include "core/state/state.hpp"
 #include "core/tray/main_window.hpp"
@@ -13,6 +15,19 @@ namespace {
     constexpr std::string_view TARGET = log::target::TRAY;
     constexpr std::string_view MODE_PREFIX = "mode:";
     constexpr char const* TRAY_ID = "main";
+
+    // The payload is the id as a JSON string; a sender's bare or extra-quoted id, with white
+    // space around it, names its mode too.
+    std::string mode_id_of(std::string_view payload)
+    {
+        if (auto parsed = bounded::parse_json(payload); parsed && parsed->is_string())
+            return parsed->get<std::string>();
+        auto text = unicode::trim(payload);
+        auto first = text.find_first_not_of('"');
+        if (first == std::string::npos)
+            return {};
+        return text.substr(first, text.find_last_not_of('"') + 1 - first);
+    }
 
     void choose_mode(shell::AppHandle& app, TrayServices const& services, std::string_view mode_id)
     {
@@ -93,16 +108,7 @@ void handle_tray_icon_event(shell::AppHandle& app, shell::TrayIconEvent const& e
 
 void on_mode_changed(std::vector<std::shared_ptr<shell::CheckMenuItem>> const& items, std::string_view payload)
 {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!payload.empty() && is_space(payload.front()))
-        payload.remove_prefix(1);
-    while (!payload.empty() && is_space(payload.back()))
-        payload.remove_suffix(1);
-    while (!payload.empty() && payload.front() == '"')
-        payload.remove_prefix(1);
-    while (!payload.empty() && payload.back() == '"')
-        payload.remove_suffix(1);
-    std::string const wanted = std::string(MODE_PREFIX) + std::string(payload);
+    std::string const wanted = std::string(MODE_PREFIX) + mode_id_of(payload);
     // A mark the desktop refuses is corrected by the next change.
     for (auto const& item : items)
         std::ignore = item->set_checked(item->id() == wanted);

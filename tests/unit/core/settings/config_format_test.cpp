@@ -89,7 +89,15 @@ namespace {
 
     TEST(ConfigFormat, WriteReadWriteIsIdentical)
     {
+        // Every field away from its default, each string its own, so a key read into or
+        // written from another member shows.
         Config tricky = example_record();
+        tricky.openai_api_key = "sk-o";
+        tricky.anthropic_api_key = "sk-a";
+        tricky.use_managed_cloud = true;
+        tricky.mc_access_token = "access";
+        tricky.mc_refresh_token = "refresh";
+        tricky.dictionary_fuzzy_disabled = true;
         tricky.mc_expires_at = -5;
         tricky.mc_email = "line\nquote\" back\\ \x1f tab\t é ⌘ / \x7f";
         tricky.custom_dictionary.push_back(DictEntry { "", {} });

@@ -1,4 +1,6 @@
-#include "core/settings/json_tree.hpp"
+#include "base/json/json_tree.hpp"
+
+#include "base/json/bounded_json.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -6,67 +8,70 @@
 #include <limits>
 #include <optional>
 
-namespace tessaryn::settings {
+namespace tessaryn::json {
 
 namespace {
 
-    // Builds a JsonNode tree from nlohmann's SAX events. The parser itself is iterative; the
+    // A number written without sign, fraction or exponent: an Integer while it fits int64.
+    Node unsigned_node(uint64_t value)
+    {
+        Node node;
+        if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            node.type = Node::Type::Integer;
+            node.integer = static_cast<int64_t>(value);
+        } else {
+            node.type = Node::Type::Unsigned;
+            node.unsigned_integer = value;
+        }
+        return node;
+    }
+
+    // Builds a Node tree from nlohmann's SAX events. The parser itself is iterative; the
     // depth limit keeps the tree (and the recursive readers over it) shallow.
     class TreeBuilder {
     public:
         using json = nlohmann::json;
 
-        bool null() { return add(JsonNode {}); }
+        bool null() { return add(Node {}); }
 
         bool boolean(bool value)
         {
-            JsonNode node { .type = JsonNode::Type::Bool };
+            Node node { .type = Node::Type::Bool };
             node.boolean = value;
             return add(std::move(node));
         }
 
         bool number_integer(json::number_integer_t value)
         {
-            JsonNode node { .type = JsonNode::Type::Integer };
+            Node node { .type = Node::Type::Integer };
             node.integer = value;
             return add(std::move(node));
         }
 
-        bool number_unsigned(json::number_unsigned_t value)
-        {
-            JsonNode node;
-            if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-                node.type = JsonNode::Type::Integer;
-                node.integer = static_cast<int64_t>(value);
-            } else {
-                node.type = JsonNode::Type::Unsigned;
-                node.unsigned_integer = value;
-            }
-            return add(std::move(node));
-        }
+        bool number_unsigned(json::number_unsigned_t value) { return add(unsigned_node(value)); }
 
         bool number_float(json::number_float_t, json::string_t const& written)
         {
-            JsonNode node { .type = JsonNode::Type::Float };
+            Node node { .type = Node::Type::Float };
             node.text = written;
             return add(std::move(node));
         }
 
         bool string(json::string_t& value)
         {
-            JsonNode node { .type = JsonNode::Type::String };
+            Node node { .type = Node::Type::String };
             node.text = std::move(value);
             return add(std::move(node));
         }
 
-        bool binary(json::binary_t&) { return add(JsonNode {}); }
+        bool binary(json::binary_t&) { return add(Node {}); }
 
-        bool start_object(std::size_t) { return open(JsonNode::Type::Object); }
-        bool start_array(std::size_t) { return open(JsonNode::Type::Array); }
+        bool start_object(std::size_t) { return open(Node::Type::Object); }
+        bool start_array(std::size_t) { return open(Node::Type::Array); }
 
         bool key(json::string_t& name)
         {
-            JsonNode member;
+            Node member;
             member.name = std::move(name);
             m_stack.back().members.push_back(std::move(member));
             return true;
@@ -81,7 +86,7 @@ namespace {
             return false;
         }
 
-        [[nodiscard]] Result<JsonNode> finish(bool parsed)
+        [[nodiscard]] Result<Node> finish(bool parsed)
         {
             if (!parsed || !m_root)
                 return fail(m_error.empty() ? std::string("EOF while parsing a value") : m_error);
@@ -89,31 +94,31 @@ namespace {
         }
 
     private:
-        bool open(JsonNode::Type type)
+        bool open(Node::Type type)
         {
             if (m_stack.size() >= bounded::JSON_MAX_DEPTH) {
                 m_error = "recursion limit exceeded";
                 return false;
             }
-            m_stack.push_back(JsonNode { .type = type });
+            m_stack.push_back(Node { .type = type });
             return true;
         }
 
         bool close()
         {
-            JsonNode done = std::move(m_stack.back());
+            Node done = std::move(m_stack.back());
             m_stack.pop_back();
             return add(std::move(done));
         }
 
-        bool add(JsonNode node)
+        bool add(Node node)
         {
             if (m_stack.empty()) {
                 m_root = std::move(node);
                 return true;
             }
             auto& parent = m_stack.back();
-            if (parent.type == JsonNode::Type::Array)
+            if (parent.type == Node::Type::Array)
                 parent.elements.push_back(std::move(node));
             else {
                 node.name = std::move(parent.members.back().name);
@@ -122,8 +127,8 @@ namespace {
             return true;
         }
 
-        std::vector<JsonNode> m_stack;
-        std::optional<JsonNode> m_root;
+        std::vector<Node> m_stack;
+        std::optional<Node> m_root;
         std::string m_error;
     };
 
@@ -134,9 +139,9 @@ namespace {
 
 }
 
-Result<JsonNode> parse_json_tree(std::string_view text)
+Result<Node> parse_tree(std::string_view text)
 {
-    // nlohmann's lexer skips a leading byte-order mark; the settings format does not.
+    // nlohmann's lexer skips a leading byte-order mark; this reader (and the settings file) does not.
     if (starts_with_byte_order_mark(text))
         return fail("expected value at line 1 column 1");
     TreeBuilder builder;
@@ -154,9 +159,9 @@ namespace {
 
     constexpr char const* TOO_DEEP = "recursion limit exceeded";
 
-    Result<JsonNode> tree_at_depth(nlohmann::json const& value, size_t depth)
+    Result<Node> tree_at_depth(nlohmann::json const& value, size_t depth)
     {
-        JsonNode node = json_scalar_from(value);
+        Node node = scalar_from(value);
         if (bounded::is_too_deep(value))
             return fail(TOO_DEEP);
         if (!value.is_structured())
@@ -186,49 +191,41 @@ namespace {
 
 }
 
-Result<JsonNode> json_tree_from(nlohmann::json const& value)
+Result<Node> tree_from(nlohmann::json const& value)
 {
     return tree_at_depth(value, 0);
 }
 
-JsonNode json_scalar_from(nlohmann::json const& value)
+Node scalar_from(nlohmann::json const& value)
 {
     using Kind = nlohmann::json::value_t;
-    JsonNode node;
+    Node node;
     switch (value.type()) {
     case Kind::boolean:
-        node.type = JsonNode::Type::Bool;
+        node.type = Node::Type::Bool;
         node.boolean = value.get<bool>();
         break;
     case Kind::number_integer:
-        node.type = JsonNode::Type::Integer;
+        node.type = Node::Type::Integer;
         node.integer = value.get<int64_t>();
         break;
-    case Kind::number_unsigned: {
-        auto number = value.get<uint64_t>();
-        if (number <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-            node.type = JsonNode::Type::Integer;
-            node.integer = static_cast<int64_t>(number);
-        } else {
-            node.type = JsonNode::Type::Unsigned;
-            node.unsigned_integer = number;
-        }
+    case Kind::number_unsigned:
+        node = unsigned_node(value.get<uint64_t>());
         break;
-    }
     case Kind::number_float:
-        node.type = JsonNode::Type::Float;
+        node.type = Node::Type::Float;
         node.text = value.dump();
         break;
     case Kind::string:
-        node.type = JsonNode::Type::String;
+        node.type = Node::Type::String;
         node.text = value.get<std::string>();
         break;
     case Kind::array:
     case Kind::binary: // parse_json_capped's stand-in for a container nested too deeply
-        node.type = JsonNode::Type::Array;
+        node.type = Node::Type::Array;
         break;
     case Kind::object:
-        node.type = JsonNode::Type::Object;
+        node.type = Node::Type::Object;
         break;
     default:
         break;
@@ -236,25 +233,25 @@ JsonNode json_scalar_from(nlohmann::json const& value)
     return node;
 }
 
-std::string describe_unexpected(JsonNode const& node)
+std::string describe_unexpected(Node const& node)
 {
     switch (node.type) {
-    case JsonNode::Type::Null:
+    case Node::Type::Null:
         return "null";
-    case JsonNode::Type::Bool:
+    case Node::Type::Bool:
         return fmt::format("boolean `{}`", node.boolean);
-    case JsonNode::Type::Integer:
+    case Node::Type::Integer:
         return fmt::format("integer `{}`", node.integer);
-    case JsonNode::Type::Unsigned:
+    case Node::Type::Unsigned:
         return fmt::format("integer `{}`", node.unsigned_integer);
-    case JsonNode::Type::Float:
+    case Node::Type::Float:
         return fmt::format("floating point `{}`", node.text);
-    case JsonNode::Type::String:
+    case Node::Type::String:
         return fmt::format(
             "string {}", nlohmann::json(node.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    case JsonNode::Type::Array:
+    case Node::Type::Array:
         return "sequence";
-    case JsonNode::Type::Object:
+    case Node::Type::Object:
         return "map";
     }
     return "value";
