@@ -12,9 +12,9 @@ namespace tessaryn {
 
 namespace {
 
-    // The outcome lines belong to the dictation flow that posted the paste.
-
-    // The outcome events tell the pages that listen; the text is in place (or not) either way.
+    // The outcome lines belong to the dictation flow that posted the paste (the hotkey's
+    // target); the outcome events tell the pages that listen; the text is in place (or not)
+    // either way.
     void report_fallback(shell::AppHandle& app, std::string const& reason)
     {
         log::warn(paste::TARGET, "{}", reason);
