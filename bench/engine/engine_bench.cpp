@@ -1,7 +1,10 @@
 // Loads the model and transcribes the clip `runs` times, each time from scratch as a
 // dictation does, and prints one line per run plus the process's peak resident memory.
 // A gap between runs (in ms) lets the memory a run gave back leave the process's reach
-// as it does between dictations (a virtual machine's host may reclaim it).
+// as it does between dictations (a virtual machine's host may reclaim it). A prompt is
+// given as a dictation gives its vocabulary prompt:
+//
+//     engine_bench base.bin clip.wav 4 3 0 "Tessaryn is a Mac dictation app."
 //
 // Each run's encoder is set against the machine's f32 multiply-add peak over the threads
 // it ran on (the clock measured here), and its decoder against the bytes a step reads;
@@ -9,6 +12,7 @@
 // follow at the end.
 #include "core/audio/wav_decoder.hpp"
 #include "engine/kernels.hpp"
+#include "engine/stage_times.hpp"
 #include "engine/timings.hpp"
 #include "engine/whisper.h"
 #include "machine.hpp"
@@ -32,13 +36,28 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// "  encoder per window: convolutions 12.3 ms, ..." over the stages [first, end).
+void print_stages(char const* heading, tessaryn::engine::StageTimes const& times, tessaryn::engine::Stage first,
+    tessaryn::engine::Stage end, double per)
+{
+    using tessaryn::engine::Stage;
+    using tessaryn::engine::StageTimes;
+    if (per <= 0)
+        return;
+    std::printf("  %s:", heading);
+    for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i)
+        std::printf(
+            "%s %s %.2f ms", i == static_cast<size_t>(first) ? "" : ",", StageTimes::name(Stage(i)), times.ms[i] / per);
+    std::printf("\n");
+}
+
 struct RunFigures {
     bool ok = false;
     double bytes_per_step = 0;
 };
 
-RunFigures run_once(
-    char const* model, std::vector<float> const& samples, int threads, tessaryn::bench::Peak const& peak)
+RunFigures run_once(char const* model, std::vector<float> const& samples, int threads, char const* prompt,
+    tessaryn::bench::Peak const& peak)
 {
     auto started = Clock::now();
     whisper_context* ctx = whisper_init_from_file_with_params_no_state(model, whisper_context_default_params());
@@ -53,6 +72,7 @@ RunFigures run_once(
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
     params.greedy.best_of = 1;
     params.n_threads = threads;
+    params.initial_prompt = prompt;
     int code = whisper_full_with_state(ctx, state, params, samples.data(), static_cast<int>(samples.size()));
     auto const& t = tessaryn::engine::timings_of(state);
     double gflops = t.encode_ms > 0 ? t.encode_flops / t.encode_ms / 1e6 : 0.0;
@@ -64,6 +84,9 @@ RunFigures run_once(
         gflops, peak.gflops() > 0 ? 100.0 * gflops / peak.gflops() : 0.0, per_token, t.n_decoded,
         t.decode_ms > 0 ? t.decode_bytes / t.decode_ms / 1e6 : 0.0, whisper_full_n_segments_from_state(state),
         code == 0 ? "" : "  FAILED");
+    using tessaryn::engine::Stage;
+    print_stages("encoder per window", t.stages, Stage::Convolutions, Stage::SelfAttention, t.n_windows);
+    print_stages("decoder per token", t.stages, Stage::SelfAttention, Stage::Count, t.n_decoded);
     RunFigures figures { code == 0, t.n_decoded ? t.decode_bytes / t.n_decoded : 0.0 };
     auto freeing = Clock::now();
     whisper_free_state(state);
@@ -79,12 +102,13 @@ RunFigures run_once(
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_bench <model.bin> <file.wav> [threads] [runs] [gap_ms]\n");
+        std::fprintf(stderr, "usage: engine_bench <model.bin> <file.wav> [threads] [runs] [gap_ms] [prompt]\n");
         return 2;
     }
     int threads = argc > 3 ? std::atoi(argv[3]) : 4;
     int runs = argc > 4 ? std::atoi(argv[4]) : 3;
     int gap_ms = argc > 5 ? std::atoi(argv[5]) : 0;
+    char const* prompt = argc > 6 ? argv[6] : nullptr;
     std::ifstream in(argv[2], std::ios::binary);
     std::string wav((std::istreambuf_iterator<char>(in)), {});
     auto audio = tessaryn::decode_wav_samples(wav);
@@ -102,7 +126,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         if (i > 0 && gap_ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
-        last = run_once(argv[1], samples, threads, peak);
+        last = run_once(argv[1], samples, threads, prompt, peak);
         ok = last.ok && ok;
     }
     rusage usage {};

@@ -4,6 +4,7 @@
 
 #include "engine/kernels.hpp"
 #include "engine/model.hpp"
+#include "engine/stage_times.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
@@ -89,26 +90,40 @@ size_t self_caches_size(Model const& model)
         * static_cast<size_t>(h.n_text_state);
 }
 
-DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing, std::span<float> borrowed)
+size_t cross_caches_size(Model const& model)
+{
+    auto const& h = model.hparams;
+    return static_cast<size_t>(h.n_text_layer) * static_cast<size_t>(h.n_audio_ctx)
+        * static_cast<size_t>(h.n_text_state);
+}
+
+DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing, BorrowedMemory borrowed)
 {
     DecoderState state;
     size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     LargeAllocator<float> floats(arena);
-    LargeAllocator<uint16_t> halves(arena);
-    std::span<float> self = borrowed;
+    std::span<float> self = borrowed.self_caches;
     if (self.size() < self_caches_size(model)) {
         state.self_caches
             = LargeVector<float>(self_caches_size(model), LargeAllocator<float>(growing ? growing : arena));
         self = state.self_caches;
+    }
+    std::span<uint16_t> halves;
+    if (borrowed.cross_caches.size() >= cross_caches_size(model)) {
+        // The encoder is done with this memory once it has made the keys and values.
+        halves = { reinterpret_cast<uint16_t*>(borrowed.cross_caches.data()), 2 * cross_caches_size(model) };
+    } else {
+        state.cross_caches = LargeVector<uint16_t>(2 * cross_caches_size(model), LargeAllocator<uint16_t>(arena));
+        halves = state.cross_caches;
     }
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto& layer = state.layers[l];
         layer.self_keys = self.subspan(2 * l * cache, cache);
         layer.self_values = self.subspan((2 * l + 1) * cache, cache);
-        layer.cross_keys = LargeVector<uint16_t>(cross, halves);
-        layer.cross_values_t = LargeVector<uint16_t>(cross, halves);
+        layer.cross_keys = halves.subspan(2 * l * cross, cross);
+        layer.cross_values_t = halves.subspan((2 * l + 1) * cross, cross);
     }
     // The workspace is left to grow on the heap: only prompts of more than a few tokens use it.
     state.logits = LargeVector<float>(static_cast<size_t>(model.hparams.n_vocab), floats);
@@ -157,22 +172,27 @@ void decode(ThreadPool& pool, Model const& model, std::span<Token const> tokens,
         decode_step(pool, model, tokens[0], s);
         return;
     }
+    StageClock clock(s.times);
     embed(model, tokens, s.n_past, s.x.data());
     for (size_t l = 0; l < model.decoder_layers.size(); ++l) {
         auto const& layer = model.decoder_layers[l];
         auto& cache = s.layers[l];
         layer_norm(pool, s.x.data(), n, d.state, *layer.attn_ln.weight, *layer.attn_ln.bias, s.normed.data());
         self_attention(pool, model, layer, cache, n, s);
+        clock.lap(Stage::SelfAttention);
         layer_norm(
             pool, s.x.data(), n, d.state, *layer.cross_attn_ln.weight, *layer.cross_attn_ln.bias, s.normed.data());
         cross_attention(pool, model, layer, cache, n, s);
+        clock.lap(Stage::CrossAttention);
         layer_norm(pool, s.x.data(), n, d.state, *layer.mlp_ln.weight, *layer.mlp_ln.bias, s.normed.data());
         mlp(pool, layer, n, d.state, s);
+        clock.lap(Stage::DecoderMlp);
     }
     s.n_past += static_cast<int>(n);
     layer_norm(pool, s.x.data() + (n - 1) * d.state, 1, d.state, *model.decoder_ln.weight, *model.decoder_ln.bias,
         s.normed.data());
     linear(pool, s.workspace, s.normed.data(), 1, matrix(*model.token_embedding), nullptr, s.logits.data());
+    clock.lap(Stage::Logits);
 }
 
 }

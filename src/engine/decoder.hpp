@@ -10,6 +10,7 @@
 namespace tessaryn::engine {
 
 struct Model;
+struct StageTimes;
 class ThreadPool;
 
 // Keys and values of one decoder layer: the self-attention cache (n_text_ctx rows of
@@ -19,8 +20,8 @@ class ThreadPool;
 struct DecoderLayerCache {
     std::span<float> self_keys;
     std::span<float> self_values;
-    LargeVector<uint16_t> cross_keys;
-    LargeVector<uint16_t> cross_values_t;
+    std::span<uint16_t> cross_keys;
+    std::span<uint16_t> cross_values_t;
 };
 
 struct DecoderState {
@@ -33,23 +34,33 @@ struct DecoderState {
 
     std::vector<DecoderLayerCache> layers;
     LargeVector<float> self_caches; // every layer's self-attention cache, unless they borrow memory
+    LargeVector<uint16_t> cross_caches; // the same for the cross-attention caches
     int n_past = 0;
     Workspace workspace;
     LargeVector<float> x, normed, q, attended, projected, hidden, scores;
     LargeVector<float> logits;
+    StageTimes* times = nullptr; // where decode() adds its stages' times, when set
 };
 
 // Floats that every layer's self-attention cache takes together.
 [[nodiscard]] size_t self_caches_size(Model const& model);
+// Floats that every layer's cross-attention cache takes together (two f16 values a float).
+[[nodiscard]] size_t cross_caches_size(Model const& model);
 
-// The caches and the buffers of fixed size come from `arena` (the heap when null). The
-// self-attention caches take `borrowed` when it holds self_caches_size() floats (memory
-// that nothing uses while the decoder runs, and that a run has written already, so that
-// a position's first keys do not wait on fresh pages), else come from `growing` when
-// given: a run writes them a position at a time and most windows use a small part, so
-// that arena is left to fault pages in as they are first written.
+// Memory of another owner that nothing uses while the decoder runs, and that a run has
+// written already: the caches placed there do not wait on fresh pages, which a virtual
+// machine is slow to hand out even when they were faulted in ahead.
+struct BorrowedMemory {
+    std::span<float> self_caches; // taken when it holds self_caches_size() floats
+    std::span<float> cross_caches; // taken when it holds cross_caches_size() floats
+};
+
+// The caches and the buffers of fixed size come from `arena` (the heap when null), but
+// for the caches that `borrowed` can hold. Self-attention caches that it cannot come
+// from `growing` when given: a run writes them a position at a time and most windows
+// use a small part, so that arena is left to fault pages in as they are first written.
 [[nodiscard]] DecoderState make_decoder_state(
-    Model const& model, Arena* arena = nullptr, Arena* growing = nullptr, std::span<float> borrowed = {});
+    Model const& model, Arena* arena = nullptr, Arena* growing = nullptr, BorrowedMemory borrowed = {});
 
 // Floats of scratch that compute_cross_cache needs: one layer's key and value weights, packed.
 [[nodiscard]] size_t cross_cache_scratch_size(Model const& model);

@@ -9,6 +9,7 @@
 #include "engine/kernels.hpp"
 #include "engine/model.hpp"
 #include "engine/ops.hpp"
+#include "engine/stage_times.hpp"
 #include "engine/thread_pool.hpp"
 
 namespace tessaryn::engine {
@@ -93,21 +94,26 @@ void decode_step(ThreadPool& pool, Model const& model, Token token, DecoderState
 {
     DecoderDims d = decoder_dims(model);
     Token const tokens[] = { token };
+    StageClock clock(s.times);
     embed(model, tokens, s.n_past, s.x.data());
     for (size_t l = 0; l < model.decoder_layers.size(); ++l) {
         auto const& layer = model.decoder_layers[l];
         auto& cache = s.layers[l];
         layer_norm(pool, s.x.data(), 1, d.state, *layer.attn_ln.weight, *layer.attn_ln.bias, s.normed.data());
         self_attention(pool, d, layer.attn, cache, s);
+        clock.lap(Stage::SelfAttention);
         layer_norm(
             pool, s.x.data(), 1, d.state, *layer.cross_attn_ln.weight, *layer.cross_attn_ln.bias, s.normed.data());
         cross_attention(pool, d, layer.cross_attn, cache, s);
+        clock.lap(Stage::CrossAttention);
         layer_norm(pool, s.x.data(), 1, d.state, *layer.mlp_ln.weight, *layer.mlp_ln.bias, s.normed.data());
         mlp(pool, layer.mlp, s);
+        clock.lap(Stage::DecoderMlp);
     }
     s.n_past += 1;
     layer_norm(pool, s.x.data(), 1, d.state, *model.decoder_ln.weight, *model.decoder_ln.bias, s.normed.data());
     linear(pool, s.workspace, s.normed.data(), 1, matrix(*model.token_embedding), nullptr, s.logits.data());
+    clock.lap(Stage::Logits);
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "engine/mel.hpp"
 #include "engine/model.hpp"
+#include "engine/stage_times.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ namespace {
     // x += attention(LN(x)): the three projections in one pass, the queries scaled and the
     // keys and values stored as the attention reads them; the output projection adds
     // itself to x.
-    void self_attention(ThreadPool& pool, Model const& model, EncoderLayer const& layer, EncoderScratch& s)
+    void self_attention(
+        ThreadPool& pool, Model const& model, EncoderLayer const& layer, EncoderScratch& s, StageClock& clock)
     {
         auto state = static_cast<size_t>(model.hparams.n_audio_state);
         auto n_head = static_cast<size_t>(model.hparams.n_audio_head);
@@ -91,7 +93,9 @@ namespace {
                 .bias = layer.attn.value_b->f32() },
         };
         linear(pool, s.workspace, s.normed.data(), ctx, qkv, outputs);
+        clock.lap(Stage::EncoderProjections);
         fused_attention(pool, s.q.data(), kv, ctx, state, n_head, s.attended.data());
+        clock.lap(Stage::EncoderAttention);
         MatrixView out = matrix(*layer.attn.out_w);
         GemmOutput residual { .cols = state,
             .store = GemmOutput::Store::AddToRows,
@@ -99,6 +103,7 @@ namespace {
             .ld = state,
             .bias = layer.attn.out_b->f32() };
         linear(pool, s.workspace, s.attended.data(), ctx, std::span(&out, 1), std::span(&residual, 1));
+        clock.lap(Stage::EncoderProjections);
     }
 
     // x += MLP(LN(x)); the down projection's packed weights take the hidden buffer, which
@@ -147,14 +152,17 @@ EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
     size_t hidden = std::max({ count * 4, size_t { CHUNK_FRAMES } * n_mels * 3, count * 3,
         attention_scratch_size(ctx, state, static_cast<size_t>(model.hparams.n_audio_head)),
         cross_cache_scratch_size(model) });
-    s.memory = LargeVector<float>(5 * count + hidden, from);
+    size_t spare = std::max(4 * count, cross_caches_size(model));
+    s.memory = LargeVector<float>(spare + count + hidden, from);
     std::span<float> all(s.memory);
     size_t at = 0;
-    for (auto* view : { &s.x, &s.normed, &s.q, &s.attended, &s.output }) {
+    for (auto* view : { &s.x, &s.normed, &s.q, &s.attended }) {
         *view = all.subspan(at, count);
         at += count;
     }
-    s.hidden = all.subspan(at, hidden);
+    s.spare = all.subspan(0, spare);
+    s.output = all.subspan(spare, count);
+    s.hidden = all.subspan(spare + count, hidden);
     // q and attended lie side by side: together they hold conv1's CHUNK_FRAMES x state.
     static_assert(CHUNK_FRAMES == 2 * (CHUNK_FRAMES / 2));
     s.conv1 = all.subspan(2 * count, 2 * count);
@@ -163,15 +171,19 @@ EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
 
 void encode(ThreadPool& pool, Model const& model, MelSpectrogram const& mel, int seek, EncoderScratch& s)
 {
+    StageClock clock(s.times);
     convolutions(pool, model, mel, seek, s);
+    clock.lap(Stage::Convolutions);
     for (auto const& layer : model.encoder_layers) {
-        self_attention(pool, model, layer, s);
+        self_attention(pool, model, layer, s, clock);
         mlp(pool, model, layer, s);
+        clock.lap(Stage::EncoderMlp);
     }
     size_t state = static_cast<size_t>(model.hparams.n_audio_state);
     size_t ctx = CHUNK_FRAMES / 2;
     layer_norm(
         pool, s.x.data(), ctx, state, *model.encoder_ln_post.weight, *model.encoder_ln_post.bias, s.output.data());
+    clock.lap(Stage::EncoderProjections);
 }
 
 }

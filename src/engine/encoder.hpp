@@ -9,13 +9,15 @@ namespace tessaryn::engine {
 
 struct Model;
 struct MelSpectrogram;
+struct StageTimes;
 class ThreadPool;
 
 // Buffers of the encoder, kept across windows: views into one block, where buffers
 // whose uses never overlap share memory. conv1 spans q and attended (free during the
 // convolutions); the attention's keys and values and, after the encoder, the decoder's
 // packed cross-attention weights and then its self-attention caches use hidden (free
-// meanwhile).
+// meanwhile); the decoder's cross-attention caches use `spare`, which starts with x,
+// normed, q and attended (free once the encoder output is made).
 struct EncoderScratch {
     EncoderScratch() = default;
     // A move keeps the views valid (the block moves with `memory`); a copy would not.
@@ -33,6 +35,8 @@ struct EncoderScratch {
     std::span<float> attended;
     std::span<float> output; // n_audio_ctx x n_state, after ln_post
     std::span<float> hidden;
+    std::span<float> spare;
+    StageTimes* times = nullptr; // where encode() adds its stages' times, when set
 };
 
 // The encoder's buffers at their full sizes, from `arena` (the heap when null).

@@ -23,7 +23,7 @@ namespace {
     // of its columns, and its sums stay in the core's own cache until they are finished.
     constexpr size_t COLUMN_BLOCK = 512;
     constexpr size_t MIN_COLUMN_BLOCK = 64;
-    constexpr size_t MAX_BLOCK_ROWS = 144;
+    constexpr size_t MAX_BLOCK_ROWS = FEW_ROWS;
     // The MLP's blocks keep their hidden rows (four times as wide) in the core's cache.
     constexpr size_t MAX_MLP_BLOCK_ROWS = 64;
 
@@ -289,7 +289,7 @@ namespace {
             }
             for (size_t p = col0 / GEMM_NR; p * GEMM_NR < col1;) {
                 size_t width = kern.gemm_micro_packed_pair && (p + 1) * GEMM_NR < col1 ? 2 : 1;
-                float const* panel = job.w.data + p * GEMM_NR * job.w.k + k0 * GEMM_NR;
+                float const* panel = job.w.data + (p - job.w.first_col / GEMM_NR) * GEMM_NR * job.w.k + k0 * GEMM_NR;
                 int n_cols = static_cast<int>(std::min(width * GEMM_NR, col1 - p * GEMM_NR));
                 for (size_t r = 0; r < rows; r += mr) {
                     int n_rows = static_cast<int>(std::min(mr, rows - r));
@@ -337,6 +337,33 @@ namespace {
             run_block(job, row0, row1, col0, std::min(job.w.n, col0 + col_width), { shared.data(), stride });
     }
 
+    // Panel `panel` of the weights' rows, one after another, into out (k x GEMM_NR).
+    void pack_one_panel(std::span<MatrixView const> weights, size_t panel, float* out, kernels::Table const& kern)
+    {
+        size_t k = weights[0].cols;
+        size_t row = panel * GEMM_NR;
+        auto w = weights.begin();
+        for (; row >= w->rows; ++w)
+            row -= w->rows;
+        size_t count = std::min<size_t>(GEMM_NR, w->rows - row);
+        if (w->type == TensorType::F16)
+            kern.pack_panel_f16(static_cast<uint16_t const*>(w->data) + row * k, k, count, k, out);
+        else
+            kern.pack_panel_f32(static_cast<float const*>(w->data) + row * k, k, count, k, out);
+    }
+
+    // The product's columns: the weights' rows together, all but the last weight a whole
+    // number of panels.
+    size_t total_rows(std::span<MatrixView const> weights)
+    {
+        size_t n = 0;
+        for (auto const& w : weights) {
+            assert(w.cols == weights[0].cols && n % GEMM_NR == 0);
+            n += w.rows;
+        }
+        return n;
+    }
+
 }
 
 size_t packed_size(std::span<MatrixView const> weights)
@@ -350,23 +377,9 @@ size_t packed_size(std::span<MatrixView const> weights)
 Panels pack_weights(ThreadPool& pool, std::span<MatrixView const> weights, float* dst, kernels::Table const& kern)
 {
     size_t k = weights[0].cols;
-    size_t n = 0;
-    for (auto const& w : weights) {
-        assert(w.cols == k && n % GEMM_NR == 0);
-        n += w.rows;
-    }
-    pool.run(ceil_div(n, GEMM_NR), [&](size_t panel) {
-        size_t row = panel * GEMM_NR;
-        auto w = weights.begin();
-        for (; row >= w->rows; ++w)
-            row -= w->rows;
-        size_t count = std::min<size_t>(GEMM_NR, w->rows - row);
-        float* out = dst + panel * GEMM_NR * k;
-        if (w->type == TensorType::F16)
-            kern.pack_panel_f16(static_cast<uint16_t const*>(w->data) + row * k, k, count, k, out);
-        else
-            kern.pack_panel_f32(static_cast<float const*>(w->data) + row * k, k, count, k, out);
-    });
+    size_t n = total_rows(weights);
+    pool.run(
+        ceil_div(n, GEMM_NR), [&](size_t panel) { pack_one_panel(weights, panel, dst + panel * GEMM_NR * k, kern); });
     return { dst, n, k };
 }
 
@@ -387,6 +400,28 @@ void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& 
         size_t col0 = task % plan.col_blocks * plan.col_width;
         run_block(job, plan.row_starts[row_block], plan.row_starts[row_block + 1], col0,
             std::min(w.n, col0 + plan.col_width));
+    });
+}
+
+void gemm_unpacked(ThreadPool& pool, float const* a, size_t lda, size_t m, std::span<MatrixView const> weights,
+    std::span<GemmOutput const> outputs, kernels::Table const& kern)
+{
+    if (m == 0)
+        return;
+    size_t k = weights[0].cols;
+    size_t n = total_rows(weights);
+    // A pair of panels a task, the widest tile.
+    constexpr size_t PANELS_PER_TASK = 2;
+    size_t panels = ceil_div(n, GEMM_NR);
+    pool.run(ceil_div(panels, PANELS_PER_TASK), [&](size_t task) {
+        size_t first = task * PANELS_PER_TASK;
+        size_t count = std::min(PANELS_PER_TASK, panels - first);
+        thread_local LargeVector<float> local;
+        local.resize(count * GEMM_NR * k);
+        for (size_t p = 0; p < count; ++p)
+            pack_one_panel(weights, first + p, local.data() + p * GEMM_NR * k, kern);
+        Job job { kern, a, lda, m, { local.data(), n, k, first * GEMM_NR }, outputs };
+        run_block(job, 0, m, first * GEMM_NR, std::min(n, (first + count) * GEMM_NR));
     });
 }
 

@@ -33,6 +33,7 @@ struct Panels {
     float const* data = nullptr;
     size_t n = 0;
     size_t k = 0;
+    size_t first_col = 0; // the column data's first panel starts at (a multiple of GEMM_NR)
 };
 
 // Floats that pack_weights needs for `weights`.
@@ -78,6 +79,16 @@ struct GemmOutput {
 //     gemm(pool, x, 512, 1500, pack_weights(pool, weights, buffer), std::span(&q, 1));
 void gemm(ThreadPool& pool, float const* a, size_t lda, size_t m, Panels const& w, std::span<GemmOutput const> outputs,
     kernels::Table const& kern = kernels::active());
+
+// The same product with the weights as they lie: each thread converts the few panels
+// it takes into its own cache just before it uses them, instead of all of them going
+// out to memory and back first. For few rows of A (a prompt), where every panel serves
+// a single block of rows anyway; every value as gemm() gives it, to the bit.
+void gemm_unpacked(ThreadPool& pool, float const* a, size_t lda, size_t m, std::span<MatrixView const> weights,
+    std::span<GemmOutput const> outputs, kernels::Table const& kern = kernels::active());
+
+// The rows of A up to which gemm_unpacked() is the quicker: one block of rows.
+inline constexpr size_t FEW_ROWS = 144;
 
 // x[m x down.n] += gelu(in * upᵀ + up_bias) * downᵀ + down_bias, a block of rows at a
 // time, each block's hidden rows (up.n wide) kept in its thread's cache instead of

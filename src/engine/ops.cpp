@@ -75,6 +75,10 @@ void linear(
 void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, std::span<MatrixView const> weights,
     std::span<GemmOutput const> outputs)
 {
+    if (m <= FEW_ROWS) {
+        gemm_unpacked(pool, x, weights[0].cols, m, weights, outputs);
+        return;
+    }
     workspace.packed.resize(packed_size(weights));
     Panels panels = pack_weights(pool, weights, workspace.packed.data());
     gemm(pool, x, panels.k, m, panels, outputs);

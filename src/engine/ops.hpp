@@ -18,7 +18,8 @@ struct Workspace {
 };
 
 // y[m x n] = x[m x k] * wᵀ (+ bias), w being n rows of k (f16 or f32). Large m goes
-// through packed panels and the register-tiled kernel; small m through row dot products.
+// through packed panels and the register-tiled kernel (a prompt's few rows through panels
+// converted as they are used); small m through row dot products.
 void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias,
     float* y);
 

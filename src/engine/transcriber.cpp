@@ -5,6 +5,7 @@
 #include "engine/logit_filter.hpp"
 #include "engine/mel.hpp"
 #include "engine/model.hpp"
+#include "engine/page_warmer.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
@@ -273,9 +274,10 @@ RunState make_run_state(Model const& model)
     state.arena->defer_faults();
     state.growing->defer_faults(); // and never fault_in(): pages come in as they are written
     state.encoder = make_encoder_scratch(model, state.arena.get());
-    // The encoder's MLP buffer is free while the decoder runs: the self-attention caches
-    // take it where it is large enough.
-    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get(), state.encoder.hidden);
+    // The encoder's buffers are free while the decoder runs: the self-attention caches
+    // take its MLP buffer where it is large enough, the cross-attention caches the rest.
+    state.decoder = make_decoder_state(
+        model, state.arena.get(), state.growing.get(), { state.encoder.hidden, state.encoder.spare });
     state.arena->fault_in();
     return state;
 }
@@ -284,7 +286,10 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
 {
     state.segments.clear();
     state.timings = {};
+    state.encoder.times = &state.timings.stages;
+    state.decoder.times = &state.timings.stages;
     ThreadPool pool(std::max(1, options.n_threads));
+    PageWarmer warmer(model.file.bytes(), pool.size());
     bool distilled = model.hparams.n_text_layer == 2 && model.hparams.n_vocab != 51866;
     Context c { pool, model, state, options, options.no_timestamps || distilled };
 
@@ -303,7 +308,9 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
     while (w.seek + MIN_WINDOW_FRAMES <= w.seek_end) {
         started = Clock::now();
         encode(pool, model, mel, w.seek, state.encoder);
+        auto cross_started = Clock::now();
         compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
+        state.timings.stages.ms[static_cast<size_t>(Stage::CrossCache)] += elapsed_ms(cross_started);
         double encoded_ms = elapsed_ms(started);
         if (state.timings.n_windows == 0)
             state.timings.first_encode_ms = encoded_ms;

@@ -2,6 +2,7 @@
 
 #include "engine/decoder.hpp"
 #include "engine/encoder.hpp"
+#include "engine/stage_times.hpp"
 #include "engine/vocab.hpp"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct Timings {
     int n_windows = 0;
     double encode_flops = 0; // the arithmetic of the encoder windows run (see costs.hpp)
     double decode_bytes = 0; // what the decoder passes read
+    StageTimes stages; // encode_ms and decode_ms, stage by stage
 };
 
 struct RunOptions {
@@ -68,10 +70,10 @@ struct RunState {
 };
 
 // A state with every buffer of fixed size allocated and faulted in at once: a run
-// then touches little fresh memory, which is slow to fault in. The self-attention
-// caches live in the encoder's MLP buffer, which nothing uses while the decoder runs and
-// which the encoder has just written (where a model's caches outgrow it, they fault in
-// as they fill: a window fills a few pages of them, not the megabytes).
+// then touches little fresh memory, which is slow to fault in. The decoder's caches
+// live in the encoder's buffers, which nothing uses while the decoder runs and which the
+// encoder has just written (where a model's self-attention caches outgrow them, they
+// fault in as they fill: a window fills a few pages of them, not the megabytes).
 [[nodiscard]] RunState make_run_state(Model const& model);
 
 // Recognises a whole clip of 16 kHz mono samples window by window into state.segments.

@@ -1,5 +1,6 @@
-// The blocked, threaded product against the plainest use of the same tile kernel, and
-// the outputs' arithmetic and layouts against their definitions.
+// The blocked, threaded product (of packed weights or of weights as they lie) against the
+// plainest use of the same tile kernel, and the outputs' arithmetic and layouts against
+// their definitions.
 #include "kernel_fixture.hpp"
 
 #include "engine/attention.hpp"
@@ -89,6 +90,9 @@ namespace {
                     GemmOutput out { .cols = w.n, .dst = got.data(), .ld = w.n };
                     gemm(pool, a.data(), c.k, c.m, again, std::span(&out, 1), *t);
                     expect_bits_equal(got, want, "product");
+                    std::fill(got.begin(), got.end(), -1.0f);
+                    gemm_unpacked(pool, a.data(), c.k, c.m, weights, std::span(&out, 1), *t);
+                    expect_bits_equal(got, want, "product of unpacked weights");
                 }
             }
         }
