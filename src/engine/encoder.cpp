@@ -15,23 +15,49 @@ namespace tessaryn::engine {
 namespace {
 
     // im2col for a kernel-3, padding-1 convolution: row t holds input[stride*t + j - 1][c]
-    // at column c * 3 + j, so the kernel (out x in x 3) is a plain matrix.
-    template<typename Input>
-    void unfold(ThreadPool& pool, Input input, size_t n_in, size_t channels, size_t stride, std::span<float> out)
+    // at column c * 3 + j (zero outside the input), so the kernel (out x in x 3) is a plain
+    // matrix. The input is read a row at a time, as it lies.
+    void unfold_rows(
+        ThreadPool& pool, float const* input, size_t n_in, size_t channels, size_t stride, std::span<float> out)
     {
         size_t n_out = n_in / stride;
         assert(out.size() >= n_out * channels * 3);
         pool.run_ranges(n_out, [&](size_t first, size_t end) {
             for (size_t t = first; t < end; ++t) {
                 float* row = out.data() + t * channels * 3;
-                for (size_t c = 0; c < channels; ++c)
+                for (size_t j = 0; j < 3; ++j) {
+                    auto source = static_cast<long>(stride * t + j) - 1;
+                    if (source < 0 || static_cast<size_t>(source) >= n_in) {
+                        for (size_t c = 0; c < channels; ++c)
+                            row[c * 3 + j] = 0.0f;
+                        continue;
+                    }
+                    float const* in = input + static_cast<size_t>(source) * channels;
+                    for (size_t c = 0; c < channels; ++c)
+                        row[c * 3 + j] = in[c];
+                }
+            }
+        });
+    }
+
+    // The same for the spectrogram's CHUNK_FRAMES frames from `seek` (channels are its
+    // bands, which it holds band by band): a range of rows band by band, so each band's
+    // frames are read in order.
+    void unfold_mel(ThreadPool& pool, MelSpectrogram const& mel, int seek, size_t n_mels, std::span<float> out)
+    {
+        size_t n = CHUNK_FRAMES;
+        assert(out.size() >= n * n_mels * 3);
+        pool.run_ranges(n, [&](size_t first, size_t end) {
+            for (size_t band = 0; band < n_mels; ++band)
+                for (size_t t = first; t < end; ++t) {
+                    float* cell = out.data() + t * n_mels * 3 + band * 3;
                     for (size_t j = 0; j < 3; ++j) {
-                        auto source = static_cast<long>(stride * t + j) - 1;
-                        row[c * 3 + j] = source >= 0 && static_cast<size_t>(source) < n_in
-                            ? input(static_cast<size_t>(source), c)
+                        auto source = static_cast<long>(t + j) - 1;
+                        cell[j] = source >= 0 && static_cast<size_t>(source) < n
+                            ? mel.at(static_cast<int>(band), seek + static_cast<int>(source))
                             : 0.0f;
                     }
-            }
+                }
         });
     }
 
@@ -39,17 +65,13 @@ namespace {
     {
         size_t state = static_cast<size_t>(model.hparams.n_audio_state);
         size_t n_mels = static_cast<size_t>(model.hparams.n_mels);
-        unfold(
-            pool,
-            [&](size_t frame, size_t band) { return mel.at(static_cast<int>(band), seek + static_cast<int>(frame)); },
-            CHUNK_FRAMES, n_mels, 1, s.hidden);
+        unfold_mel(pool, mel, seek, n_mels, s.hidden);
         MatrixView conv1 = conv_matrix(*model.conv1_w);
         GemmOutput gelu1 {
             .cols = state, .dst = s.conv1.data(), .ld = state, .bias = model.conv1_b->f32(), .gelu = true
         };
         linear(pool, s.workspace, s.hidden.data(), CHUNK_FRAMES, std::span(&conv1, 1), std::span(&gelu1, 1));
-        unfold(
-            pool, [&](size_t t, size_t c) { return s.conv1[t * state + c]; }, CHUNK_FRAMES, state, 2, s.hidden);
+        unfold_rows(pool, s.conv1.data(), CHUNK_FRAMES, state, 2, s.hidden);
         MatrixView conv2 = conv_matrix(*model.conv2_w);
         GemmOutput gelu2 { .cols = state,
             .dst = s.x.data(),

@@ -24,11 +24,19 @@ namespace {
         }
         size_t radix = n % 2 == 0 ? 2 : n % 5 == 0 ? 5 : n;
         size_t m = n / radix;
+        // The twiddle of (a * b) % n, with a running a * b kept below n: the same factors
+        // as the product's remainder gives, without a division for each.
+        size_t spacing = N_FFT / n;
         if (radix == n) { // plain DFT of a prime length
             for (size_t k = 0; k < n; ++k) {
                 Complex sum = 0;
-                for (size_t j = 0; j < n; ++j)
-                    sum += in[j * stride] * twiddle[(j * k % n) * (N_FFT / n)];
+                size_t turn = 0; // j * k % n
+                for (size_t j = 0; j < n; ++j) {
+                    sum += in[j * stride] * twiddle[turn * spacing];
+                    turn += k;
+                    if (turn >= n)
+                        turn -= n;
+                }
                 out[k] = sum;
             }
             return;
@@ -42,8 +50,13 @@ namespace {
             for (size_t q = 0; q < radix; ++q) {
                 Complex sum = 0;
                 size_t index = k + q * m;
-                for (size_t r = 0; r < radix; ++r)
-                    sum += scratch[r] * twiddle[(r * index % n) * (N_FFT / n)];
+                size_t turn = 0; // r * index % n
+                for (size_t r = 0; r < radix; ++r) {
+                    sum += scratch[r] * twiddle[turn * spacing];
+                    turn += index;
+                    if (turn >= n)
+                        turn -= n;
+                }
                 out[index] = sum;
             }
         }
@@ -116,26 +129,36 @@ MelSpectrogram compute_log_mel(
     mel.n_mel = n_mel;
     mel.n_frames = static_cast<int>((samples.size() + CHUNK_SAMPLES) / HOP_LENGTH);
     auto frames = static_cast<size_t>(mel.n_frames);
-    LargeVector<double> logs(frames * static_cast<size_t>(n_mel), -10.0);
-    // Frames that start past the real samples see only zeros and keep -10.
+    // Frames that start past the real samples see only zeros: their log is -10, and only
+    // the live frames are worked out.
     size_t live = std::min(frames, (200 + samples.size() + HOP_LENGTH - 1) / HOP_LENGTH);
+    auto bands = static_cast<size_t>(n_mel);
+    LargeVector<double> logs(live * bands);
     size_t tasks = (live + FRAMES_PER_TASK - 1) / FRAMES_PER_TASK;
     pool.run(tasks, [&](size_t task) {
         size_t end = std::min(live, (task + 1) * FRAMES_PER_TASK);
         double frame[N_FFT];
         for (size_t f = task * FRAMES_PER_TASK; f < end; ++f) {
             padded_frame(samples, f * HOP_LENGTH, frame);
-            compute_frame(frame, filters, n_mel, logs.data() + f * n_mel);
+            compute_frame(frame, filters, n_mel, logs.data() + f * bands);
         }
     });
-    double max = *std::max_element(logs.begin(), logs.end());
+    double max = logs.empty() ? -10.0 : *std::max_element(logs.begin(), logs.end());
+    if (live < frames)
+        max = std::max(max, -10.0);
     double floor = max - 8.0;
-    mel.data.resize(logs.size());
-    for (size_t f = 0; f < frames; ++f)
-        for (int m = 0; m < n_mel; ++m)
-            mel.data[static_cast<size_t>(m) * frames + f]
-                = static_cast<float>((std::max(logs[f * n_mel + m], floor) + 4.0) / 4.0);
-    mel.padding_value = static_cast<float>((std::max(-10.0, floor) + 4.0) / 4.0);
+    auto normalised = [floor](double log) { return static_cast<float>((std::max(log, floor) + 4.0) / 4.0); };
+    mel.data.resize(frames * bands);
+    // Band by band, so that each band's row is written in order.
+    pool.run_ranges(bands, [&](size_t first, size_t end) {
+        for (size_t m = first; m < end; ++m) {
+            float* row = mel.data.data() + m * frames;
+            for (size_t f = 0; f < live; ++f)
+                row[f] = normalised(logs[f * bands + m]);
+            std::fill(row + live, row + frames, normalised(-10.0));
+        }
+    });
+    mel.padding_value = normalised(-10.0);
     return mel;
 }
 
