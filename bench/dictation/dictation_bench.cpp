@@ -248,8 +248,8 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
     e2e::DriverProcess driver(TESSARYN_DRIVER, environment, (home.dir / "driver.log").string());
     driver.wait_for([](nlohmann::json const& line) { return line.contains("driver"); });
 
-    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, unstaged, engine,
-        after_engine, paste, target, own;
+    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, per_token,
+        unstaged, engine, after_engine, paste, target, own;
     for (int i = 0; i < count; ++i) {
         reset_target(target_text);
         if (start_dictation(driver, hotkey, i, start) == 0) {
@@ -285,6 +285,7 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         mel.push_back(r["mel_ms"].get<double>());
         encode.push_back(r["encode_ms"].get<double>());
         decode.push_back(r["decode_ms"].get<double>());
+        per_token.push_back(decode.back() / std::max(1, r["tokens"].get<int>()));
         // The engine's run on the process's timeline: from the hand-over to the end of its
         // last stage, so that its work outside the stages it times counts as the engine's.
         double staged = load.back() + state.back() + mel.back() + encode.back() + decode.back();
@@ -309,6 +310,7 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
     summarise("    mel", mel);
     summarise("    encoder", encode);
     summarise("    decoder", decode);
+    summarise("      per token", per_token);
     summarise("    outside the timed stages", unstaged);
     summarise("  program's own work (rest)", own);
     summarise("    second press -> stop seen", stopped);

@@ -18,7 +18,6 @@ namespace tessaryn::engine::pages {
 
 namespace {
 
-    constexpr size_t SMALL_PAGE = 4096;
     constexpr size_t POPULATE_PART = size_t { 4 } << 20;
     constexpr size_t MAX_POPULATE_THREADS = 4;
 

@@ -10,6 +10,7 @@
 // 11 ms in small pages, with runs no faster for them.
 namespace tessaryn::engine::pages {
 
+inline constexpr size_t SMALL_PAGE = 4096;
 inline constexpr size_t HUGE_PAGE = size_t { 2 } << 20;
 
 // Maps `bytes` of memory, 2 MiB aligned when at least that large. Nothing is faulted
