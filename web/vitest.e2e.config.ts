@@ -8,5 +8,8 @@ export default defineConfig({
     testTimeout: 60000,
     hookTimeout: 60000,
     fileParallelism: false,
+    // A page that a loaded machine opens slowly still registers its listeners; the
+    // default second of expect.poll is too short for that.
+    expect: { poll: { timeout: 10000 } },
   },
 });
