@@ -24,19 +24,11 @@ namespace {
         }
         size_t radix = n % 2 == 0 ? 2 : n % 5 == 0 ? 5 : n;
         size_t m = n / radix;
-        // The twiddle of (a * b) % n, with a running a * b kept below n: the same factors
-        // as the product's remainder gives, without a division for each.
-        size_t spacing = N_FFT / n;
         if (radix == n) { // plain DFT of a prime length
             for (size_t k = 0; k < n; ++k) {
                 Complex sum = 0;
-                size_t turn = 0; // j * k % n
-                for (size_t j = 0; j < n; ++j) {
-                    sum += in[j * stride] * twiddle[turn * spacing];
-                    turn += k;
-                    if (turn >= n)
-                        turn -= n;
-                }
+                for (size_t j = 0; j < n; ++j)
+                    sum += in[j * stride] * twiddle[(j * k % n) * (N_FFT / n)];
                 out[k] = sum;
             }
             return;
@@ -50,13 +42,8 @@ namespace {
             for (size_t q = 0; q < radix; ++q) {
                 Complex sum = 0;
                 size_t index = k + q * m;
-                size_t turn = 0; // r * index % n
-                for (size_t r = 0; r < radix; ++r) {
-                    sum += scratch[r] * twiddle[turn * spacing];
-                    turn += index;
-                    if (turn >= n)
-                        turn -= n;
-                }
+                for (size_t r = 0; r < radix; ++r)
+                    sum += scratch[r] * twiddle[(r * index % n) * (N_FFT / n)];
                 out[index] = sum;
             }
         }

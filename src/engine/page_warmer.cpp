@@ -1,5 +1,7 @@
 #include "engine/page_warmer.hpp"
 
+#include "engine/pages.hpp"
+
 #include <cstddef>
 #include <system_error>
 
@@ -7,16 +9,15 @@ namespace tessaryn::engine {
 
 namespace {
 
-    constexpr size_t PAGE = 4096;
     // How often the thread looks whether it was asked to stop.
     constexpr size_t PAGES_BETWEEN_CHECKS = 512;
 
     void touch_pages(std::stop_token const& stop, std::span<uint8_t const> bytes)
     {
         auto const volatile* data = bytes.data();
-        for (size_t at = 0; at < bytes.size(); at += PAGE) {
+        for (size_t at = 0; at < bytes.size(); at += pages::SMALL_PAGE) {
             (void)data[at];
-            if (at / PAGE % PAGES_BETWEEN_CHECKS == 0 && stop.stop_requested())
+            if (at / pages::SMALL_PAGE % PAGES_BETWEEN_CHECKS == 0 && stop.stop_requested())
                 return;
         }
     }

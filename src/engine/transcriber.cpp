@@ -308,9 +308,9 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
     while (w.seek + MIN_WINDOW_FRAMES <= w.seek_end) {
         started = Clock::now();
         encode(pool, model, mel, w.seek, state.encoder);
-        auto cross_started = Clock::now();
+        StageClock cross_clock(&state.timings.stages);
         compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
-        state.timings.stages.ms[static_cast<size_t>(Stage::CrossCache)] += elapsed_ms(cross_started);
+        cross_clock.lap(Stage::CrossCache);
         double encoded_ms = elapsed_ms(started);
         if (state.timings.n_windows == 0)
             state.timings.first_encode_ms = encoded_ms;
