@@ -248,8 +248,8 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
     e2e::DriverProcess driver(TESSARYN_DRIVER, environment, (home.dir / "driver.log").string());
     driver.wait_for([](nlohmann::json const& line) { return line.contains("driver"); });
 
-    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, per_token,
-        unstaged, engine, after_engine, paste, target, own;
+    std::vector<double> start, clip, total, stopped, before_engine, load, state, mel, encode, decode, prompt_pass,
+        per_token, filtering, unstaged, engine, after_engine, paste, target, own;
     for (int i = 0; i < count; ++i) {
         reset_target(target_text);
         if (start_dictation(driver, hotkey, i, start) == 0) {
@@ -285,7 +285,11 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
         mel.push_back(r["mel_ms"].get<double>());
         encode.push_back(r["encode_ms"].get<double>());
         decode.push_back(r["decode_ms"].get<double>());
-        per_token.push_back(decode.back() / std::max(1, r["tokens"].get<int>()));
+        // A window's prompt pass is part of the decoder's time, not of any one token's.
+        int tokens = std::max(1, r["tokens"].get<int>());
+        prompt_pass.push_back(r["prompt_ms"].get<double>());
+        per_token.push_back((decode.back() - prompt_pass.back()) / tokens);
+        filtering.push_back(r["filter_ms"].get<double>() / tokens);
         // The engine's run on the process's timeline: from the hand-over to the end of its
         // last stage, so that its work outside the stages it times counts as the engine's.
         double staged = load.back() + state.back() + mel.back() + encode.back() + decode.back();
@@ -310,7 +314,9 @@ int local_dictations(int count, char const* target_text, fs::path const& speech,
     summarise("    mel", mel);
     summarise("    encoder", encode);
     summarise("    decoder", decode);
-    summarise("      per token", per_token);
+    summarise("      prompt pass", prompt_pass);
+    summarise("      per token after it", per_token);
+    summarise("        of which logit filtering", filtering);
     summarise("    outside the timed stages", unstaged);
     summarise("  program's own work (rest)", own);
     summarise("    second press -> stop seen", stopped);

@@ -87,6 +87,9 @@ RunFigures run_once(char const* model, std::vector<float> const& samples, int th
     using tessaryn::engine::Stage;
     print_stages("encoder per window", t.stages, Stage::Convolutions, Stage::SelfAttention, t.n_windows);
     print_stages("decoder per token", t.stages, Stage::SelfAttention, Stage::Count, t.n_decoded);
+    if (t.n_decoded)
+        std::printf("  decoder besides its steps: prompt passes %.1f ms, logit filtering %.2f ms per token\n",
+            t.prompt_ms, t.filter_ms / t.n_decoded);
     RunFigures figures { code == 0, t.n_decoded ? t.decode_bytes / t.n_decoded : 0.0 };
     auto freeing = Clock::now();
     whisper_free_state(state);

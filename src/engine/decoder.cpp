@@ -4,7 +4,6 @@
 
 #include "engine/kernels.hpp"
 #include "engine/model.hpp"
-#include "engine/stage_times.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
@@ -172,27 +171,23 @@ void decode(ThreadPool& pool, Model const& model, std::span<Token const> tokens,
         decode_step(pool, model, tokens[0], s);
         return;
     }
-    StageClock clock(s.times);
+    // Only the single-token steps are timed by stage: the run times a prompt's pass whole.
     embed(model, tokens, s.n_past, s.x.data());
     for (size_t l = 0; l < model.decoder_layers.size(); ++l) {
         auto const& layer = model.decoder_layers[l];
         auto& cache = s.layers[l];
         layer_norm(pool, s.x.data(), n, d.state, *layer.attn_ln.weight, *layer.attn_ln.bias, s.normed.data());
         self_attention(pool, model, layer, cache, n, s);
-        clock.lap(Stage::SelfAttention);
         layer_norm(
             pool, s.x.data(), n, d.state, *layer.cross_attn_ln.weight, *layer.cross_attn_ln.bias, s.normed.data());
         cross_attention(pool, model, layer, cache, n, s);
-        clock.lap(Stage::CrossAttention);
         layer_norm(pool, s.x.data(), n, d.state, *layer.mlp_ln.weight, *layer.mlp_ln.bias, s.normed.data());
         mlp(pool, layer, n, d.state, s);
-        clock.lap(Stage::DecoderMlp);
     }
     s.n_past += static_cast<int>(n);
     layer_norm(pool, s.x.data() + (n - 1) * d.state, 1, d.state, *model.decoder_ln.weight, *model.decoder_ln.bias,
         s.normed.data());
     linear(pool, s.workspace, s.normed.data(), 1, matrix(*model.token_embedding), nullptr, s.logits.data());
-    clock.lap(Stage::Logits);
 }
 
 }

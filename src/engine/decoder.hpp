@@ -39,7 +39,7 @@ struct DecoderState {
     Workspace workspace;
     LargeVector<float> x, normed, q, attended, projected, hidden, scores;
     LargeVector<float> logits;
-    StageTimes* times = nullptr; // where decode() adds its stages' times, when set
+    StageTimes* times = nullptr; // where decode() adds its single-token steps' stage times, when set
 };
 
 // Floats that every layer's self-attention cache takes together.

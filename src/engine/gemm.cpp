@@ -410,6 +410,20 @@ void gemm_unpacked(ThreadPool& pool, float const* a, size_t lda, size_t m, std::
         return;
     size_t k = weights[0].cols;
     size_t n = total_rows(weights);
+    // The rows of A packed once for every task, a block of k at a time: a task packing
+    // them itself spent about as long on that as on its products.
+    auto mr = static_cast<size_t>(kern.gemm_packed_rows);
+    size_t stride = ceil_div(m, mr) * mr * K_BLOCK;
+    size_t k_blocks = ceil_div(k, K_BLOCK);
+    thread_local LargeVector<float> shared;
+    shared.resize(stride * k_blocks);
+    // Taken here: inside a task, `shared` would name the worker's own.
+    float* rows = shared.data();
+    Job const rows_of_a { kern, a, lda, m, {}, {} };
+    pool.run(k_blocks, [&](size_t b) {
+        pack_a_block(rows_of_a, 0, m, b * K_BLOCK, std::min(K_BLOCK, k - b * K_BLOCK), rows + b * stride);
+    });
+    PackedA const packed { rows, stride };
     // A pair of panels a task, the widest tile.
     constexpr size_t PANELS_PER_TASK = 2;
     size_t panels = ceil_div(n, GEMM_NR);
@@ -421,7 +435,7 @@ void gemm_unpacked(ThreadPool& pool, float const* a, size_t lda, size_t m, std::
         for (size_t p = 0; p < count; ++p)
             pack_one_panel(weights, first + p, local.data() + p * GEMM_NR * k, kern);
         Job job { kern, a, lda, m, { local.data(), n, k, first * GEMM_NR }, outputs };
-        run_block(job, 0, m, first * GEMM_NR, std::min(n, (first + count) * GEMM_NR));
+        run_block(job, 0, m, first * GEMM_NR, std::min(n, (first + count) * GEMM_NR), packed);
     });
 }
 

@@ -6,9 +6,10 @@
 
 namespace tessaryn::engine {
 
-// Where the encoder and the decoder spend their time, stage by stage, summed over a run:
-// for the benchmark, which sets a stage's time against the bytes or the arithmetic it
-// does. A clock costs a few tens of nanoseconds, a few dozen per token.
+// Where the encoder and the decoder spend their time, stage by stage, summed over a run
+// (the decoder's over its single-token steps, a prompt's pass being timed whole): for the
+// benchmark, which sets a stage's time against the bytes or the arithmetic it does. A
+// clock costs a few tens of nanoseconds, a few dozen per token.
 enum class Stage : size_t {
     Convolutions,
     EncoderProjections, // the query, key, value and output projections and their layer norms

@@ -150,7 +150,9 @@ namespace {
         FilterOptions filter { temperature, c.no_timestamps, c.options.suppress_blank,
             static_cast<int>(std::lround(c.options.max_initial_ts / 0.02f)) };
         decoder.n_past = 0;
+        auto started = Clock::now();
         decode(c.pool, c.model, prompt, decoder);
+        c.state.timings.prompt_ms += elapsed_ms(started);
         c.state.timings.decode_bytes += decoder_bytes(c.model, prompt.size());
         attempt.no_speech_prob = no_speech_probability(decoder.logits, c.model.vocab.special().nosp, c.pool);
         int max_steps = std::min(
@@ -159,8 +161,10 @@ namespace {
         std::vector<float> logprobs;
         int step = 0;
         for (; step < max_steps; ++step) {
+            started = Clock::now();
             filter_logits(decoder.logits, attempt.tokens, c.model.vocab, filter, &c.pool, logprobs);
             Token token = pick(logprobs, rng);
+            c.state.timings.filter_ms += elapsed_ms(started);
             if (step == 0)
                 attempt.first_timestamp = most_probable_timestamp(logprobs, c.model.vocab.special().timestamp_begin);
             attempt.sum_logprob += logprobs[static_cast<size_t>(token)];

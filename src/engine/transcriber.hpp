@@ -27,6 +27,8 @@ struct Timings {
     double encode_ms = 0;
     double first_encode_ms = 0; // of the first window, whose buffers are the run's fresh memory
     double decode_ms = 0;
+    double prompt_ms = 0; // of decode_ms, the passes over each window's prompt
+    double filter_ms = 0; // of decode_ms, filtering the logits and picking each token
     int n_decoded = 0; // decoder steps over sampled tokens
     int n_windows = 0;
     double encode_flops = 0; // the arithmetic of the encoder windows run (see costs.hpp)

@@ -162,6 +162,7 @@ void report_engine_run(engine::RunReport const& report)
     e2e::print_line({ { "engine_run",
         { { "load_ms", report.load_ms }, { "state_ms", report.state_ms }, { "mel_ms", report.run.mel_ms },
             { "encode_ms", report.run.encode_ms }, { "decode_ms", report.run.decode_ms },
+            { "prompt_ms", report.run.prompt_ms }, { "filter_ms", report.run.filter_ms },
             { "tokens", report.run.n_decoded } } } });
 }
 
