@@ -7,6 +7,23 @@
 
 namespace tessaryn::engine {
 
+namespace {
+
+    // x[i] /= divisor, eight at a time so that the compiler's vectoriser takes it: the
+    // quotients are the same, each rounded once.
+    void divide(float* __restrict x, float divisor, size_t n)
+    {
+        constexpr size_t LANES = 8;
+        size_t j = 0;
+        for (; j + LANES <= n; j += LANES)
+            for (size_t i = 0; i < LANES; ++i)
+                x[j + i] /= divisor;
+        for (; j < n; ++j)
+            x[j] /= divisor;
+    }
+
+}
+
 DecoderDims decoder_dims(Model const& model)
 {
     auto state = static_cast<size_t>(model.hparams.n_text_state);
@@ -53,8 +70,7 @@ void attend_cross(
         cache.cross_keys.data() + head * d.audio_ctx * d.head_dim, d.head_dim, q, d.head_dim, d.audio_ctx, scores);
     float max = kern.max_of(scores, d.audio_ctx);
     float sum = kern.exp_sum(scores, d.audio_ctx, max);
-    for (size_t j = 0; j < d.audio_ctx; ++j)
-        scores[j] /= sum;
+    divide(scores, sum, d.audio_ctx);
     kern.dot_f16_rows(cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx, d.audio_ctx, scores, d.audio_ctx,
         d.head_dim, out);
 }

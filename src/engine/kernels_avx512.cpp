@@ -220,19 +220,24 @@ namespace {
         return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
     }
 
-    // The four eight-lane chains of the AVX2 dot_f16, as two sixteen-lane ones, for a row
-    // whose length is a whole number of 32, folded as that kernel folds them.
+    // The four eight-lane chains of the AVX2 dot_f16, as two sixteen-lane ones, then its
+    // eight-value steps on the first chain, folded as that kernel folds them: all but the
+    // last n % 8 values, which the caller adds one by one.
     TESSARYN_AVX512 __m256 dot_chains(uint16_t const* a, float const* b, size_t n)
     {
         __m512 s01 = _mm512_setzero_ps();
         __m512 s23 = _mm512_setzero_ps();
-        for (size_t i = 0; i < n; i += 32) {
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
             _mm_prefetch(reinterpret_cast<char const*>(a + i) + x86::PREFETCH_BYTES, _MM_HINT_T0);
             s01 = _mm512_fmadd_ps(load16(a + i), _mm512_loadu_ps(b + i), s01);
             s23 = _mm512_fmadd_ps(load16(a + i + 16), _mm512_loadu_ps(b + i + 16), s23);
         }
-        return _mm256_add_ps(_mm256_add_ps(_mm512_castps512_ps256(s01), high_half(s01)),
-            _mm256_add_ps(_mm512_castps512_ps256(s23), high_half(s23)));
+        __m256 s0 = _mm512_castps512_ps256(s01);
+        for (; i + 8 <= n; i += 8)
+            s0 = _mm256_fmadd_ps(x86::load_half8(a + i), _mm256_loadu_ps(b + i), s0);
+        return _mm256_add_ps(
+            _mm256_add_ps(s0, high_half(s01)), _mm256_add_ps(_mm512_castps512_ps256(s23), high_half(s23)));
     }
 
     // x86::horizontal_sum of eight rows' chains at once, the same pairs added in the same
@@ -254,17 +259,24 @@ namespace {
             out[r] = sums[(r % 2) * 4 + r / 2];
     }
 
-    // Rows eight at a time where their length allows it; each value as dot_f16 gives it.
+    // Rows eight at a time; each value as dot_f16 gives it, its last n % 8 products added
+    // one by one in the same order.
     TESSARYN_AVX512 void dot_f16_rows(
         uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
     {
         size_t r = 0;
-        if (n > 0 && n % 32 == 0) {
+        if (n >= 32) {
+            size_t whole = n / 8 * 8;
             for (; r + 8 <= rows; r += 8) {
                 __m256 t[8];
                 for (size_t j = 0; j < 8; ++j)
                     t[j] = dot_chains(a + (r + j) * stride, b, n);
                 horizontal_sums8(t, out + r);
+                for (size_t j = 0; j < 8; ++j) {
+                    uint16_t const* row = a + (r + j) * stride;
+                    for (size_t i = whole; i < n; ++i)
+                        out[r + j] += _cvtsh_ss(load_half(row + i)) * b[i];
+                }
             }
         }
         for (; r < rows; ++r)

@@ -105,6 +105,26 @@ namespace {
         }
     }
 
+    // Row products eight rows at a time, for lengths with and without a tail of eights and
+    // of single values: each row as the single-row product rounds it.
+    TEST(Kernels, RowProductsOfEveryLengthRoundAsTheSingleRowProduct)
+    {
+        constexpr size_t ROWS = 19;
+        for (size_t n :
+            { size_t { 32 }, size_t { 40 }, size_t { 45 }, size_t { 64 }, size_t { 100 }, size_t { 1500 } }) {
+            size_t stride = n + 3;
+            auto h = halves_of(values(stride * ROWS, 6));
+            auto b = values(n, 7);
+            for (auto const* t : tables()) {
+                std::vector<float> out(ROWS);
+                t->dot_f16_rows(h.data(), stride, b.data(), n, ROWS, out.data());
+                for (size_t r = 0; r < ROWS; ++r)
+                    ASSERT_EQ(out[r], t->dot_f16(h.data() + r * stride, b.data(), n))
+                        << t->name << " " << n << " row " << r;
+            }
+        }
+    }
+
     // The GELU table is indexed by the f16 rounding of the input: every kernel must round
     // exactly as float_to_half does, subnormals and ties included, and clamp at +-10.
     TEST(Kernels, GeluLookupMatchesTheScalarGeluBitForBit)
