@@ -26,10 +26,14 @@ namespace {
         DecoderDims d = decoder_dims(model);
         auto past = static_cast<size_t>(s.n_past);
         linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.attn.query_w), layer.attn.query_b, s.q.data());
-        linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.attn.key_w), nullptr,
-            cache.self_keys.data() + past * d.state);
-        linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.attn.value_w), layer.attn.value_b,
-            cache.self_values.data() + past * d.state);
+        // Each made in rows side by side, then laid in the cache a position at a time.
+        auto store = [&](Tensor const& w, Tensor const* b, float* cached) {
+            linear(pool, s.workspace, s.normed.data(), n, matrix(w), b, s.projected.data());
+            for (size_t i = 0; i < n; ++i)
+                std::copy_n(s.projected.data() + i * d.state, d.state, cached + (past + i) * cache.self_stride);
+        };
+        store(*layer.attn.key_w, nullptr, cache.self_keys.data());
+        store(*layer.attn.value_w, layer.attn.value_b, cache.self_values.data());
         scale(s.q.data(), n * d.state, static_cast<float>(1.0 / std::sqrt(static_cast<double>(d.head_dim))));
         size_t max_keys = past + n;
         pool.run(n * d.n_head, [&](size_t task) {
@@ -37,7 +41,7 @@ namespace {
             size_t head = task % d.n_head;
             size_t offset = head * d.head_dim;
             attend_cached(d, s.q.data() + i * d.state + offset, cache.self_keys.data() + offset,
-                cache.self_values.data() + offset, past + i + 1, s.scores.data() + task * max_keys,
+                cache.self_values.data() + offset, cache.self_stride, past + i + 1, s.scores.data() + task * max_keys,
                 s.attended.data() + i * d.state + offset);
         });
         linear(
@@ -99,7 +103,7 @@ size_t cross_caches_size(Model const& model)
 DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing, BorrowedMemory borrowed)
 {
     DecoderState state;
-    size_t cache = static_cast<size_t>(model.hparams.n_text_ctx) * static_cast<size_t>(model.hparams.n_text_state);
+    auto state_size = static_cast<size_t>(model.hparams.n_text_state);
     size_t cross = static_cast<size_t>(model.hparams.n_audio_ctx) * static_cast<size_t>(model.hparams.n_text_state);
     LargeAllocator<float> floats(arena);
     std::span<float> self = borrowed.self_caches;
@@ -119,8 +123,9 @@ DecoderState make_decoder_state(Model const& model, Arena* arena, Arena* growing
     state.layers.resize(static_cast<size_t>(model.hparams.n_text_layer));
     for (size_t l = 0; l < state.layers.size(); ++l) {
         auto& layer = state.layers[l];
-        layer.self_keys = self.subspan(2 * l * cache, cache);
-        layer.self_values = self.subspan((2 * l + 1) * cache, cache);
+        layer.self_keys = self.subspan(2 * l * state_size);
+        layer.self_values = self.subspan((2 * l + 1) * state_size);
+        layer.self_stride = 2 * state.layers.size() * state_size;
         layer.cross_keys = halves.subspan(2 * l * cross, cross);
         layer.cross_values_t = halves.subspan((2 * l + 1) * cross, cross);
     }

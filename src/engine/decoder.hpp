@@ -14,12 +14,15 @@ struct StageTimes;
 class ThreadPool;
 
 // Keys and values of one decoder layer: the self-attention cache (n_text_ctx rows of
-// n_text_state, filled a position at a time), and the cross-attention keys (per head,
-// n_audio_ctx rows of head_dim, so that a head reads one stream) and values
-// (transposed: n_state rows of n_audio_ctx) of the current window, in f16.
+// n_text_state, `self_stride` floats apart, filled a position at a time), and the
+// cross-attention keys (per head, n_audio_ctx rows of head_dim, so that a head reads one
+// stream) and values (transposed: n_state rows of n_audio_ctx) of the current window,
+// in f16. Every layer's self-attention rows of a position lie together, so that the
+// positions a window uses are the first part of their block.
 struct DecoderLayerCache {
-    std::span<float> self_keys;
+    std::span<float> self_keys; // from position 0 to the end of the block
     std::span<float> self_values;
+    size_t self_stride = 0;
     std::span<uint16_t> cross_keys;
     std::span<uint16_t> cross_values_t;
 };
@@ -66,7 +69,7 @@ struct BorrowedMemory {
 [[nodiscard]] size_t cross_cache_scratch_size(Model const& model);
 
 // Fills every layer's cross-attention cache from the encoder output of this window;
-// `scratch` (the encoder's MLP buffer, say) holds each layer's packed weights.
+// `scratch` (the encoder's workspace, say) holds each layer's packed weights.
 void compute_cross_cache(ThreadPool& pool, Model const& model, std::span<float const> encoder_output,
     std::span<float> scratch, DecoderState& state);
 

@@ -49,17 +49,17 @@ void embed(Model const& model, std::span<Token const> tokens, int n_past, float*
     }
 }
 
-void attend_cached(DecoderDims const& d, float const* q, float const* keys, float const* values, size_t n_keys,
-    float* scores, float* out)
+void attend_cached(DecoderDims const& d, float const* q, float const* keys, float const* values, size_t stride,
+    size_t n_keys, float* scores, float* out)
 {
     auto const& kern = kernels::active();
     for (size_t j = 0; j < n_keys; ++j)
-        scores[j] = kern.dot_f32(keys + j * d.state, q, d.head_dim);
+        scores[j] = kern.dot_f32(keys + j * stride, q, d.head_dim);
     float max = kern.max_of(scores, n_keys);
     float sum = kern.exp_sum(scores, n_keys, max);
     std::fill(out, out + d.head_dim, 0.0f);
     for (size_t j = 0; j < n_keys; ++j)
-        kern.axpy(scores[j] / sum, values + j * d.state, out, d.head_dim);
+        kern.axpy(scores[j] / sum, values + j * stride, out, d.head_dim);
 }
 
 void attend_cross(

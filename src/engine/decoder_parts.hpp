@@ -22,8 +22,9 @@ struct DecoderDims {
 void embed(Model const& model, std::span<Token const> tokens, int n_past, float* x);
 
 // Softmax-weighted sum over the first `n_keys` cached positions, for one query and head.
-void attend_cached(DecoderDims const& d, float const* q, float const* keys, float const* values, size_t n_keys,
-    float* scores, float* out);
+// Position j's key and value are `stride` floats after position j - 1's.
+void attend_cached(DecoderDims const& d, float const* q, float const* keys, float const* values, size_t stride,
+    size_t n_keys, float* scores, float* out);
 
 // The same over the window's audio positions, from the f16 cross-attention cache.
 void attend_cross(

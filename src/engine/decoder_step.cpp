@@ -51,12 +51,12 @@ namespace {
             size_t end = first + d.head_dim;
             float* q = s.q.data() + first;
             project_rows(matrix(*w.query_w), s.normed.data(), bias_of(w.query_b), first, end, q);
-            project_rows(matrix(*w.key_w), s.normed.data(), nullptr, first, end, keys + past * d.state + first);
-            project_rows(
-                matrix(*w.value_w), s.normed.data(), bias_of(w.value_b), first, end, values + past * d.state + first);
+            size_t row = past * cache.self_stride + first;
+            project_rows(matrix(*w.key_w), s.normed.data(), nullptr, first, end, keys + row);
+            project_rows(matrix(*w.value_w), s.normed.data(), bias_of(w.value_b), first, end, values + row);
             scale(q, d.head_dim, factor);
-            attend_cached(d, q, keys + first, values + first, past + 1, s.scores.data() + head * (past + 1),
-                s.attended.data() + first);
+            attend_cached(d, q, keys + first, values + first, cache.self_stride, past + 1,
+                s.scores.data() + head * (past + 1), s.attended.data() + first);
         });
         add_projection(pool, *w.out_w, w.out_b, s.attended.data(), s);
     }

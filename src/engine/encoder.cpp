@@ -164,27 +164,32 @@ EncoderScratch make_encoder_scratch(Model const& model, Arena* arena)
             packed = std::max(packed, packed_size(std::span(&one, 1)));
         }
     }
+    // The decoder's packed cross-attention weights take it once the encoder is done.
+    packed = std::max(packed, cross_cache_scratch_size(model));
     LargeAllocator<float> from(arena);
     EncoderScratch s;
     s.workspace.packed = LargeVector<float>(packed, from);
 
     size_t count = ctx * state;
-    // The convolutions' unfolded input, the MLP, the attention's keys and values and the
-    // decoder's packed cross-attention weights take turns in hidden.
-    size_t hidden = std::max({ count * 4, size_t { CHUNK_FRAMES } * n_mels * 3, count * 3,
+    // The convolutions' unfolded input, the attention's keys and values and the MLP's
+    // packed down projection take turns in hidden.
+    MatrixView const down = matrix(*model.encoder_layers.front().mlp.down_w);
+    size_t hidden = std::max({ size_t { CHUNK_FRAMES } * n_mels * 3, count * 3,
         attention_scratch_size(ctx, state, static_cast<size_t>(model.hparams.n_audio_head)),
-        cross_cache_scratch_size(model) });
-    size_t spare = std::max(4 * count, cross_caches_size(model));
-    s.memory = LargeVector<float>(spare + count + hidden, from);
+        packed_size(std::span(&down, 1)) });
+    // The decoder's caches take x, normed, q, attended and hidden from the start, all
+    // written by the encoder already: the cross-attention caches, which a window writes
+    // whole, then the self-attention caches, whose first positions get what is left.
+    size_t spare = std::max(4 * count + hidden, cross_caches_size(model) + self_caches_size(model));
+    s.memory = LargeVector<float>(spare + count, from);
     std::span<float> all(s.memory);
     size_t at = 0;
-    for (auto* view : { &s.x, &s.normed, &s.q, &s.attended }) {
-        *view = all.subspan(at, count);
-        at += count;
+    for (auto* view : { &s.x, &s.normed, &s.q, &s.attended, &s.hidden }) {
+        *view = all.subspan(at, view == &s.hidden ? hidden : count);
+        at += view->size();
     }
     s.spare = all.subspan(0, spare);
     s.output = all.subspan(spare, count);
-    s.hidden = all.subspan(spare + count, hidden);
     // q and attended lie side by side: together they hold conv1's CHUNK_FRAMES x state.
     static_assert(CHUNK_FRAMES == 2 * (CHUNK_FRAMES / 2));
     s.conv1 = all.subspan(2 * count, 2 * count);

@@ -14,10 +14,10 @@ class ThreadPool;
 
 // Buffers of the encoder, kept across windows: views into one block, where buffers
 // whose uses never overlap share memory. conv1 spans q and attended (free during the
-// convolutions); the attention's keys and values and, after the encoder, the decoder's
-// packed cross-attention weights and then its self-attention caches use hidden (free
-// meanwhile); the decoder's cross-attention caches use `spare`, which starts with x,
-// normed, q and attended (free once the encoder output is made).
+// convolutions); the unfolded input, the attention's keys and values and the MLP's
+// packed weights use hidden (free meanwhile). After the encoder, the decoder's packed
+// cross-attention weights use the workspace, and its caches `spare`, which starts with
+// x, normed, q, attended and hidden (free once the output is made).
 struct EncoderScratch {
     EncoderScratch() = default;
     // A move keeps the views valid (the block moves with `memory`); a copy would not.

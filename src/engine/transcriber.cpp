@@ -278,10 +278,12 @@ RunState make_run_state(Model const& model)
     state.arena->defer_faults();
     state.growing->defer_faults(); // and never fault_in(): pages come in as they are written
     state.encoder = make_encoder_scratch(model, state.arena.get());
-    // The encoder's buffers are free while the decoder runs: the self-attention caches
-    // take its MLP buffer where it is large enough, the cross-attention caches the rest.
-    state.decoder = make_decoder_state(
-        model, state.arena.get(), state.growing.get(), { state.encoder.hidden, state.encoder.spare });
+    // The encoder's buffers are free while the decoder runs: its caches take them, the
+    // cross-attention caches first.
+    std::span<float> spare = state.encoder.spare;
+    size_t cross = cross_caches_size(model);
+    state.decoder = make_decoder_state(model, state.arena.get(), state.growing.get(),
+        { spare.subspan(cross, self_caches_size(model)), spare.first(cross) });
     state.arena->fault_in();
     return state;
 }
@@ -313,7 +315,7 @@ void transcribe(Model const& model, RunState& state, RunOptions const& options, 
         started = Clock::now();
         encode(pool, model, mel, w.seek, state.encoder);
         StageClock cross_clock(&state.timings.stages);
-        compute_cross_cache(pool, model, state.encoder.output, state.encoder.hidden, state.decoder);
+        compute_cross_cache(pool, model, state.encoder.output, state.encoder.workspace.packed, state.decoder);
         cross_clock.lap(Stage::CrossCache);
         double encoded_ms = elapsed_ms(started);
         if (state.timings.n_windows == 0)
