@@ -270,6 +270,20 @@ namespace {
                 job.a + (row0 + r) * job.lda + k0, job.lda, static_cast<int>(std::min(mr, rows - r)), kc, dst + r * kc);
     }
 
+    // Floats that one block of k of `rows` packed rows takes: PackedA's block_stride.
+    size_t packed_block_size(kernels::Table const& kern, size_t rows)
+    {
+        auto mr = static_cast<size_t>(kern.gemm_packed_rows);
+        return ceil_div(rows, mr) * mr * K_BLOCK;
+    }
+
+    // Block b of k of rows [row0, row0 + rows), packed to its place in the blocks at dst.
+    void pack_k_block(Job const& job, size_t row0, size_t rows, size_t b, float* dst, size_t block_stride)
+    {
+        size_t k0 = b * K_BLOCK;
+        pack_a_block(job, row0, rows, k0, std::min(K_BLOCK, job.w.k - k0), dst + b * block_stride);
+    }
+
     // C[rows x (col1 - col0)] (row stride ldc) = A's rows times the panels' columns: for
     // each block of k, the rows of A packed, then every panel (or pair of panels) against
     // every group of rows.
@@ -283,7 +297,7 @@ namespace {
             size_t kc = std::min(K_BLOCK, job.w.k - k0);
             float const* a_block = packed.data + k0 / K_BLOCK * packed.block_stride;
             if (!packed.data) {
-                own.resize(ceil_div(rows, mr) * mr * K_BLOCK);
+                own.resize(packed_block_size(kern, rows));
                 pack_a_block(job, row0, rows, k0, kc, own.data());
                 a_block = own.data();
             }
@@ -326,13 +340,13 @@ namespace {
     // A row block over every column block, its rows of A packed once for all of them.
     void run_whole_rows(Job const& job, size_t row0, size_t row1, size_t col_width)
     {
-        auto mr = static_cast<size_t>(job.kern.gemm_packed_rows);
         size_t rows = row1 - row0;
-        size_t stride = ceil_div(rows, mr) * mr * K_BLOCK;
+        size_t stride = packed_block_size(job.kern, rows);
+        size_t k_blocks = ceil_div(job.w.k, K_BLOCK);
         thread_local LargeVector<float> shared;
-        shared.resize(stride * ceil_div(job.w.k, K_BLOCK));
-        for (size_t k0 = 0; k0 < job.w.k; k0 += K_BLOCK)
-            pack_a_block(job, row0, rows, k0, std::min(K_BLOCK, job.w.k - k0), shared.data() + k0 / K_BLOCK * stride);
+        shared.resize(stride * k_blocks);
+        for (size_t b = 0; b < k_blocks; ++b)
+            pack_k_block(job, row0, rows, b, shared.data(), stride);
         for (size_t col0 = 0; col0 < job.w.n; col0 += col_width)
             run_block(job, row0, row1, col0, std::min(job.w.n, col0 + col_width), { shared.data(), stride });
     }
@@ -412,17 +426,14 @@ void gemm_unpacked(ThreadPool& pool, float const* a, size_t lda, size_t m, std::
     size_t n = total_rows(weights);
     // The rows of A packed once for every task, a block of k at a time: a task packing
     // them itself spent about as long on that as on its products.
-    auto mr = static_cast<size_t>(kern.gemm_packed_rows);
-    size_t stride = ceil_div(m, mr) * mr * K_BLOCK;
+    size_t stride = packed_block_size(kern, m);
     size_t k_blocks = ceil_div(k, K_BLOCK);
     thread_local LargeVector<float> shared;
     shared.resize(stride * k_blocks);
     // Taken here: inside a task, `shared` would name the worker's own.
     float* rows = shared.data();
-    Job const rows_of_a { kern, a, lda, m, {}, {} };
-    pool.run(k_blocks, [&](size_t b) {
-        pack_a_block(rows_of_a, 0, m, b * K_BLOCK, std::min(K_BLOCK, k - b * K_BLOCK), rows + b * stride);
-    });
+    Job const rows_of_a { kern, a, lda, m, { nullptr, n, k }, {} };
+    pool.run(k_blocks, [&](size_t b) { pack_k_block(rows_of_a, 0, m, b, rows, stride); });
     PackedA const packed { rows, stride };
     // A pair of panels a task, the widest tile.
     constexpr size_t PANELS_PER_TASK = 2;

@@ -259,8 +259,8 @@ namespace {
             out[r] = sums[(r % 2) * 4 + r / 2];
     }
 
-    // Rows eight at a time; each value as dot_f16 gives it, its last n % 8 products added
-    // one by one in the same order.
+    // Rows of 32 values or more eight at a time, shorter ones one by one; each value as
+    // dot_f16 gives it, its last n % 8 products added one by one in the same order.
     TESSARYN_AVX512 void dot_f16_rows(
         uint16_t const* a, size_t stride, float const* b, size_t n, size_t rows, float* out)
     {
