@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace tessaryn::engine {
 
@@ -94,89 +92,40 @@ namespace {
 
 namespace {
 
-    // Chunks of the exponentials: the thread that sums takes them in order, computing any
-    // that no other thread has started; the others compute them from the back. The sum
-    // keeps its order and the exponentials spread over the threads, and the sum itself
-    // overlaps their work instead of following it.
+    // The sum goes chunk by chunk: each chunk summed in order by whichever thread takes it,
+    // then the chunks' sums added in order. The chunks depend only on the length, so the
+    // value is the same whatever the threads; a single in-order chain of 50,000 additions
+    // would cost more than all the exponentials spread over the threads.
     constexpr size_t MAX_CHUNKS = 64;
+    constexpr size_t MIN_CHUNK = 2048;
 
-    // Out of line: inlined next to the calls to exp, the running sum lives in memory and
-    // each addition waits on a store and a load.
-    [[gnu::noinline]] double add_in_order(double total, double const* terms, size_t n)
+    double chunk_sum(float const* x, size_t n, float max)
     {
+        double total = 0.0;
         for (size_t i = 0; i < n; ++i)
-            total += terms[i];
+            total += x[i] == NEG_INF ? 0.0 : std::exp(static_cast<double>(x[i] - max));
         return total;
     }
-
-    constexpr size_t MIN_CHUNK = 2048;
-    enum ChunkState : uint8_t { FREE, TAKEN, DONE };
-
-    struct OrderedSum {
-        std::span<float const> x;
-        float max;
-        double* terms;
-        size_t chunk;
-        size_t chunks;
-        std::array<std::atomic<uint8_t>, MAX_CHUNKS> state;
-
-        [[nodiscard]] bool take(size_t c)
-        {
-            uint8_t expected = FREE;
-            return state[c].compare_exchange_strong(expected, TAKEN, std::memory_order_acq_rel);
-        }
-
-        void fill(size_t c)
-        {
-            size_t end = std::min(x.size(), (c + 1) * chunk);
-            for (size_t i = c * chunk; i < end; ++i)
-                terms[i] = x[i] == NEG_INF ? 0.0 : std::exp(static_cast<double>(x[i] - max));
-            state[c].store(DONE, std::memory_order_release);
-        }
-
-        [[nodiscard]] double sum()
-        {
-            double total = 0.0;
-            for (size_t c = 0; c < chunks; ++c) {
-                if (take(c))
-                    fill(c);
-                while (state[c].load(std::memory_order_acquire) != DONE)
-                    std::this_thread::yield();
-                size_t end = std::min(x.size(), (c + 1) * chunk);
-                total = add_in_order(total, terms + c * chunk, end - c * chunk);
-            }
-            return total;
-        }
-
-        void help()
-        {
-            for (size_t c = chunks; c-- > 0;)
-                if (take(c))
-                    fill(c);
-        }
-    };
 
 }
 
 double sum_of_exponentials(std::span<float const> x, float max, ThreadPool* pool)
 {
-    thread_local std::vector<double> scratch;
-    std::vector<double>& terms = scratch; // the workers must fill this thread's vector, not their own
-    terms.resize(x.size());
     size_t chunk = std::max(MIN_CHUNK, (x.size() + MAX_CHUNKS - 1) / MAX_CHUNKS);
-    OrderedSum work { x, max, terms.data(), chunk, (x.size() + chunk - 1) / chunk, {} };
-    for (size_t c = 0; c < work.chunks; ++c)
-        work.state[c].store(FREE, std::memory_order_relaxed);
+    size_t chunks = (x.size() + chunk - 1) / chunk;
+    std::array<double, MAX_CHUNKS> sums {};
+    auto sum_chunk = [&](size_t c) {
+        size_t first = c * chunk;
+        sums[c] = chunk_sum(x.data() + first, std::min(x.size() - first, chunk), max);
+    };
+    if (pool)
+        pool->run(chunks, [&](size_t c) { sum_chunk(c); });
+    else
+        for (size_t c = 0; c < chunks; ++c)
+            sum_chunk(c);
     double total = 0.0;
-    size_t threads = pool ? static_cast<size_t>(pool->size()) : 1;
-    if (threads == 1 || work.chunks == 1)
-        return work.sum();
-    pool->run(std::min(threads, work.chunks), [&](size_t task) {
-        if (task == 0)
-            total = work.sum();
-        else
-            work.help();
-    });
+    for (size_t c = 0; c < chunks; ++c)
+        total += sums[c];
     return total;
 }
 

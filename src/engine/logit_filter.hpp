@@ -29,8 +29,9 @@ struct FilterOptions {
 void filter_logits(std::span<float> logits, std::span<Token const> tokens, Vocab const& vocab,
     FilterOptions const& options, ThreadPool* pool, std::vector<float>& logprobs);
 
-// The sum of exp(x[i] - max) in double, in the order of x, the exponentials spread over
-// the pool's threads (none: this thread); a -inf adds an exact zero.
+// The sum of exp(x[i] - max) in double, a chunk of x at a time (the chunks set by the
+// length alone, so the value does not depend on the threads), the chunks spread over the
+// pool's threads (none: this thread); a -inf adds an exact zero.
 [[nodiscard]] double sum_of_exponentials(std::span<float const> x, float max, ThreadPool* pool);
 
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -153,6 +154,28 @@ namespace {
             ASSERT_EQ(got.size(), want.size());
             for (size_t i = 0; i < want.size(); ++i)
                 ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i])) << i;
+        }
+    }
+
+    // The sum goes by chunks: within a few ulp of one in-order chain, suppressed tokens
+    // adding nothing, and the same bits whatever the threads (lengths around a chunk's
+    // edge included).
+    TEST(SumOfExponentials, MatchesTheInOrderSumAndNeverTheThreads)
+    {
+        ThreadPool three(3);
+        ThreadPool four(4);
+        for (size_t n : { size_t { 1 }, size_t { 2047 }, size_t { 2048 }, size_t { 2049 }, size_t { 51864 } }) {
+            std::vector<float> x(n);
+            for (size_t i = 0; i < n; ++i)
+                x[i] = i % 97 == 5 ? -std::numeric_limits<float>::infinity() : std::cos(static_cast<float>(i)) * 6.0f;
+            float max = *std::max_element(x.begin(), x.end());
+            double in_order = 0.0;
+            for (float v : x)
+                in_order += std::isinf(v) ? 0.0 : std::exp(static_cast<double>(v - max));
+            double alone = sum_of_exponentials(x, max, nullptr);
+            EXPECT_NEAR(alone, in_order, in_order * 1e-13) << n;
+            EXPECT_EQ(std::bit_cast<uint64_t>(sum_of_exponentials(x, max, &three)), std::bit_cast<uint64_t>(alone)) << n;
+            EXPECT_EQ(std::bit_cast<uint64_t>(sum_of_exponentials(x, max, &four)), std::bit_cast<uint64_t>(alone)) << n;
         }
     }
 
