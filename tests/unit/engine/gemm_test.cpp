@@ -126,11 +126,13 @@ namespace {
         }
     }
 
-    // The fused MLP keeps each block's hidden rows to itself; its result must be the two
-    // products', to the bit.
+    // The fused MLP keeps each block's hidden rows to itself, a block of k of the down
+    // projection at a time; its result must be the two products', to the bit. The widths
+    // give the up projection two blocks of k and the down projection five, the last of
+    // each partial.
     TEST(Gemm, FusedMlpGivesWhatItsTwoProductsGive)
     {
-        size_t const m = 203, state = 48, hidden = 4 * state;
+        size_t const m = 203, state = 272, hidden = 4 * state;
         auto in = values(m * state, 31);
         auto up_rows = values(hidden * state, 32);
         auto down_rows = values(state * hidden, 33);
