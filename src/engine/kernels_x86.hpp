@@ -87,8 +87,9 @@ TESSARYN_AVX512 inline __m512 exp16(__m512 x)
     y = _mm512_fmadd_ps(y, x, _mm512_set1_ps(1.6666665459e-1f));
     y = _mm512_fmadd_ps(y, x, _mm512_set1_ps(5.0000001201e-1f));
     y = _mm512_fmadd_ps(y, _mm512_mul_ps(x, x), _mm512_add_ps(x, _mm512_set1_ps(1.0f)));
-    __m512i exponent = _mm512_slli_epi32(_mm512_add_epi32(_mm512_cvttps_epi32(fx), _mm512_set1_epi32(127)), 23);
-    return _mm512_mul_ps(y, _mm512_castsi512_ps(exponent));
+    // y * 2^fx in one instruction: fx lies in [-126, 127] after the clamp, so the power
+    // of two is a normal float and the product rounds as exp8's multiplication does.
+    return _mm512_scalef_ps(y, fx);
 }
 
 }

@@ -292,6 +292,15 @@ namespace {
             for (size_t i = 0; i < n; ++i)
                 ASSERT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(b[i])) << n << " at " << i;
         }
+        // Every exponent the clamp lets through, down to the smallest results and past them.
+        std::vector<float> sweep;
+        for (float v = -100.0f; v <= 0.0f; v += 0.0137f)
+            sweep.push_back(v);
+        auto a = sweep, b = sweep;
+        wide->exp_sum(a.data(), a.size(), 0.0f);
+        narrow->exp_sum(b.data(), b.size(), 0.0f);
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(b[i])) << "exp(" << sweep[i] << ")";
     }
 
     TEST(ThreadPool, RunsEveryTaskExactlyOnceAcrossManyJobs)
