@@ -1,5 +1,6 @@
 #include "engine/attention.hpp"
 
+#include "engine/buffer.hpp"
 #include "engine/kernels.hpp"
 #include "engine/ops.hpp"
 #include "engine/thread_pool.hpp"
@@ -16,7 +17,11 @@ namespace {
     using kernels::GEMM_NR;
 
     constexpr size_t QUERY_BLOCK = 48;
-    constexpr size_t KEY_BLOCK = 128;
+    // A whole window's 1500 keys make one block: the softmax then runs once per row, and
+    // the values' products run over every key in one pass, where blocks of 128 spent a
+    // tenth of the attention rescaling and restarting them. The scores of one block of
+    // queries (282 KiB) stay in the core's second-level cache.
+    constexpr size_t KEY_BLOCK = 1504;
     constexpr size_t MAX_HEAD_DIM = 256;
 
     size_t ceil_div(size_t a, size_t b)
@@ -33,10 +38,12 @@ namespace {
     };
 
     struct BlockState {
-        float scores[QUERY_BLOCK][KEY_BLOCK];
+        float* scores; // QUERY_BLOCK rows of KEY_BLOCK
         float acc[QUERY_BLOCK][MAX_HEAD_DIM];
         float max[QUERY_BLOCK];
         float sum[QUERY_BLOCK];
+
+        [[nodiscard]] float* row(size_t r) const { return scores + r * KEY_BLOCK; }
     };
 
     // Online softmax over one key block: rescales the accumulators, turns scores into weights.
@@ -44,10 +51,10 @@ namespace {
     {
         auto const& kern = kernels::active();
         for (size_t r = 0; r < rows; ++r) {
-            float block_max = kern.max_of(s.scores[r], keys);
+            float block_max = kern.max_of(s.row(r), keys);
             float new_max = std::max(s.max[r], block_max);
             float factor = std::exp(s.max[r] - new_max);
-            s.sum[r] = s.sum[r] * factor + kern.exp_sum(s.scores[r], keys, new_max);
+            s.sum[r] = s.sum[r] * factor + kern.exp_sum(s.row(r), keys, new_max);
             s.max[r] = new_max;
             if (factor != 1.0f)
                 for (size_t d = 0; d < width; ++d)
@@ -60,6 +67,9 @@ namespace {
     {
         auto const& kern = kernels::active();
         thread_local BlockState s;
+        thread_local LargeVector<float> scores;
+        scores.resize(QUERY_BLOCK * KEY_BLOCK);
+        s.scores = scores.data();
         size_t width = l.value_panels * GEMM_NR;
         for (size_t r = 0; r < rows; ++r) {
             s.max[r] = -std::numeric_limits<float>::infinity();
@@ -87,7 +97,7 @@ namespace {
                 int cols = static_cast<int>(std::min<size_t>(panels * GEMM_NR, keys - p * GEMM_NR));
                 for (size_t r = 0; r < rows; r += mr)
                     tile(q_rows + r * l.state, l.state, panel, GEMM_NR * l.head_dim, l.head_dim,
-                        &s.scores[r][p * GEMM_NR], KEY_BLOCK, panels, static_cast<int>(std::min(mr, rows - r)), cols,
+                        s.row(r) + p * GEMM_NR, KEY_BLOCK, panels, static_cast<int>(std::min(mr, rows - r)), cols,
                         false);
             }
             update_softmax(s, rows, keys, width);
@@ -95,7 +105,7 @@ namespace {
                 size_t panels = std::min(step, l.value_panels - p);
                 float const* panel = value_panels + p * l.n * GEMM_NR + k0 * GEMM_NR;
                 for (size_t r = 0; r < rows; r += mr)
-                    tile(&s.scores[r][0], KEY_BLOCK, panel, l.n * GEMM_NR, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
+                    tile(s.row(r), KEY_BLOCK, panel, l.n * GEMM_NR, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
                         panels, static_cast<int>(std::min(mr, rows - r)), static_cast<int>(panels * GEMM_NR), true);
             }
         }

@@ -22,9 +22,9 @@ struct AttentionInputs {
 [[nodiscard]] float attention_scale(size_t head_dim);
 
 // Full (non-causal) multi-head attention over n positions, flash style: per head and
-// block of queries the scores of one block of keys at a time, with a running softmax,
-// so the n x n score matrix never exists. q (already scaled) and out are n rows of
-// `state` values.
+// block of queries the scores of one block of keys at a time (a window's 1500 keys are
+// one block), with a running softmax, so the n x n score matrix never exists. q
+// (already scaled) and out are n rows of `state` values.
 void fused_attention(
     ThreadPool& pool, float const* q, AttentionInputs const& kv, size_t n, size_t state, size_t n_head, float* out);
 }
