@@ -96,17 +96,16 @@ namespace {
                 float const* panel = key_panels + (k0 / GEMM_NR + p) * GEMM_NR * l.head_dim;
                 int cols = static_cast<int>(std::min<size_t>(panels * GEMM_NR, keys - p * GEMM_NR));
                 for (size_t r = 0; r < rows; r += mr)
-                    tile(q_rows + r * l.state, l.state, panel, GEMM_NR * l.head_dim, l.head_dim,
-                        s.row(r) + p * GEMM_NR, KEY_BLOCK, panels, static_cast<int>(std::min(mr, rows - r)), cols,
-                        false);
+                    tile(q_rows + r * l.state, l.state, panel, GEMM_NR * l.head_dim, l.head_dim, s.row(r) + p * GEMM_NR,
+                        KEY_BLOCK, panels, static_cast<int>(std::min(mr, rows - r)), cols, false);
             }
             update_softmax(s, rows, keys, width);
             for (size_t p = 0; p < l.value_panels; p += step) {
                 size_t panels = std::min(step, l.value_panels - p);
                 float const* panel = value_panels + p * l.n * GEMM_NR + k0 * GEMM_NR;
                 for (size_t r = 0; r < rows; r += mr)
-                    tile(s.row(r), KEY_BLOCK, panel, l.n * GEMM_NR, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM,
-                        panels, static_cast<int>(std::min(mr, rows - r)), static_cast<int>(panels * GEMM_NR), true);
+                    tile(s.row(r), KEY_BLOCK, panel, l.n * GEMM_NR, keys, &s.acc[r][p * GEMM_NR], MAX_HEAD_DIM, panels,
+                        static_cast<int>(std::min(mr, rows - r)), static_cast<int>(panels * GEMM_NR), true);
             }
         }
         for (size_t r = 0; r < rows; ++r)

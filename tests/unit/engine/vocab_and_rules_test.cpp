@@ -174,7 +174,8 @@ namespace {
                 in_order += std::isinf(v) ? 0.0 : std::exp(static_cast<double>(v - max));
             double alone = sum_of_exponentials(x, max, nullptr);
             EXPECT_NEAR(alone, in_order, in_order * 1e-13) << n;
-            EXPECT_EQ(std::bit_cast<uint64_t>(sum_of_exponentials(x, max, &three)), std::bit_cast<uint64_t>(alone)) << n;
+            EXPECT_EQ(std::bit_cast<uint64_t>(sum_of_exponentials(x, max, &three)), std::bit_cast<uint64_t>(alone))
+                << n;
             EXPECT_EQ(std::bit_cast<uint64_t>(sum_of_exponentials(x, max, &four)), std::bit_cast<uint64_t>(alone)) << n;
         }
     }
