@@ -120,6 +120,20 @@ namespace {
 
 }
 
+size_t head_inputs_size(size_t n_keys, size_t head_dim)
+{
+    return ceil_div(n_keys, GEMM_NR) * GEMM_NR * head_dim + ceil_div(head_dim, GEMM_NR) * GEMM_NR * n_keys;
+}
+
+void attend_head(float const* q, size_t n_queries, float const* inputs, size_t n_keys, size_t state, size_t n_head,
+    size_t head, float* out)
+{
+    Layout l = layout_of(n_keys, state, n_head);
+    float const* values = inputs + l.key_panels * GEMM_NR * l.head_dim;
+    for (size_t q0 = 0; q0 < n_queries; q0 += QUERY_BLOCK)
+        attend_block(l, q, inputs, values, q0, std::min(QUERY_BLOCK, n_queries - q0), out, head);
+}
+
 size_t attention_scratch_size(size_t n, size_t state, size_t n_head)
 {
     Layout l = layout_of(n, state, n_head);

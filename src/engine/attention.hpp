@@ -27,4 +27,14 @@ struct AttentionInputs {
 // (already scaled) and out are n rows of `state` values.
 void fused_attention(
     ThreadPool& pool, float const* q, AttentionInputs const& kv, size_t n, size_t state, size_t n_head, float* out);
+
+// Floats that one head's keys and values of n_keys positions take, laid out as for
+// fused_attention: the key panels, then the value panels.
+[[nodiscard]] size_t head_inputs_size(size_t n_keys, size_t head_dim);
+
+// The same attention for one head, on the calling thread, of n_queries queries over
+// n_keys keys (`inputs`, as head_inputs_size() lays them out): q and out are rows of
+// `state` values, of which the head's columns are read and written.
+void attend_head(float const* q, size_t n_queries, float const* inputs, size_t n_keys, size_t state, size_t n_head,
+    size_t head, float* out);
 }

@@ -56,12 +56,18 @@ namespace {
         linear(pool, s.workspace, s.normed.data(), n, matrix(*layer.cross_attn.query_w), layer.cross_attn.query_b,
             s.q.data());
         scale(s.q.data(), n * d.state, static_cast<float>(1.0 / std::sqrt(static_cast<double>(d.head_dim))));
-        pool.run(n * d.n_head, [&](size_t task) {
-            size_t i = task / d.n_head;
-            size_t head = task % d.n_head;
-            attend_cross(d, s.q.data() + i * d.state + head * d.head_dim, cache, head,
-                s.scores.data() + task * d.audio_ctx, s.attended.data() + i * d.state + head * d.head_dim);
-        });
+        if (n > ROW_PRODUCT_ROWS) {
+            // A head's keys and values read once for all the queries, not once per query.
+            pool.run(
+                d.n_head, [&](size_t head) { attend_cross_rows(d, s.q.data(), n, cache, head, s.attended.data()); });
+        } else {
+            pool.run(n * d.n_head, [&](size_t task) {
+                size_t i = task / d.n_head;
+                size_t head = task % d.n_head;
+                attend_cross(d, s.q.data() + i * d.state + head * d.head_dim, cache, head,
+                    s.scores.data() + task * d.audio_ctx, s.attended.data() + i * d.state + head * d.head_dim);
+            });
+        }
         linear(pool, s.workspace, s.attended.data(), n, matrix(*layer.cross_attn.out_w), layer.cross_attn.out_b,
             s.projected.data());
         add_in_place(pool, s.x.data(), s.projected.data(), n * d.state);

@@ -1,5 +1,7 @@
 #include "engine/decoder_parts.hpp"
 
+#include "engine/attention.hpp"
+#include "engine/buffer.hpp"
 #include "engine/kernels.hpp"
 #include "engine/model.hpp"
 
@@ -73,6 +75,26 @@ void attend_cross(
     divide(scores, sum, d.audio_ctx);
     kern.dot_f16_rows(cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx, d.audio_ctx, scores, d.audio_ctx,
         d.head_dim, out);
+}
+
+void attend_cross_rows(
+    DecoderDims const& d, float const* q, size_t n, DecoderLayerCache const& cache, size_t head, float* out)
+{
+    auto const& kern = kernels::active();
+    constexpr size_t NR = kernels::GEMM_NR;
+    thread_local LargeVector<float> inputs;
+    inputs.resize(head_inputs_size(d.audio_ctx, d.head_dim));
+    uint16_t const* keys = cache.cross_keys.data() + head * d.audio_ctx * d.head_dim;
+    uint16_t const* values_t = cache.cross_values_t.data() + head * d.head_dim * d.audio_ctx;
+    size_t key_panels = (d.audio_ctx + NR - 1) / NR;
+    for (size_t p = 0; p < key_panels; ++p)
+        kern.pack_panel_f16(keys + p * NR * d.head_dim, d.head_dim, std::min(NR, d.audio_ctx - p * NR), d.head_dim,
+            inputs.data() + p * NR * d.head_dim);
+    float* value_panels = inputs.data() + key_panels * NR * d.head_dim;
+    for (size_t p = 0; p * NR < d.head_dim; ++p)
+        kern.pack_panel_f16(values_t + p * NR * d.audio_ctx, d.audio_ctx, std::min(NR, d.head_dim - p * NR),
+            d.audio_ctx, value_panels + p * NR * d.audio_ctx);
+    attend_head(q, n, inputs.data(), d.audio_ctx, d.state, d.n_head, head, out);
 }
 
 }

@@ -30,6 +30,13 @@ void attend_cached(DecoderDims const& d, float const* q, float const* keys, floa
 void attend_cross(
     DecoderDims const& d, float const* q, DecoderLayerCache const& cache, size_t head, float* scores, float* out);
 
+// The same for the n queries of a prompt (rows of `state` values, as is out), as one
+// product over the queries: the head's keys and values are converted to f32 panels once
+// for all of them. Values within rounding of attend_cross()'s, not to the bit, so only
+// for prompts that take products rather than row products (see ROW_PRODUCT_ROWS).
+void attend_cross_rows(
+    DecoderDims const& d, float const* q, size_t n, DecoderLayerCache const& cache, size_t head, float* out);
+
 // Runs one token at position state.n_past through every layer (see decode()).
 void decode_step(ThreadPool& pool, Model const& model, Token token, DecoderState& state);
 

@@ -12,7 +12,6 @@ namespace tessaryn::engine {
 
 namespace {
 
-    constexpr size_t SMALL_M = 4;
     constexpr size_t ELEMENTS_PER_TASK = 16384;
 
     size_t ceil_div(size_t a, size_t b)
@@ -64,7 +63,7 @@ namespace {
 void linear(
     ThreadPool& pool, Workspace& workspace, float const* x, size_t m, MatrixView const& w, Tensor const* bias, float* y)
 {
-    if (m <= SMALL_M) {
+    if (m <= ROW_PRODUCT_ROWS) {
         linear_small(pool, x, m, w, bias ? bias->f32() : nullptr, y);
         return;
     }

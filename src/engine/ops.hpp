@@ -17,6 +17,10 @@ struct Workspace {
     LargeVector<float> packed;
 };
 
+// The rows of x up to which linear() takes row products, summed as a single-token step
+// sums them: a prompt of that many tokens gives what its tokens one by one give.
+inline constexpr size_t ROW_PRODUCT_ROWS = 4;
+
 // y[m x n] = x[m x k] * wᵀ (+ bias), w being n rows of k (f16 or f32). Large m goes
 // through packed panels and the register-tiled kernel (a prompt's few rows through panels
 // converted as they are used); small m through row dot products.
