@@ -8,7 +8,8 @@
 namespace tessaryn::engine {
 
 // The pieces of a decoder pass that the pass over a prompt (decoder.cpp) and the
-// single-token step (decoder_step.cpp) share, so that both compute every value alike.
+// single-token step (decoder_step.cpp) share, so that both compute every value alike,
+// and the one a long prompt takes instead (attend_cross_rows), within rounding of it.
 struct DecoderDims {
     size_t state;
     size_t n_head;
