@@ -24,11 +24,14 @@ struct Desktop {
     Desktop() { fs::create_directories(root / "data" / "applications"); }
     ~Desktop() { fs::remove_all(root); }
 
-    // A program for folders that leaves a mark with the folder it was given.
+    // A program for folders that leaves a mark with the folder it was given. The mark is
+    // written aside and renamed, so that it never exists half written.
     void add_folder_program() const
     {
         auto script = root / "show-folder";
-        std::ofstream(script) << "#!/bin/sh\necho \"$1\" > '" << (root / "shown").string() << "'\n";
+        auto mark = (root / "shown").string();
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" > '" << mark << ".part' && mv '" << mark << ".part' '" << mark
+                              << "'\n";
         fs::permissions(script, fs::perms::owner_all);
         std::ofstream(root / "data" / "applications" / "folders.desktop")
             << "[Desktop Entry]\nType=Application\nName=Folders\nExec=" << script.string()
