@@ -136,8 +136,7 @@ void attend_head(float const* q, size_t n_queries, float const* inputs, size_t n
 
 size_t attention_scratch_size(size_t n, size_t state, size_t n_head)
 {
-    Layout l = layout_of(n, state, n_head);
-    return n_head * (l.key_panels * GEMM_NR * l.head_dim + l.value_panels * GEMM_NR * n);
+    return n_head * head_inputs_size(n, state / n_head);
 }
 
 AttentionInputs attention_inputs(std::span<float> scratch, size_t n, size_t state, size_t n_head)
