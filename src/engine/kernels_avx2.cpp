@@ -131,16 +131,45 @@ namespace {
         pack_panel(rows, ld, n_rows, k, panel);
     }
 
-    // The 6 x 16 register tile: twelve accumulators, two panel vectors, one broadcast.
-    TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
-        int rows, int cols, bool accumulate)
+    // The tile's first `rows` rows and `cols` columns into C: out = sum, or out + sum.
+    // A partial tile goes value by value: masked vector stores cost tens of cycles on
+    // some CPUs (AMD's Zen), more than a key tile's whole product took.
+    TESSARYN_AVX2 void store_tile6(
+        float const (&tile)[6][GEMM_NR], float* c, size_t ldc, int rows, int cols, bool accumulate)
     {
-        float const* a0 = a;
-        float const* a1 = a + std::min(1, rows - 1) * lda;
-        float const* a2 = a + std::min(2, rows - 1) * lda;
-        float const* a3 = a + std::min(3, rows - 1) * lda;
-        float const* a4 = a + std::min(4, rows - 1) * lda;
-        float const* a5 = a + std::min(5, rows - 1) * lda;
+        if (cols == GEMM_NR) {
+            for (int r = 0; r < rows; ++r) {
+                float* out = c + static_cast<size_t>(r) * ldc;
+                __m256 s0 = _mm256_load_ps(tile[r]);
+                __m256 s1 = _mm256_load_ps(tile[r] + 8);
+                if (accumulate) {
+                    s0 = _mm256_add_ps(s0, _mm256_loadu_ps(out));
+                    s1 = _mm256_add_ps(s1, _mm256_loadu_ps(out + 8));
+                }
+                _mm256_storeu_ps(out, s0);
+                _mm256_storeu_ps(out + 8, s1);
+            }
+            return;
+        }
+        for (int r = 0; r < rows; ++r) {
+            float* out = c + static_cast<size_t>(r) * ldc;
+            for (int j = 0; j < cols; ++j)
+                out[j] = accumulate ? out[j] + tile[r][j] : tile[r][j];
+        }
+    }
+
+    // The 6 x 16 register tile: twelve accumulators, two panel vectors, one broadcast;
+    // row r's value of k is at row[r][k * k_stride]. The accumulators are named, not an
+    // array: GCC kept an array of them on the stack, storing all twelve at every step of k.
+    TESSARYN_AVX2 inline void tile6(float const* const (&row)[6], size_t k_stride, float const* panel, size_t kc,
+        float* c, size_t ldc, int rows, int cols, bool accumulate)
+    {
+        float const* a0 = row[0];
+        float const* a1 = row[1];
+        float const* a2 = row[2];
+        float const* a3 = row[3];
+        float const* a4 = row[4];
+        float const* a5 = row[5];
         __m256 c00 = _mm256_setzero_ps(), c01 = _mm256_setzero_ps(), c10 = _mm256_setzero_ps(),
                c11 = _mm256_setzero_ps();
         __m256 c20 = _mm256_setzero_ps(), c21 = _mm256_setzero_ps(), c30 = _mm256_setzero_ps(),
@@ -150,22 +179,23 @@ namespace {
         for (size_t k = 0; k < kc; ++k) {
             __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
             __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
-            __m256 v = _mm256_broadcast_ss(a0 + k);
+            size_t at = k * k_stride;
+            __m256 v = _mm256_broadcast_ss(a0 + at);
             c00 = _mm256_fmadd_ps(v, b0, c00);
             c01 = _mm256_fmadd_ps(v, b1, c01);
-            v = _mm256_broadcast_ss(a1 + k);
+            v = _mm256_broadcast_ss(a1 + at);
             c10 = _mm256_fmadd_ps(v, b0, c10);
             c11 = _mm256_fmadd_ps(v, b1, c11);
-            v = _mm256_broadcast_ss(a2 + k);
+            v = _mm256_broadcast_ss(a2 + at);
             c20 = _mm256_fmadd_ps(v, b0, c20);
             c21 = _mm256_fmadd_ps(v, b1, c21);
-            v = _mm256_broadcast_ss(a3 + k);
+            v = _mm256_broadcast_ss(a3 + at);
             c30 = _mm256_fmadd_ps(v, b0, c30);
             c31 = _mm256_fmadd_ps(v, b1, c31);
-            v = _mm256_broadcast_ss(a4 + k);
+            v = _mm256_broadcast_ss(a4 + at);
             c40 = _mm256_fmadd_ps(v, b0, c40);
             c41 = _mm256_fmadd_ps(v, b1, c41);
-            v = _mm256_broadcast_ss(a5 + k);
+            v = _mm256_broadcast_ss(a5 + at);
             c50 = _mm256_fmadd_ps(v, b0, c50);
             c51 = _mm256_fmadd_ps(v, b1, c51);
         }
@@ -182,48 +212,23 @@ namespace {
         _mm256_store_ps(tile[4] + 8, c41);
         _mm256_store_ps(tile[5], c50);
         _mm256_store_ps(tile[5] + 8, c51);
-        for (int r = 0; r < rows; ++r) {
-            float* out = c + r * ldc;
-            if (cols == GEMM_NR) {
-                __m256 t0 = _mm256_load_ps(tile[r]);
-                __m256 t1 = _mm256_load_ps(tile[r] + 8);
-                if (accumulate) {
-                    t0 = _mm256_add_ps(t0, _mm256_loadu_ps(out));
-                    t1 = _mm256_add_ps(t1, _mm256_loadu_ps(out + 8));
-                }
-                _mm256_storeu_ps(out, t0);
-                _mm256_storeu_ps(out + 8, t1);
-            } else {
-                for (int j = 0; j < cols; ++j)
-                    out[j] = accumulate ? out[j] + tile[r][j] : tile[r][j];
-            }
-        }
+        store_tile6(tile, c, ldc, rows, cols, accumulate);
+    }
+
+    // Rows past `rows` read the last row again; their sums are never stored.
+    TESSARYN_AVX2 void gemm_micro(float const* a, size_t lda, float const* panel, size_t kc, float* c, size_t ldc,
+        int rows, int cols, bool accumulate)
+    {
+        float const* const row[6] = { a, a + std::min(1, rows - 1) * lda, a + std::min(2, rows - 1) * lda,
+            a + std::min(3, rows - 1) * lda, a + std::min(4, rows - 1) * lda, a + std::min(5, rows - 1) * lda };
+        tile6(row, 1, panel, kc, c, ldc, rows, cols, accumulate);
     }
 
     TESSARYN_AVX2 void gemm_micro_packed(
         float const* a, float const* panel, size_t kc, float* c, size_t ldc, int rows, int cols, bool accumulate)
     {
-        __m256 acc[6][2];
-        for (auto& row : acc)
-            row[0] = row[1] = _mm256_setzero_ps();
-        for (size_t k = 0; k < kc; ++k) {
-            __m256 b0 = _mm256_loadu_ps(panel + k * GEMM_NR);
-            __m256 b1 = _mm256_loadu_ps(panel + k * GEMM_NR + 8);
-#pragma GCC unroll 6
-            for (int r = 0; r < 6; ++r) {
-                __m256 v = _mm256_broadcast_ss(a + k * 6 + r);
-                acc[r][0] = _mm256_fmadd_ps(v, b0, acc[r][0]);
-                acc[r][1] = _mm256_fmadd_ps(v, b1, acc[r][1]);
-            }
-        }
-        for (int r = 0; r < rows; ++r) {
-            float* out = c + static_cast<size_t>(r) * ldc;
-            alignas(32) float tile[GEMM_NR];
-            _mm256_store_ps(tile, acc[r][0]);
-            _mm256_store_ps(tile + 8, acc[r][1]);
-            for (int j = 0; j < cols; ++j)
-                out[j] = accumulate ? out[j] + tile[j] : tile[j];
-        }
+        float const* const row[6] = { a, a + 1, a + 2, a + 3, a + 4, a + 5 };
+        tile6(row, 6, panel, kc, c, ldc, rows, cols, accumulate);
     }
 
     // Finite scores only reach it, so the order of the comparisons cannot change the value.
