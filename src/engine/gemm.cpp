@@ -284,38 +284,45 @@ namespace {
         pack_a_block(job, row0, rows, k0, std::min(K_BLOCK, job.w.k - k0), dst + b * block_stride);
     }
 
-    // C[rows x (col1 - col0)] (row stride ldc) = A's rows times the panels' columns: for
-    // each block of k, the rows of A packed, then every panel (or pair of panels) against
-    // every group of rows.
-    void multiply_block(Job const& job, size_t row0, size_t rows, size_t col0, size_t col1, float* c, size_t ldc,
-        PackedA const& packed = {})
+    // C[rows x (col1 - col0)] (row stride ldc) (+)= A's rows times the panels' columns over
+    // the block of k from k0 (packed rows of A at a_block): every panel (or pair of
+    // panels) against every group of rows. The first block of k stores, the later ones add.
+    void multiply_k_block(
+        Job const& job, size_t rows, size_t col0, size_t col1, float* c, size_t ldc, size_t k0, float const* a_block)
     {
         auto const& kern = job.kern;
         auto mr = static_cast<size_t>(kern.gemm_packed_rows);
+        size_t kc = std::min(K_BLOCK, job.w.k - k0);
+        for (size_t p = col0 / GEMM_NR; p * GEMM_NR < col1;) {
+            size_t width = kern.gemm_micro_packed_pair && (p + 1) * GEMM_NR < col1 ? 2 : 1;
+            float const* panel = job.w.data + (p - job.w.first_col / GEMM_NR) * GEMM_NR * job.w.k + k0 * GEMM_NR;
+            int n_cols = static_cast<int>(std::min(width * GEMM_NR, col1 - p * GEMM_NR));
+            for (size_t r = 0; r < rows; r += mr) {
+                int n_rows = static_cast<int>(std::min(mr, rows - r));
+                float const* a = a_block + r * kc;
+                float* out = c + r * ldc + (p * GEMM_NR - col0);
+                if (width == 2)
+                    kern.gemm_micro_packed_pair(a, panel, GEMM_NR * job.w.k, kc, out, ldc, n_rows, n_cols, k0 > 0);
+                else
+                    kern.gemm_micro_packed(a, panel, kc, out, ldc, n_rows, n_cols, k0 > 0);
+            }
+            p += width;
+        }
+    }
+
+    // The same over every block of k, the rows of A packed for each (or taken packed).
+    void multiply_block(Job const& job, size_t row0, size_t rows, size_t col0, size_t col1, float* c, size_t ldc,
+        PackedA const& packed = {})
+    {
         thread_local LargeVector<float> own;
         for (size_t k0 = 0; k0 < job.w.k; k0 += K_BLOCK) {
-            size_t kc = std::min(K_BLOCK, job.w.k - k0);
             float const* a_block = packed.data + k0 / K_BLOCK * packed.block_stride;
             if (!packed.data) {
-                own.resize(packed_block_size(kern, rows));
-                pack_a_block(job, row0, rows, k0, kc, own.data());
+                own.resize(packed_block_size(job.kern, rows));
+                pack_a_block(job, row0, rows, k0, std::min(K_BLOCK, job.w.k - k0), own.data());
                 a_block = own.data();
             }
-            for (size_t p = col0 / GEMM_NR; p * GEMM_NR < col1;) {
-                size_t width = kern.gemm_micro_packed_pair && (p + 1) * GEMM_NR < col1 ? 2 : 1;
-                float const* panel = job.w.data + (p - job.w.first_col / GEMM_NR) * GEMM_NR * job.w.k + k0 * GEMM_NR;
-                int n_cols = static_cast<int>(std::min(width * GEMM_NR, col1 - p * GEMM_NR));
-                for (size_t r = 0; r < rows; r += mr) {
-                    int n_rows = static_cast<int>(std::min(mr, rows - r));
-                    float const* a = a_block + r * kc;
-                    float* out = c + r * ldc + (p * GEMM_NR - col0);
-                    if (width == 2)
-                        kern.gemm_micro_packed_pair(a, panel, GEMM_NR * job.w.k, kc, out, ldc, n_rows, n_cols, k0 > 0);
-                    else
-                        kern.gemm_micro_packed(a, panel, kc, out, ldc, n_rows, n_cols, k0 > 0);
-                }
-                p += width;
-            }
+            multiply_k_block(job, rows, col0, col1, c, ldc, k0, a_block);
         }
     }
 
@@ -455,6 +462,7 @@ void mlp(ThreadPool& pool, float const* in, size_t m, Panels const& up, float co
 {
     if (m == 0)
         return;
+    assert(down.k == up.n);
     Plan plan = plan_blocks(m, 1, up.k, static_cast<size_t>(pool.size()), kern, MAX_MLP_BLOCK_ROWS);
     GemmOutput const hidden_out { .cols = up.n, .bias = up_bias, .gelu = true };
     GemmOutput const residual {
@@ -463,13 +471,31 @@ void mlp(ThreadPool& pool, float const* in, size_t m, Panels const& up, float co
     pool.run(plan.row_blocks(), [&](size_t block) {
         size_t row0 = plan.row_starts[block];
         size_t rows = plan.row_starts[block + 1] - row0;
+        Job const up_job { kern, in, up.k, m, up, {} };
+        // The block's input rows, packed once for every block of hidden columns.
+        size_t in_stride = packed_block_size(kern, rows);
+        size_t in_blocks = ceil_div(up.k, K_BLOCK);
+        thread_local LargeVector<float> packed_in;
+        packed_in.resize(in_stride * in_blocks);
+        for (size_t b = 0; b < in_blocks; ++b)
+            pack_k_block(up_job, row0, rows, b, packed_in.data(), in_stride);
+        // One block of k of the down projection at a time: its hidden columns, then their
+        // share of the down projection's sums. Only that block's hidden rows exist at once,
+        // so they stay in the core's cache with the sums.
         thread_local LargeVector<float> hidden;
+        thread_local LargeVector<float> packed_hidden;
         thread_local LargeVector<float> sums;
-        hidden.resize(rows * up.n);
+        hidden.resize(rows * K_BLOCK);
+        packed_hidden.resize(packed_block_size(kern, rows));
         sums.resize(rows * down.n);
-        multiply_block({ kern, in, up.k, m, up, {} }, row0, rows, 0, up.n, hidden.data(), up.n);
-        apply_arithmetic(kern, hidden_out, 0, rows, 0, up.n, hidden.data(), up.n);
-        multiply_block({ kern, hidden.data(), up.n, rows, down, {} }, 0, rows, 0, down.n, sums.data(), down.n);
+        for (size_t h0 = 0; h0 < up.n; h0 += K_BLOCK) {
+            size_t width = std::min(K_BLOCK, up.n - h0);
+            multiply_block(up_job, row0, rows, h0, h0 + width, hidden.data(), width, { packed_in.data(), in_stride });
+            apply_arithmetic(kern, hidden_out, 0, rows, h0, width, hidden.data(), width);
+            Job const down_job { kern, hidden.data(), width, rows, down, {} };
+            pack_a_block(down_job, 0, rows, 0, width, packed_hidden.data());
+            multiply_k_block(down_job, rows, 0, down.n, sums.data(), down.n, h0, packed_hidden.data());
+        }
         finish_block(kern, std::span(&residual, 1), row0, rows, 0, down.n, sums.data());
     });
 }
