@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <vector>
 
 namespace tessaryn::engine {
 
@@ -14,6 +15,15 @@ namespace {
     using Complex = std::complex<double>;
     constexpr int N_BINS = N_FFT / 2 + 1;
     constexpr int FRAMES_PER_TASK = 32;
+
+    // sum + a * b in the textbook form, which is what operator* gives for finite values:
+    // the operator also tests every product for NaN on the way, which took a third of
+    // the transform's time, and a frame of samples is always finite.
+    inline Complex add_product(Complex sum, Complex a, Complex b)
+    {
+        return { sum.real() + (a.real() * b.real() - a.imag() * b.imag()),
+            sum.imag() + (a.real() * b.imag() + a.imag() * b.real()) };
+    }
 
     // Mixed-radix decimation in time: 400 = 2^4 * 5^2, so each level costs N * radix.
     void fft(Complex const* in, size_t stride, size_t n, Complex* out, std::vector<Complex> const& twiddle)
@@ -28,7 +38,7 @@ namespace {
             for (size_t k = 0; k < n; ++k) {
                 Complex sum = 0;
                 for (size_t j = 0; j < n; ++j)
-                    sum += in[j * stride] * twiddle[(j * k % n) * (N_FFT / n)];
+                    sum = add_product(sum, in[j * stride], twiddle[(j * k % n) * (N_FFT / n)]);
                 out[k] = sum;
             }
             return;
@@ -43,7 +53,7 @@ namespace {
                 Complex sum = 0;
                 size_t index = k + q * m;
                 for (size_t r = 0; r < radix; ++r)
-                    sum += scratch[r] * twiddle[(r * index % n) * (N_FFT / n)];
+                    sum = add_product(sum, scratch[r], twiddle[(r * index % n) * (N_FFT / n)]);
                 out[index] = sum;
             }
         }
@@ -68,8 +78,32 @@ namespace {
         return t;
     }
 
+    // The bins [first, end) where a band's filter is not zero: outside them each product
+    // adds an exact zero to a sum of non-negative terms, which leaves it as it is.
+    struct BandRange {
+        int first = 0;
+        int end = 0;
+    };
+
+    std::vector<BandRange> band_ranges(std::span<float const> filters, int n_mel)
+    {
+        std::vector<BandRange> ranges(static_cast<size_t>(n_mel));
+        for (int m = 0; m < n_mel; ++m) {
+            float const* row = filters.data() + static_cast<size_t>(m) * N_BINS;
+            BandRange& range = ranges[static_cast<size_t>(m)];
+            for (int k = 0; k < N_BINS; ++k) {
+                if (row[k] != 0.0f) {
+                    range.first = range.end == 0 ? k : range.first;
+                    range.end = k + 1;
+                }
+            }
+        }
+        return ranges;
+    }
+
     // log10 of the mel energies of one frame of N_FFT samples.
-    void compute_frame(double const* padded, std::span<float const> filters, int n_mel, double* out)
+    void compute_frame(
+        double const* padded, std::span<float const> filters, std::span<BandRange const> bands, int n_mel, double* out)
     {
         Tables const& t = tables();
         Complex windowed[N_FFT];
@@ -83,7 +117,8 @@ namespace {
         for (int m = 0; m < n_mel; ++m) {
             double sum = 0.0;
             float const* row = filters.data() + static_cast<size_t>(m) * N_BINS;
-            for (int k = 0; k < N_BINS; ++k)
+            BandRange const& band = bands[static_cast<size_t>(m)];
+            for (int k = band.first; k < band.end; ++k)
                 sum += static_cast<double>(row[k]) * power[k];
             out[m] = std::log10(std::max(sum, 1e-10));
         }
@@ -122,12 +157,13 @@ MelSpectrogram compute_log_mel(
     auto bands = static_cast<size_t>(n_mel);
     LargeVector<double> logs(live * bands);
     size_t tasks = (live + FRAMES_PER_TASK - 1) / FRAMES_PER_TASK;
+    std::vector<BandRange> const ranges = band_ranges(filters, n_mel);
     pool.run(tasks, [&](size_t task) {
         size_t end = std::min(live, (task + 1) * FRAMES_PER_TASK);
         double frame[N_FFT];
         for (size_t f = task * FRAMES_PER_TASK; f < end; ++f) {
             padded_frame(samples, f * HOP_LENGTH, frame);
-            compute_frame(frame, filters, n_mel, logs.data() + f * bands);
+            compute_frame(frame, filters, ranges, n_mel, logs.data() + f * bands);
         }
     });
     double max = logs.empty() ? -10.0 : *std::max_element(logs.begin(), logs.end());
