@@ -284,6 +284,15 @@ namespace {
         __m256 m = _mm256_set1_ps(max);
         __m256 sum = _mm256_setzero_ps();
         size_t i = 0;
+        // Two vectors a step: each exponential is a long chain of dependent operations,
+        // and two side by side keep more of the units busy. The sum adds them in order.
+        for (; i + 16 <= n; i += 16) {
+            __m256 e0 = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i), m));
+            __m256 e1 = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i + 8), m));
+            _mm256_storeu_ps(x + i, e0);
+            _mm256_storeu_ps(x + i + 8, e1);
+            sum = _mm256_add_ps(_mm256_add_ps(sum, e0), e1);
+        }
         for (; i + 8 <= n; i += 8) {
             __m256 e = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i), m));
             _mm256_storeu_ps(x + i, e);
