@@ -24,7 +24,8 @@ namespace {
     constexpr size_t COLUMN_BLOCK = 512;
     constexpr size_t MIN_COLUMN_BLOCK = 64;
     constexpr size_t MAX_BLOCK_ROWS = FEW_ROWS;
-    // The MLP's blocks keep their hidden rows (four times as wide) in the core's cache.
+    // The MLP's blocks keep their input rows, one block of k of their hidden rows and
+    // their sums (about 6 KB a row for the base model) in the core's cache.
     constexpr size_t MAX_MLP_BLOCK_ROWS = 64;
 
     size_t ceil_div(size_t a, size_t b)
