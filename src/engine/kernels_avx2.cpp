@@ -102,6 +102,20 @@ namespace {
     TESSARYN_AVX2 void pack_eight_rows(T const* rows, size_t ld, size_t n_rows, size_t k, float* panel)
     {
         size_t kk = 0;
+        if (n_rows == 8) {
+            // Unrolled, so that the eight vectors stay in registers through the transpose.
+            for (; kk + 8 <= k; kk += 8) {
+                __m256 r[8];
+#pragma GCC unroll 8
+                for (size_t j = 0; j < 8; ++j)
+                    r[j] = load8(rows + j * ld + kk);
+                x86::transpose8(r);
+#pragma GCC unroll 8
+                for (size_t c = 0; c < 8; ++c)
+                    _mm256_storeu_ps(panel + (kk + c) * GEMM_NR, r[c]);
+            }
+        }
+        // The last panel of a weight: its rows past n_rows are zero.
         for (; kk + 8 <= k; kk += 8) {
             __m256 r[8];
             for (size_t j = 0; j < 8; ++j)
@@ -242,6 +256,7 @@ namespace {
         size_t kk = 0;
         for (; kk + 8 <= kc; kk += 8) {
             __m256 v[8];
+#pragma GCC unroll 6
             for (int r = 0; r < MR; ++r)
                 v[r] = _mm256_loadu_ps(row[r] + kk);
             v[6] = v[7] = _mm256_setzero_ps();
@@ -249,6 +264,7 @@ namespace {
             float* out = dst + kk * MR;
             // Eight floats a column, the next column's store overwriting the two idle
             // ones; the last column stores its six alone, so nothing is written past kc.
+#pragma GCC unroll 7
             for (int c = 0; c < 7; ++c)
                 _mm256_storeu_ps(out + c * MR, v[c]);
             __m128 low = _mm256_castps256_ps128(v[7]);

@@ -204,9 +204,11 @@ namespace {
         size_t kk = 0;
         for (; kk + 8 <= kc; kk += 8) {
             __m256 v[8];
+#pragma GCC unroll 8
             for (int r = 0; r < MR; ++r)
                 v[r] = _mm256_loadu_ps(row[r] + kk);
             x86::transpose8(v);
+#pragma GCC unroll 8
             for (int c = 0; c < 8; ++c)
                 _mm256_storeu_ps(dst + (kk + static_cast<size_t>(c)) * MR, v[c]);
         }
