@@ -242,25 +242,6 @@ namespace {
             _mm256_add_ps(s0, high_half(s01)), _mm256_add_ps(_mm512_castps512_ps256(s23), high_half(s23)));
     }
 
-    // x86::horizontal_sum of eight rows' chains at once, the same pairs added in the same
-    // order: the four halves, then lanes two apart, then neighbours.
-    TESSARYN_AVX512 void horizontal_sums8(__m256 const (&t)[8], float* out)
-    {
-        __m256 u[4];
-        for (int k = 0; k < 4; ++k)
-            u[k] = _mm256_add_ps(_mm256_permute2f128_ps(t[2 * k], t[2 * k + 1], 0x20),
-                _mm256_permute2f128_ps(t[2 * k], t[2 * k + 1], 0x31));
-        __m256 w[2];
-        for (int m = 0; m < 2; ++m)
-            w[m] = _mm256_add_ps(
-                _mm256_shuffle_ps(u[2 * m], u[2 * m + 1], 0x44), _mm256_shuffle_ps(u[2 * m], u[2 * m + 1], 0xee));
-        alignas(32) float sums[8];
-        _mm256_store_ps(sums, _mm256_add_ps(_mm256_shuffle_ps(w[0], w[1], 0x88), _mm256_shuffle_ps(w[0], w[1], 0xdd)));
-        // The lanes hold rows 0, 2, 4, 6, 1, 3, 5, 7.
-        for (int r = 0; r < 8; ++r)
-            out[r] = sums[(r % 2) * 4 + r / 2];
-    }
-
     // Rows of 32 values or more eight at a time, shorter ones one by one; each value as
     // dot_f16 gives it, its last n % 8 products added one by one in the same order.
     TESSARYN_AVX512 void dot_f16_rows(
@@ -273,7 +254,7 @@ namespace {
                 __m256 t[8];
                 for (size_t j = 0; j < 8; ++j)
                     t[j] = dot_chains(a + (r + j) * stride, b, n);
-                horizontal_sums8(t, out + r);
+                _mm256_storeu_ps(out + r, x86::horizontal_sums8(t));
                 for (size_t j = 0; j < 8; ++j) {
                     uint16_t const* row = a + (r + j) * stride;
                     for (size_t i = whole; i < n; ++i)

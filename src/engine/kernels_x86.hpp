@@ -28,6 +28,26 @@ TESSARYN_AVX2 inline float horizontal_sum(__m256 v)
     return _mm_cvtss_f32(low);
 }
 
+// The halves of two vectors added: the first step of horizontal_sum for both.
+TESSARYN_AVX2 inline __m256 add_halves(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31));
+}
+
+// horizontal_sum of eight vectors at once, the same pairs added in the same order: the
+// four halves, then lanes two apart, then neighbours. Lane r holds t[r]'s sum.
+TESSARYN_AVX2 inline __m256 horizontal_sums8(__m256 const (&t)[8])
+{
+    // Paired this way, the shuffles below leave the sums in row order.
+    __m256 u0 = add_halves(t[0], t[4]);
+    __m256 u1 = add_halves(t[1], t[5]);
+    __m256 u2 = add_halves(t[2], t[6]);
+    __m256 u3 = add_halves(t[3], t[7]);
+    __m256 w0 = _mm256_add_ps(_mm256_shuffle_ps(u0, u1, 0x44), _mm256_shuffle_ps(u0, u1, 0xee));
+    __m256 w1 = _mm256_add_ps(_mm256_shuffle_ps(u2, u3, 0x44), _mm256_shuffle_ps(u2, u3, 0xee));
+    return _mm256_add_ps(_mm256_shuffle_ps(w0, w1, 0x88), _mm256_shuffle_ps(w0, w1, 0xdd));
+}
+
 TESSARYN_AVX2 inline __m256 load_half8(uint16_t const* p)
 {
     return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)));
