@@ -9,6 +9,7 @@
 #include "engine/kernels.hpp"
 #include "engine/model.hpp"
 #include "engine/ops.hpp"
+#include "engine/shares.hpp"
 #include "engine/stage_times.hpp"
 #include "engine/thread_pool.hpp"
 
@@ -31,7 +32,7 @@ namespace {
     void add_projection(ThreadPool& pool, Tensor const& w, Tensor const* b, float const* in, DecoderState& s)
     {
         MatrixView view = matrix(w);
-        pool.run_ranges(view.rows, [&](size_t first, size_t end) {
+        run_shares(pool, view.rows, rows_per_block(view), [&](size_t first, size_t end) {
             float* out = s.projected.data() + first;
             project_rows(view, in, bias_of(b), first, end, out);
             for (size_t row = first; row < end; ++row)
@@ -80,7 +81,7 @@ namespace {
         MatrixView up = matrix(*w.up_w);
         float const* table = gelu_table().data();
         auto const& kern = kernels::active();
-        pool.run_ranges(up.rows, [&](size_t first, size_t end) {
+        run_shares(pool, up.rows, rows_per_block(up), [&](size_t first, size_t end) {
             float* out = s.hidden.data() + first;
             project_rows(up, s.normed.data(), bias_of(w.up_b), first, end, out);
             kern.gelu_lookup(out, end - first, table);

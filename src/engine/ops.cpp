@@ -3,6 +3,7 @@
 #include "engine/half.hpp"
 #include "engine/hparams.hpp"
 #include "engine/kernels.hpp"
+#include "engine/shares.hpp"
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
@@ -45,14 +46,21 @@ void project_rows(MatrixView const& w, float const* x, float const* bias, size_t
             out[row - first] += bias[row];
 }
 
+size_t rows_per_block(MatrixView const& w)
+{
+    constexpr size_t BLOCK_BYTES = size_t { 128 } << 10;
+    size_t row_bytes = w.cols * (w.type == TensorType::F16 ? sizeof(uint16_t) : sizeof(float));
+    return std::max<size_t>(1, BLOCK_BYTES / std::max<size_t>(1, row_bytes));
+}
+
 namespace {
 
-    // The bias is added by the thread that wrote each range, in the same pass: a decoder
+    // The bias is added by the thread that wrote each block, in the same pass: a decoder
     // step would otherwise wait on a second parallel loop per projection.
     void linear_small(ThreadPool& pool, float const* x, size_t m, MatrixView const& w, float const* bias, float* y)
     {
         size_t n = w.rows;
-        pool.run_ranges(n, [&](size_t first, size_t end) {
+        run_shares(pool, n, rows_per_block(w), [&](size_t first, size_t end) {
             for (size_t i = 0; i < m; ++i)
                 project_rows(w, x + i * w.cols, bias, first, end, y + i * n + first);
         });

@@ -36,6 +36,10 @@ void linear(ThreadPool& pool, Workspace& workspace, float const* x, size_t m, st
 // linear() sums it for a few rows of x.
 void project_rows(MatrixView const& w, float const* x, float const* bias, size_t first, size_t end, float* out);
 
+// The rows of w in about 128 KiB of its values: the block in which run_shares hands out
+// the rows of a row product's loop. Blocks of 32 KiB made a decoder step 3 % slower.
+[[nodiscard]] size_t rows_per_block(MatrixView const& w);
+
 // x[m x n] row by row: (x - mean) / sqrt(var + eps) * weight + bias, into out.
 void layer_norm(
     ThreadPool& pool, float const* x, size_t m, size_t n, Tensor const& weight, Tensor const& bias, float* out);
