@@ -272,35 +272,9 @@ namespace {
         tile6(row, 6, panel, kc, c, ldc, rows, cols, accumulate);
     }
 
-    // Six rows of A as the packed tile reads them, eight values of k at a time: the six
-    // rows and two idle ones transposed, then each column's first six values stored.
     TESSARYN_AVX2 void pack_a(float const* a, size_t lda, int rows, size_t kc, float* dst)
     {
-        constexpr int MR = 6;
-        float const* row[MR];
-        for (int r = 0; r < MR; ++r)
-            row[r] = a + static_cast<size_t>(std::min(r, rows - 1)) * lda;
-        size_t kk = 0;
-        for (; kk + 8 <= kc; kk += 8) {
-            __m256 v[8];
-#pragma GCC unroll 6
-            for (int r = 0; r < MR; ++r)
-                v[r] = _mm256_loadu_ps(row[r] + kk);
-            v[6] = v[7] = _mm256_setzero_ps();
-            x86::transpose8(v);
-            float* out = dst + kk * MR;
-            // Eight floats a column, the next column's store overwriting the two idle
-            // ones; the last column stores its six alone, so nothing is written past kc.
-#pragma GCC unroll 7
-            for (int c = 0; c < 7; ++c)
-                _mm256_storeu_ps(out + c * MR, v[c]);
-            __m128 low = _mm256_castps256_ps128(v[7]);
-            _mm_storeu_ps(out + 7 * MR, low);
-            _mm_storel_pi(reinterpret_cast<__m64*>(out + 7 * MR + 4), _mm256_extractf128_ps(v[7], 1));
-        }
-        for (; kk < kc; ++kk)
-            for (int r = 0; r < MR; ++r)
-                dst[kk * MR + static_cast<size_t>(r)] = row[r][kk];
+        x86::pack_rows_of_a<6>(a, lda, rows, kc, dst);
     }
 
     // Finite scores only reach it, so the order of the comparisons cannot change the value.

@@ -193,28 +193,9 @@ namespace {
         pack_panel(rows, ld, n_rows, k, panel);
     }
 
-    // Eight rows by eight values of k: one transpose of eight registers.
     TESSARYN_AVX512 void pack_a(float const* a, size_t lda, int rows, size_t kc, float* dst)
     {
-        constexpr int MR = PACKED_ROWS_AVX512;
-        static_assert(MR == 8);
-        float const* row[MR];
-        for (int r = 0; r < MR; ++r)
-            row[r] = a + static_cast<size_t>(std::min(r, rows - 1)) * lda;
-        size_t kk = 0;
-        for (; kk + 8 <= kc; kk += 8) {
-            __m256 v[8];
-#pragma GCC unroll 8
-            for (int r = 0; r < MR; ++r)
-                v[r] = _mm256_loadu_ps(row[r] + kk);
-            x86::transpose8(v);
-#pragma GCC unroll 8
-            for (int c = 0; c < 8; ++c)
-                _mm256_storeu_ps(dst + (kk + static_cast<size_t>(c)) * MR, v[c]);
-        }
-        for (; kk < kc; ++kk)
-            for (int r = 0; r < MR; ++r)
-                dst[kk * MR + static_cast<size_t>(r)] = row[r][kk];
+        x86::pack_rows_of_a<PACKED_ROWS_AVX512>(a, lda, rows, kc, dst);
     }
 
     TESSARYN_AVX512 __m256 high_half(__m512 v)

@@ -84,6 +84,44 @@ TESSARYN_AVX2 inline void transpose8(__m256 (&r)[8])
     r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
+// Up to MR (6 or 8) rows of A as the packed tiles read them, dst[kk * MR + r], the missing
+// rows repeating the last: eight values of k at a time, the rows (and zeros for six)
+// transposed as eight registers.
+template<int MR> TESSARYN_AVX2 inline void pack_rows_of_a(float const* a, size_t lda, int rows, size_t kc, float* dst)
+{
+    static_assert(MR == 6 || MR == 8);
+    float const* row[MR];
+    for (int r = 0; r < MR; ++r)
+        row[r] = a + static_cast<size_t>(r < rows ? r : rows - 1) * lda;
+    size_t kk = 0;
+    for (; kk + 8 <= kc; kk += 8) {
+        __m256 v[8];
+#pragma GCC unroll 8
+        for (int r = 0; r < MR; ++r)
+            v[r] = _mm256_loadu_ps(row[r] + kk);
+        for (int r = MR; r < 8; ++r)
+            v[r] = _mm256_setzero_ps();
+        transpose8(v);
+        float* out = dst + kk * MR;
+        if constexpr (MR == 8) {
+#pragma GCC unroll 8
+            for (int c = 0; c < 8; ++c)
+                _mm256_storeu_ps(out + c * MR, v[c]);
+        } else {
+            // Eight floats a column, the next column's store overwriting the two idle
+            // ones; the last column stores its six alone, so nothing is written past kc.
+#pragma GCC unroll 7
+            for (int c = 0; c < 7; ++c)
+                _mm256_storeu_ps(out + c * MR, v[c]);
+            _mm_storeu_ps(out + 7 * MR, _mm256_castps256_ps128(v[7]));
+            _mm_storel_pi(reinterpret_cast<__m64*>(out + 7 * MR + 4), _mm256_extractf128_ps(v[7], 1));
+        }
+    }
+    for (; kk < kc; ++kk)
+        for (int r = 0; r < MR; ++r)
+            dst[kk * MR + static_cast<size_t>(r)] = row[r][kk];
+}
+
 // exp() to about 2 ulp over the float range (Cephes polynomial). The AVX-512 version
 // does the same operations lane by lane, so both give the same bits.
 TESSARYN_AVX2 inline __m256 exp8(__m256 x)
