@@ -101,9 +101,9 @@ namespace {
         return ranges;
     }
 
-    // log10 of the mel energies of one frame of N_FFT samples.
+    // log10 of the mel energies of one frame of N_FFT samples, a value per band.
     void compute_frame(
-        double const* padded, std::span<float const> filters, std::span<BandRange const> bands, int n_mel, double* out)
+        double const* padded, std::span<float const> filters, std::span<BandRange const> bands, double* out)
     {
         Tables const& t = tables();
         Complex windowed[N_FFT];
@@ -114,11 +114,10 @@ namespace {
         double power[N_BINS];
         for (int k = 0; k < N_BINS; ++k)
             power[k] = std::norm(spectrum[k]);
-        for (int m = 0; m < n_mel; ++m) {
+        for (size_t m = 0; m < bands.size(); ++m) {
             double sum = 0.0;
-            float const* row = filters.data() + static_cast<size_t>(m) * N_BINS;
-            BandRange const& band = bands[static_cast<size_t>(m)];
-            for (int k = band.first; k < band.end; ++k)
+            float const* row = filters.data() + m * N_BINS;
+            for (int k = bands[m].first; k < bands[m].end; ++k)
                 sum += static_cast<double>(row[k]) * power[k];
             out[m] = std::log10(std::max(sum, 1e-10));
         }
@@ -163,7 +162,7 @@ MelSpectrogram compute_log_mel(
         double frame[N_FFT];
         for (size_t f = task * FRAMES_PER_TASK; f < end; ++f) {
             padded_frame(samples, f * HOP_LENGTH, frame);
-            compute_frame(frame, filters, ranges, n_mel, logs.data() + f * bands);
+            compute_frame(frame, filters, ranges, logs.data() + f * bands);
         }
     });
     double max = logs.empty() ? -10.0 : *std::max_element(logs.begin(), logs.end());
